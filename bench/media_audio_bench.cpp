@@ -30,7 +30,7 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/sdp_agreement.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "tests/interop/driver/call_role.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/peers.h"

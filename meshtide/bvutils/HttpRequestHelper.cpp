@@ -1,7 +1,9 @@
 #include "meshtide/bvutils/HttpRequestHelper.h"
 
 #include "meshtide/bvutils/FileUtils.h"
+#include "meshtide/bvutils/HttpLogMasking.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
+#include "meshtide/bvutils/HttpTrace.h"
 #include "meshtide/bvutils/WebServices.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,8 @@
 #include <utime.h>
 
 namespace {
+
+const char* const kSource = "meshtide/bvutils/HttpRequestHelper";
 
 const QString& cacheAvoidanceKey() {
     static const QString key = QStringLiteral("pCa");
@@ -27,6 +31,7 @@ VHttpRequestHelper::~VHttpRequestHelper() = default;
 
 bool VHttpRequestHelper::Initialize(const TWebAddress& proxy) {
     fProxy = proxy;
+    fHeaders.clear();
     fProxyCacheAvoidance = THttpRequest::fgEnablePCA;
     fNotifications = true;
     return true;
@@ -56,8 +61,36 @@ bool VHttpRequestHelper::SetUrl(const QUrl& url, THttpRequest::EHttpRequestType 
                       QUrl::TolerantMode);
     }
     ResetRequestData();
+    fHeaders.clear();
     return true;
 }
+
+void VHttpRequestHelper::SetHeader(const QString& name, const QString& value) {
+    HTTP_DEBUG() << "VHttpRequestHelper::SetHeader(" << name << "," << HttpLogMasking::HeaderValue(name, value)
+                 << ")";
+    if (name.isEmpty() || value.isEmpty()) return;
+    RemoveHeader(name);
+    fHeaders.append(HeaderField(name, value));
+}
+
+void VHttpRequestHelper::AppendHeader(const QString& name, const QString& value, QChar separator) {
+    HTTP_DEBUG() << "VHttpRequestHelper::AppendHeader(" << name << ","
+                 << HttpLogMasking::HeaderValue(name, value) << "," << separator << ")";
+    if (name.isEmpty() || value.isEmpty()) return;
+    for (HeaderField& field : fHeaders) {
+        if (field.first.compare(name, Qt::CaseInsensitive) != 0) continue;
+        field.second += separator + QLatin1Char(' ') + value;
+        return;
+    }
+    fHeaders.append(HeaderField(name, value));
+}
+
+void VHttpRequestHelper::RemoveHeader(const QString& name) {
+    for (int i = fHeaders.size() - 1; i >= 0; --i)
+        if (fHeaders.at(i).first.compare(name, Qt::CaseInsensitive) == 0) fHeaders.removeAt(i);
+}
+
+void VHttpRequestHelper::SetAuthParams(const QString&, const QString&, bool) {}
 
 void VHttpRequestHelper::AddRef() { fRefCount.ref(); }
 

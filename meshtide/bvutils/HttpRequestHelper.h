@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSslError>
 #include <QString>
 #include <QUrl>
@@ -29,10 +30,14 @@ public:
     // Checks and stores the URL and type, adding the cache-avoidance item;
     // back-ends call it first and build their request only when it succeeds.
     virtual bool SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type);
-    virtual void SetHeader(const QString& name, const QString& value) = 0;
-    virtual void AppendHeader(const QString& name, const QString& value, QChar separator) = 0;
-    virtual void RemoveHeader(const QString& name) = 0;
-    virtual void SetAuthParams(const QString& user, const QString& password, bool proxy) = 0;
+    // The request's header fields, kept here until a back-end builds its
+    // request: an empty name or value is not set, an appended value follows
+    // the one there after the separator and a space. SetUrl starts afresh.
+    void SetHeader(const QString& name, const QString& value);
+    void AppendHeader(const QString& name, const QString& value, QChar separator);
+    void RemoveHeader(const QString& name);
+    // By default credentials reach a back-end only through its prompts.
+    virtual void SetAuthParams(const QString& user, const QString& password, bool proxy);
     virtual bool SubmitRequest(QString responseFile) = 0;
     virtual void CancelRequest() = 0;
     virtual QHttpResponseHeader GetResponseHeaders() = 0;
@@ -40,7 +45,7 @@ public:
     // THttpRequest::kUnknownLength when no length was announced.
     virtual qint64 GetResponseTotalLength() const = 0;
     virtual qint64 GetResponseBytesReceived() const = 0;
-    virtual QString GetResponseFileName() const = 0;
+    QString GetResponseFileName() const { return fResponseFileName; }
     virtual int GetResponseError() const = 0;
     virtual bool IsBusy() const = 0;
 
@@ -79,6 +84,9 @@ protected:
     // put in place.
     bool CompleteResponseFile(bool failed, int status, const QString& lastModified);
 
+    using HeaderField = QPair<QString, QString>;
+    const QList<HeaderField>& Headers() const { return fHeaders; }
+
     bool Notifying() const { return fNotifications; }
     THttpRequest* Owner() const { return fOwner; }
 
@@ -92,6 +100,7 @@ protected:
     QFile fResponseFile;
     QString fResponseFileName;
     QList<QSslError> fSslErrors;
+    QList<HeaderField> fHeaders;
     QString fAuthHost;
     QString fAuthRealm;
     QString fAuthUser;

@@ -113,30 +113,9 @@ bool THttpRequestQHttpHelper::SetUrl(const QUrl& url, THttpRequest::EHttpRequest
             fHttp->setSocket(fSocket);
         }
     }
-    fHeader = QHttpRequestHeader(
-        methodOf(type),
-        QString::fromLatin1(Url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)));
     SetHeader(QStringLiteral("Host"), Url().host());
     return true;
 }
-
-void THttpRequestQHttpHelper::SetHeader(const QString& name, const QString& value) {
-    HTTP_DEBUG() << "THttpRequestQHttpHelper::SetHeader(" << name << ","
-                 << HttpLogMasking::HeaderValue(name, value) << ")";
-    if (name.isEmpty() || value.isEmpty()) return;
-    fHeader.setValue(name, value);
-}
-
-void THttpRequestQHttpHelper::AppendHeader(const QString& name, const QString& value,
-                                           QChar separator) {
-    if (name.isEmpty() || value.isEmpty()) return;
-    const QString existing = fHeader.value(name);
-    fHeader.setValue(name, existing.isEmpty()
-                               ? value
-                               : existing + separator + QLatin1Char(' ') + value);
-}
-
-void THttpRequestQHttpHelper::RemoveHeader(const QString& name) { fHeader.removeAllValues(name); }
 
 void THttpRequestQHttpHelper::SetAuthParams(const QString& user, const QString& password,
                                             bool proxy) {
@@ -158,6 +137,10 @@ bool THttpRequestQHttpHelper::SubmitRequest(QString responseFile) {
 
     QString ifModifiedSince;
     if (!PrepareResponseFile(responseFile, ifModifiedSince)) return false;
+    fHeader = QHttpRequestHeader(
+        methodOf(fRequestType),
+        QString::fromLatin1(Url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)));
+    for (const HeaderField& field : Headers()) fHeader.setValue(field.first, field.second);
     if (!ifModifiedSince.isEmpty()) fHeader.setValue(ksUrl_IfModifiedSince, ifModifiedSince);
     QIODevice* to = fResponseFile.isOpen() ? &fResponseFile : nullptr;
 
@@ -196,8 +179,6 @@ qint64 THttpRequestQHttpHelper::GetResponseTotalLength() const {
 qint64 THttpRequestQHttpHelper::GetResponseBytesReceived() const {
     return fHttp ? fBytesReceived : 0;
 }
-
-QString THttpRequestQHttpHelper::GetResponseFileName() const { return fResponseFileName; }
 
 int THttpRequestQHttpHelper::GetResponseError() const { return fHttp ? int(fHttp->error()) : 0; }
 

@@ -24,9 +24,6 @@ public:
 
     bool Initialize(const TWebAddress& proxy) override;
     bool SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type) override;
-    void SetHeader(const QString& name, const QString& value) override;
-    void AppendHeader(const QString& name, const QString& value, QChar separator) override;
-    void RemoveHeader(const QString& name) override;
     void SetAuthParams(const QString& user, const QString& password, bool proxy) override;
     bool SubmitRequest(QString responseFile) override;
     void CancelRequest() override;
@@ -34,7 +31,6 @@ public:
     QByteArray GetResponseData() override;
     qint64 GetResponseTotalLength() const override;
     qint64 GetResponseBytesReceived() const override;
-    QString GetResponseFileName() const override;
     int GetResponseError() const override;
     bool IsBusy() const override;
 

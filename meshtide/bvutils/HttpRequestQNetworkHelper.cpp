@@ -47,42 +47,8 @@ bool THttpRequestQNetworkHelper::Initialize(const TWebAddress& proxy) {
 bool THttpRequestQNetworkHelper::SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type) {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::SetUrl(" << HttpLogMasking::Url(url) << ","
                  << int(type) << ")";
-    if (!VHttpRequestHelper::SetUrl(url, type)) return false;
-    fRequest = QNetworkRequest(Url());
-    // The library follows no redirect itself, and neither may Qt.
-    fRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return true;
+    return VHttpRequestHelper::SetUrl(url, type);
 }
-
-void THttpRequestQNetworkHelper::SetHeader(const QString& name, const QString& value) {
-    HTTP_DEBUG() << "THttpRequestQNetworkHelper::SetHeader(" << name << ","
-                 << HttpLogMasking::HeaderValue(name, value) << ")";
-    if (name.isEmpty() || value.isEmpty()) return;
-    fRequest.setRawHeader(name.toUtf8(), value.toUtf8());
-}
-
-void THttpRequestQNetworkHelper::AppendHeader(const QString& name, const QString& value,
-                                              QChar separator) {
-    HTTP_DEBUG() << "THttpRequestQNetworkHelper::AppendHeader(" << name << ","
-                 << HttpLogMasking::HeaderValue(name, value) << "," << separator << ")";
-    if (name.isEmpty() || value.isEmpty()) return;
-    const QByteArray key = name.toUtf8();
-    QByteArray combined = fRequest.rawHeader(key);
-    if (!combined.isEmpty()) {
-        combined += separator.unicode() <= 0xFF ? char(separator.unicode()) : '\0';
-        combined += ' ';
-    }
-    fRequest.setRawHeader(key, combined + value.toUtf8());
-}
-
-void THttpRequestQNetworkHelper::RemoveHeader(const QString& name) {
-    HTTP_DEBUG() << "THttpRequestQNetworkHelper::RemoveHeader(" << name << ")";
-    fRequest.setRawHeader(name.toUtf8(), QByteArray());
-}
-
-// Credentials reach this back-end through the manager's prompts and the
-// proxy factory only.
-void THttpRequestQNetworkHelper::SetAuthParams(const QString&, const QString&, bool) {}
 
 bool THttpRequestQNetworkHelper::SubmitRequest(QString responseFile) {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::SubmitRequest(" << responseFile << ")";
@@ -92,6 +58,10 @@ bool THttpRequestQNetworkHelper::SubmitRequest(QString responseFile) {
 
     QString ifModifiedSince;
     if (!PrepareResponseFile(responseFile, ifModifiedSince)) return false;
+    fRequest = QNetworkRequest(Url());
+    // The library follows no redirect itself, and neither may Qt.
+    fRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const HeaderField& field : Headers()) fRequest.setRawHeader(field.first.toUtf8(), field.second.toUtf8());
     if (!ifModifiedSince.isEmpty()) {
         fRequest.setRawHeader(ksUrl_IfModifiedSince.toUtf8(), ifModifiedSince.toUtf8());
     }
@@ -209,8 +179,6 @@ qint64 THttpRequestQNetworkHelper::GetResponseBytesReceived() const {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::GetResponseBytesReceived()--" << received;
     return received;
 }
-
-QString THttpRequestQNetworkHelper::GetResponseFileName() const { return fResponseFileName; }
 
 int THttpRequestQNetworkHelper::GetResponseError() const { return fReply ? int(fReply->error()) : 0; }
 

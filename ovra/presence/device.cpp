@@ -2,6 +2,7 @@
 
 #include "ovra/container/list.h"
 #include "ovra/date/date.h"
+#include "ovra/presence/item_reader.h"
 #include "ovra/presence/pidf_common.h"
 #include "ovra/string/bytes.h"
 #include "ovra/xml/element.h"
@@ -10,7 +11,6 @@ namespace Ovra {
 namespace Presence {
 
 using namespace Namespaces;
-using Detail::isElement;
 
 struct Device::DeviceData {
     int m_RefCount = 0;
@@ -34,29 +34,20 @@ bool Device::Initialize() {
 }
 
 bool Device::Initialize(const Xml::Element& element) {
-    if (m_Data || element.isNull()) return false;
-    m_Data.create();
-    DeviceData& d = *m_Data;
-    d.m_Id = Detail::readId(element);
-    const Container::List<Xml::Element> children = element.Children();
-    for (const Xml::Element& child : children) {
-        if (isElement(child, "devcaps", kCaps)) {
-            const bool mobile = !child.getChild("mobility", kCaps)
-                                     .getChild("supported", kCaps)
-                                     .getChild("mobile", kCaps)
-                                     .isNull();
-            d.m_Mobility = mobile ? "mobile" : "fixed";
-        } else if (isElement(child, "deviceID", kDataModel)) {
-            d.m_DeviceId = child.Text();
-        } else if (isElement(child, "note", kDataModel)) {
-            d.m_Note = child.Text();
-        } else if (isElement(child, "timestamp", kDataModel)) {
-            d.m_Timestamp.parseDate(child.Text());
-        } else {
-            d.m_Unrecognised.Append(child);
-        }
-    }
-    return true;
+    static const Detail::TextChild<DeviceData> kTexts[] = {
+        {"deviceID", kDataModel, &DeviceData::m_DeviceId},
+        {"note", kDataModel, &DeviceData::m_Note},
+    };
+    return Detail::readItem(m_Data, element, kTexts,
+                            [](DeviceData& d, const Detail::ChildName& name, const Xml::Element& child) {
+                                if (!name.is("devcaps", kCaps)) return false;
+                                const bool mobile = !child.getChild("mobility", kCaps)
+                                                         .getChild("supported", kCaps)
+                                                         .getChild("mobile", kCaps)
+                                                         .isNull();
+                                d.m_Mobility = mobile ? "mobile" : "fixed";
+                                return true;
+                            });
 }
 
 Bytes Device::generateId() {

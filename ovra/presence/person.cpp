@@ -5,6 +5,7 @@
 #include "ovra/container/list.h"
 #include "ovra/core/log.h"
 #include "ovra/date/date.h"
+#include "ovra/presence/item_reader.h"
 #include "ovra/presence/pidf_common.h"
 #include "ovra/string/bytes.h"
 #include "ovra/xml/element.h"
@@ -15,7 +16,6 @@ namespace Ovra {
 namespace Presence {
 
 using namespace Namespaces;
-using Detail::isElement;
 
 struct Person::PersonData {
     int m_RefCount = 0;
@@ -89,39 +89,31 @@ bool Person::Initialize() {
 }
 
 bool Person::Initialize(const Xml::Element& element) {
-    if (m_Data || element.isNull()) return false;
-    m_Data.create();
-    PersonData& d = *m_Data;
-    d.m_Id = Detail::readId(element);
-    const Container::List<Xml::Element> children = element.Children();
-    for (const Xml::Element& child : children) {
-        if (isElement(child, "status-icon", kRpid)) {
-            d.m_StatusIcon = child.Text();
-            d.m_StatusIconEtag = etagOf(child);
-        } else if (isElement(child, "overriding-willingness", kOmaPresence)) {
-            readWillingness(d, child);
-        } else if (isElement(child, "activities", kRpid)) {
-            readActivities(d, child);
-        } else if (isElement(child, "mood", kRpid)) {
-            if (child.hasChildren()) d.m_Mood = child.Children()[0].Name();
-        } else if (isElement(child, "user-input", kRpid)) {
-            d.m_UserInput = child.Text();
-        } else if (isElement(child, "homepage", kCipid)) {
-            d.m_Homepage = child.Text();
-        } else if (isElement(child, "display-name", kCipid)) {
-            d.m_DisplayName = child.Text();
-        } else if (isElement(child, "icon", kCipid)) {
-            d.m_Icon = child.Text();
-            d.m_IconEtag = etagOf(child);
-        } else if (isElement(child, "note", kDataModel)) {
-            d.m_Note = child.Text();
-        } else if (isElement(child, "timestamp", kDataModel)) {
-            d.m_Timestamp.parseDate(child.Text());
-        } else {
-            d.m_Unrecognised.Append(child);
-        }
-    }
-    return true;
+    static const Detail::TextChild<PersonData> kTexts[] = {
+        {"user-input", kRpid, &PersonData::m_UserInput},
+        {"homepage", kCipid, &PersonData::m_Homepage},
+        {"display-name", kCipid, &PersonData::m_DisplayName},
+        {"note", kDataModel, &PersonData::m_Note},
+    };
+    return Detail::readItem(m_Data, element, kTexts,
+                            [](PersonData& d, const Detail::ChildName& name, const Xml::Element& child) {
+                                if (name.is("status-icon", kRpid)) {
+                                    d.m_StatusIcon = child.Text();
+                                    d.m_StatusIconEtag = etagOf(child);
+                                } else if (name.is("overriding-willingness", kOmaPresence)) {
+                                    readWillingness(d, child);
+                                } else if (name.is("activities", kRpid)) {
+                                    readActivities(d, child);
+                                } else if (name.is("mood", kRpid)) {
+                                    if (child.hasChildren()) d.m_Mood = child.Children()[0].Name();
+                                } else if (name.is("icon", kCipid)) {
+                                    d.m_Icon = child.Text();
+                                    d.m_IconEtag = etagOf(child);
+                                } else {
+                                    return false;
+                                }
+                                return true;
+                            });
 }
 
 Bytes Person::generateId() {

@@ -2,6 +2,7 @@
 
 #include "ovra/container/list.h"
 #include "ovra/date/date.h"
+#include "ovra/presence/item_reader.h"
 #include "ovra/presence/pidf_common.h"
 #include "ovra/string/bytes.h"
 #include "ovra/xml/element.h"
@@ -10,7 +11,6 @@ namespace Ovra {
 namespace Presence {
 
 using namespace Namespaces;
-using Detail::isElement;
 
 struct Tuple::TupleData {
     int m_RefCount = 0;
@@ -37,30 +37,23 @@ bool Tuple::Initialize() {
 }
 
 bool Tuple::Initialize(const Xml::Element& element) {
-    if (m_Data || element.isNull()) return false;
-    m_Data.create();
-    TupleData& d = *m_Data;
-    d.m_Id = Detail::readId(element);
-    const Container::List<Xml::Element> children = element.Children();
-    for (const Xml::Element& child : children) {
-        if (isElement(child, "status", kPidf)) {
-            d.m_Status = child.getChild("basic", kPidf).Text();
-        } else if (isElement(child, "service-description", kOmaPresence)) {
-            d.m_ServiceId = child.getChild("service-id", kOmaPresence).Text();
-            d.m_ServiceVersion = child.getChild("version", kOmaPresence).Text();
-        } else if (isElement(child, "deviceID", kDataModel)) {
-            d.m_DeviceId = child.Text();
-        } else if (isElement(child, "contact", kPidf)) {
-            d.m_Contact = child.Text();
-        } else if (isElement(child, "note", kPidf)) {
-            d.m_Note = child.Text();
-        } else if (isElement(child, "timestamp", kDataModel)) {
-            d.m_Timestamp.parseDate(child.Text());
-        } else {
-            d.m_Unrecognised.Append(child);
-        }
-    }
-    return true;
+    static const Detail::TextChild<TupleData> kTexts[] = {
+        {"deviceID", kDataModel, &TupleData::m_DeviceId},
+        {"contact", kPidf, &TupleData::m_Contact},
+        {"note", kPidf, &TupleData::m_Note},
+    };
+    return Detail::readItem(m_Data, element, kTexts,
+                            [](TupleData& d, const Detail::ChildName& name, const Xml::Element& child) {
+                                if (name.is("status", kPidf)) {
+                                    d.m_Status = child.getChild("basic", kPidf).Text();
+                                } else if (name.is("service-description", kOmaPresence)) {
+                                    d.m_ServiceId = child.getChild("service-id", kOmaPresence).Text();
+                                    d.m_ServiceVersion = child.getChild("version", kOmaPresence).Text();
+                                } else {
+                                    return false;
+                                }
+                                return true;
+                            });
 }
 
 Bytes Tuple::generateId() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "ovra/core/log.h"
 #include "ovra/sdp/a_rtpmap.h"
@@ -135,7 +136,123 @@ Bytes decimal(long long value) {
 
 }  // namespace
 
+// What getCodec reads from one line, gathered in a single walk over its
+// attributes; each format's codec is built when first asked for.
+struct CodecIndex {
+    struct Fields {
+        explicit Fields(short type) : payloadType(type) {}
+        short payloadType;
+        Bytes rtpmap;
+        Bytes fmtp;
+        bool hasRtpmap = false;
+        bool hasFmtp = false;
+        // Only its rtcp-fb list is used, collected as the codec would.
+        Codec feedback{-1};
+    };
+    struct Format {
+        short payloadType = -1;
+        bool readable = false;
+        bool built = false;
+        // A broken rtpmap logs each time the codec is read.
+        bool rebuildEachTime = false;
+        Codec codec{-1};
+    };
+
+    explicit CodecIndex(const Media& line);
+    bool describes(const Media& line) const {
+        return formatCount == line.Formats().Count() && attributeCount == line.Attributes().Count();
+    }
+    Fields& fieldsOf(short payloadType);
+    const Fields* findFields(short payloadType) const;
+    Codec build(Format& format) const;
+
+    // Payload types 0 to 127 find their fields directly (position + 1, 0 for none).
+    static constexpr short kDirect = 128;
+    unsigned int formatCount;
+    unsigned int attributeCount;
+    uint32_t positionOf[kDirect] = {};
+    std::vector<Fields> fields;
+    std::vector<Format> formats;
+};
+
+CodecIndex::CodecIndex(const Media& line)
+    : formatCount(line.Formats().Count()), attributeCount(line.Attributes().Count()) {
+    fields.reserve(formatCount < 64 ? formatCount : 64);
+    for (const Attribute& attribute : line.Attributes()) {
+        const Bytes& value = attribute.Value();
+        const CodecField kind = codecFieldOf(attribute.Field());
+        if (kind == CodecField::None) continue;
+        if (kind == CodecField::RtcpFb) {
+            // It belongs to the payload type of its low 8 bits, read signed.
+            const auto low = static_cast<signed char>(rtcpFbNumber(value) & 0xFF);
+            if (low != -1) fieldsOf(low).feedback.addRtcpFbParam(rtcpFbFeedback(value));
+            continue;
+        }
+        short payloadType = -1;
+        size_t next = 0;
+        if (Attributes::Scan::leadingPayloadType(value, payloadType, next) !=
+            Attributes::Scan::Outcome::Stored)
+            continue;
+        Fields& entry = fieldsOf(payloadType);
+        if (kind == CodecField::Rtpmap && !entry.hasRtpmap) {
+            entry.rtpmap = value;
+            entry.hasRtpmap = true;
+        } else if (kind == CodecField::Fmtp && !entry.hasFmtp) {
+            entry.fmtp = value;
+            entry.hasFmtp = true;
+        }
+    }
+    // Only the first 256 formats can be asked for.
+    formats.resize(formatCount < 256 ? formatCount : 256);
+    auto format = formats.begin();
+    for (const Bytes& text : line.Formats()) {
+        if (format == formats.end()) break;
+        bool isNumber = false;
+        const long long number = text.toNumber(-1, 10, &isNumber);
+        format->readable = isNumber && number != -1;
+        format->payloadType = static_cast<short>(number);
+        ++format;
+    }
+}
+
+CodecIndex::Fields& CodecIndex::fieldsOf(short payloadType) {
+    const bool direct = payloadType >= 0 && payloadType < kDirect;
+    if (direct && positionOf[payloadType]) return fields[positionOf[payloadType] - 1];
+    if (!direct)
+        for (Fields& entry : fields)
+            if (entry.payloadType == payloadType) return entry;
+    fields.emplace_back(payloadType);
+    if (direct) positionOf[payloadType] = static_cast<uint32_t>(fields.size());
+    return fields.back();
+}
+
+const CodecIndex::Fields* CodecIndex::findFields(short payloadType) const {
+    if (payloadType >= 0 && payloadType < kDirect && positionOf[payloadType])
+        return &fields[positionOf[payloadType] - 1];
+    for (const Fields& entry : fields)
+        if (entry.payloadType == payloadType) return &entry;
+    return nullptr;
+}
+
+Codec CodecIndex::build(Format& format) const {
+    if (!format.readable) return Codec(-1);
+    Codec codec(format.payloadType);
+    const Fields* entry = findFields(codec.ID());
+    if (!entry) return codec;
+    if (entry->hasRtpmap) {
+        Attributes::rtpmap map(static_cast<short>(-1));
+        format.rebuildEachTime = !map.parse(entry->rtpmap);
+        codec.setName(map.Name());
+        codec.setClockRate(map.ClockRate());
+        codec.setChannels(map.Channels());
+    }
+    if (entry->hasFmtp) codec.setParameters(Attributes::fmtp(entry->fmtp).Value());
+    codec.setRtcpFbParams(entry->feedback.RtcpFbParams());
+    return codec;
+}
+
 Codec::Codec(short payloadType) : m_PayloadType(payloadType) {
+    if (payloadType < 0 || payloadType > 34) return;
     for (const StaticPayloadType& entry : kStaticPayloadTypes) {
         if (entry.payloadType != payloadType) continue;
         m_Type = entry.kind;
@@ -224,36 +341,14 @@ unsigned char AVMedia::Codecs() const {
 Codec AVMedia::getCodec(unsigned char position) const {
     const Media* line = FindOwnMedia();
     if (!line || position >= line->Formats().Count()) return Codec(-1);
-    bool isNumber = false;
-    const long long number = line->Formats()[position].toNumber(-1, 10, &isNumber);
-    if (!isNumber || number == -1) return Codec(-1);
-
-    Codec codec(static_cast<short>(number));
-    const short payloadType = codec.ID();
-    bool rtpmapSeen = false, fmtpSeen = false;
-    for (const Attribute& attribute : line->Attributes()) {
-        const Bytes& value = attribute.Value();
-        switch (codecFieldOf(attribute.Field())) {
-        case CodecField::Rtpmap:
-            if (rtpmapSeen || !leadsWith(value, payloadType)) break;
-            rtpmapSeen = true;
-            {
-                const Attributes::rtpmap map(value);
-                codec.setName(map.Name());
-                codec.setClockRate(map.ClockRate());
-                codec.setChannels(map.Channels());
-            }
-            break;
-        case CodecField::Fmtp:
-            if (fmtpSeen || !leadsWith(value, payloadType)) break;
-            fmtpSeen = true;
-            codec.setParameters(Attributes::fmtp(value).Value());
-            break;
-        case CodecField::RtcpFb:
-            if (rtcpFbBelongsTo(value, payloadType)) codec.addRtcpFbParam(rtcpFbFeedback(value));
-            break;
-        case CodecField::None: break;
-        }
+    if (!line->m_Codecs || !line->m_Codecs->describes(*line))
+        line->m_Codecs = std::make_shared<CodecIndex>(*line);
+    CodecIndex::Format& format = line->m_Codecs->formats[position];
+    if (format.built) return format.codec;
+    Codec codec = line->m_Codecs->build(format);
+    if (!format.rebuildEachTime) {
+        format.codec = codec;
+        format.built = true;
     }
     return codec;
 }

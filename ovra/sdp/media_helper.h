@@ -61,6 +61,8 @@ private:
 // the first of the kind whose port is not 0. Keeps nothing but the
 // description: every call finds the line again, and a write that finds none
 // appends one. Writes detach what they change, so clones never see them.
+// getCodec indexes the line's codec attributes on first use; the line keeps
+// the index until its formats or attributes are handed out writable.
 class AVMedia {
 public:
     AVMedia(const MessageSmartPtr& description, Types::AV kind, int index);

@@ -107,6 +107,7 @@ Direction Media::getDirection() const {
 }
 
 void Media::setDirection(Direction direction) {
+    m_Codecs.reset();
     for (auto it = m_Attributes.begin(); it != m_Attributes.end(); ++it)
         if (directionOf(it->Field()) != None) it.Remove();
     if (const char* name = nameOf(direction)) m_Attributes.Append(Attribute(Bytes(name)));

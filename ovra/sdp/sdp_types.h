@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
@@ -11,6 +12,11 @@
 // readers to interpret.
 namespace Ovra {
 namespace Sdp {
+
+namespace Helpers {
+class AVMedia;
+struct CodecIndex;
+}  // namespace Helpers
 
 namespace NetType {
 enum Type { IN = 0 };
@@ -60,6 +66,18 @@ private:
     Bytes m_Field;
     Bytes m_Value;
 };
+
+}  // namespace Types
+}  // namespace Sdp
+
+namespace Container {
+// A description's attributes are parsed and dropped by the dozen.
+template <>
+struct CachedListStorage<Sdp::Types::Attribute> : std::true_type {};
+}  // namespace Container
+
+namespace Sdp {
+namespace Types {
 
 // The first direction attribute of the list, None without one.
 Direction directionIn(const Container::List<Attribute>& attributes);
@@ -150,25 +168,37 @@ public:
     uint16_t NumberOfPorts() const { return m_NumberOfPorts; }
     const Bytes& Protocol() const { return m_Protocol; }
     const Container::List<Bytes>& Formats() const { return m_Formats; }
-    Container::List<Bytes>& Formats() { return m_Formats; }
+    Container::List<Bytes>& Formats() {
+        m_Codecs.reset();
+        return m_Formats;
+    }
     const Bytes& Information() const { return m_Information; }
     const ConnectionInfo& getConnectionInfo() const { return m_Connection; }
     ConnectionInfo& getConnectionInfo() { return m_Connection; }
     const Bandwidth& getBandwidth() const { return m_Bandwidth; }
     const EncryptionKeys& getEncryptionKeys() const { return m_EncryptionKeys; }
     const Container::List<Attribute>& Attributes() const { return m_Attributes; }
-    Container::List<Attribute>& Attributes() { return m_Attributes; }
+    Container::List<Attribute>& Attributes() {
+        m_Codecs.reset();
+        return m_Attributes;
+    }
 
     void setType(const Bytes& t) { m_Type = t; }
     void setPort(uint16_t p) { m_Port = p; }
     void setNumberOfPorts(uint16_t n) { m_NumberOfPorts = n; }
     void setProtocol(const Bytes& p) { m_Protocol = p; }
-    void setFormats(const Container::List<Bytes>& f) { m_Formats = f; }
+    void setFormats(const Container::List<Bytes>& f) {
+        m_Codecs.reset();
+        m_Formats = f;
+    }
     void setInformation(const Bytes& i) { m_Information = i; }
     void setConnectionInfo(const ConnectionInfo& c) { m_Connection = c; }
     void setBandwidth(const Bandwidth& b) { m_Bandwidth = b; }
     void setEncryptionKeys(const EncryptionKeys& k) { m_EncryptionKeys = k; }
-    void setAttributes(const Container::List<Attribute>& a) { m_Attributes = a; }
+    void setAttributes(const Container::List<Attribute>& a) {
+        m_Codecs.reset();
+        m_Attributes = a;
+    }
 
     // The first direction attribute, None without one.
     Direction getDirection() const;
@@ -193,6 +223,10 @@ private:
     Bandwidth m_Bandwidth;
     EncryptionKeys m_EncryptionKeys;
     Container::List<Attribute> m_Attributes;
+    // The codecs AVMedia read from the formats and attributes, indexed once
+    // for the line; every writable access to either drops them.
+    friend class Helpers::AVMedia;
+    mutable std::shared_ptr<Helpers::CodecIndex> m_Codecs;
 };
 
 }  // namespace Types
@@ -290,4 +324,5 @@ MessageSmartPtr CloneMessage(const MessageSmartPtr& description);
 MessageSmartPtr ParseMessage(const Bytes& text);
 
 }  // namespace Sdp
+
 }  // namespace Ovra

@@ -85,6 +85,8 @@ bool isValidName(const Bytes& name) {
 // whole at the end, instead of an append to the result for every piece.
 class Output {
 public:
+    // A presence document's worth: most documents never grow the buffer.
+    Output() { m_Text.reserve(4096); }
     Output& operator<<(const char* text) { return Append(text, std::strlen(text)); }
     Output& operator<<(char c) {
         m_Text.push_back(c);
@@ -226,11 +228,15 @@ void Writer::collectNamespaces(const Element& root, const Namespaces& suggestion
     };
     std::vector<Frame> stack;
     Element element = root;
+    // Neighbouring elements mostly share a namespace, known after the first.
+    Bytes lastNamespace;
     for (;;) {
         if (!element.isNull() && isValidName(element.Name())) {
             const Bytes ns = element.Namespace();
-            if (!ns.isEmpty() && !m_Namespaces.Contains(ns))
-                m_Namespaces.Set(ns, pickPrefix(ns, suggestions, true));
+            if (!ns.isEmpty() && !(ns == lastNamespace)) {
+                if (!m_Namespaces.Contains(ns)) m_Namespaces.Set(ns, pickPrefix(ns, suggestions, true));
+                lastNamespace = ns;
+            }
             const Container::List<Attribute> attributes = element.Attributes();
             for (const Attribute& a : attributes) {
                 const Bytes ans = a.Namespace();

@@ -100,7 +100,7 @@ Client::~Client() { closeStoredContacts(); }
 
 bool Client::Initialize(const QString& encryptedStorePath, const QString& storePath,
                         Ovra::Crypto::Blowfish* cipher) {
-    if (!m_InitializeResult || !cipher || encryptedStorePath.isEmpty() || storePath.isEmpty())
+    if (!cipher || encryptedStorePath.isEmpty() || storePath.isEmpty())
         return false;
     auto* manager =
         new Utils::Credentials::CredentialsManager(encryptedStorePath, storePath, cipher, this);
@@ -134,9 +134,6 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
                     const QString& teqaAddress, Ovra::Crypto::Blowfish*,
                     ConferenceRoomHelper* conferenceRoomHelper) {
     if (m_Session) return;
-    ++m_SigninCount;
-    m_LastCredentials = credentials;
-    m_LastTeqaAddress = teqaAddress;
     const Utils::Credentials::CredentialsData platform = credentials.getCredentials(Utils::Credentials::Platform);
     const QString username = platform.getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
@@ -172,10 +169,9 @@ void Client::finishSignin(const QString& username) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
     m_UserFolder = userFolderOf(username);
-    const SessionManagerBase::Error error =
-        username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
-    if (error != SessionManagerBase::NoError) {
-        failSignin(error);
+    // The local service knows anybody with a name.
+    if (username.isEmpty()) {
+        failSignin(SessionManagerBase::AuthenticationFailed);
         return;
     }
     openSession();
@@ -332,7 +328,6 @@ void Client::openStoredContacts() {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
     if (!contacts || m_UserFolder.isEmpty()) return;
     m_StoredContacts = new Contacts::StoredContacts(contacts, m_UserFolder);
-    m_StoredContacts->keepChatContactsInRoster(m_XmppSession != nullptr);
 }
 
 void Client::openHistory() {
@@ -476,17 +471,15 @@ void Client::finishSignout() {
     }
 }
 
-void Client::scriptSigninResult(SessionManagerBase::Error error) { m_ScriptedError = error; }
-
 void Client::basicLoggingEnabled(bool enable) { m_BasicLogging = enable; }
 
 void Client::advancedLoggingEnabled(bool enable) { m_AdvancedLogging = enable; }
 
-void Client::clearLogs() { ++m_ClearLogsCount; }
+void Client::clearLogs() {}
 
-void Client::disclaimerAccepted() { m_DisclaimerAnswer = 1; }
+void Client::disclaimerAccepted() {}
 
-void Client::disclaimerRejected() { m_DisclaimerAnswer = 0; }
+void Client::disclaimerRejected() {}
 
 void Client::maybeQuit() {
     if (!m_Session) emit quit();

@@ -52,8 +52,7 @@ class CredentialsManager;
 }  // namespace Utils
 
 // The core client, one per process. Its default service is local and
-// in-process: a sign-in opens a session at once unless a test scripted
-// another outcome. A device-management address (http:, https: or file:)
+// in-process: a sign-in opens a session for any user with a name. A device-management address (http:, https: or file:)
 // names the account's document: the client fetches it, fills the
 // configuration from it, builds the session's services and signs in to
 // them (docs/device-management.md). A SIP server address
@@ -108,8 +107,6 @@ public:
     // session has closed (at once without a session).
     void signout();
 
-    // Control face for tests.
-    void scriptSigninResult(Corlen::Sessions::SessionManagerBase::Error error);
     // The SIP service's times and the first local port it tries.
     void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
@@ -132,7 +129,6 @@ public:
     Corlen::Sessions::XmppSession* xmppSession() const { return m_XmppSession; }
     // The account's collaboration rooms, while signed in to a conference server.
     Corlen::Sessions::MeshtideRooms* meshtideRooms() const { return m_MeshtideRooms; }
-    void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
     void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
     // The media engine this client made; null before Initialize.
@@ -140,21 +136,18 @@ public:
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
-    // Control face: the session a test made stands for a signed-in one.
+    // Seam: a session made elsewhere stands for a signed-in one (the
+    // windows' cases give theirs).
     void setSession(Corlen::Sessions::SessionManagerBase* session) { m_Session = session; }
-    void emitXmppRosterReceivedChanged() { emit xmppRosterReceivedChanged(); }
-    int clearLogsCount() const { return m_ClearLogsCount; }
-    int disclaimerAnswer() const { return m_DisclaimerAnswer; }
-    int signinCount() const { return m_SigninCount; }
-    QString lastTeqaAddress() const { return m_LastTeqaAddress; }
-    Corlen::Utils::Credentials::UserCredentials lastSigninCredentials() const {
-        return m_LastCredentials;
-    }
 
 public slots:
     void basicLoggingEnabled(bool enable);
     void advancedLoggingEnabled(bool enable);
+    // The core writes no logs of its own: the program's clearing removed
+    // them all.
     void clearLogs();
+    // The emergency-calling disclosure's answer; the program acts on it
+    // (a declined one may end it), the core keeps nothing of it.
     void disclaimerAccepted();
     void disclaimerRejected();
     // The last window closed: without a session there is nothing left to do.
@@ -244,19 +237,11 @@ private:
     unsigned short m_SipLocalPort = 5070;
     QString m_DownloadFolder;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;
-    Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
-        Corlen::Sessions::SessionManagerBase::NoError;
     Corlen::MediaEngine::MediaHandlerBase* m_MediaEngine = nullptr;  // owned, a child
     bool m_CreateMediaEngine = true;
-    bool m_InitializeResult = true;
     bool m_QuitAfterSignout = false;
     bool m_BasicLogging = false;
     bool m_AdvancedLogging = false;
-    int m_ClearLogsCount = 0;
-    int m_DisclaimerAnswer = -1;
-    int m_SigninCount = 0;
-    QString m_LastTeqaAddress;
-    Corlen::Utils::Credentials::UserCredentials m_LastCredentials;
 };
 
 }  // namespace Corlen

@@ -51,7 +51,7 @@ QImage shown(ScrapingObjectManager::Kind kind, qlonglong id) {
         case ScrapingObjectManager::Application: {
             QRect area;
             for (const DesktopWindow& window : desktop.windows())
-                if (window.pid == id && id > 0) area |= window.geometry;
+                if (id != 0 && ApplicationOf(window.pid, window.windowId) == id) area |= window.geometry;
             return desktop.rootImage(area);
         }
     }
@@ -60,8 +60,9 @@ QImage shown(ScrapingObjectManager::Kind kind, qlonglong id) {
 
 }  // namespace
 
+qlonglong ApplicationOf(qlonglong pid, qlonglong windowId) { return pid > 0 ? pid : -windowId; }
+
 ImageFuture ScrapingObject::getScrape() const {
-    ++m_Scrapes;
     ImageFuture future(new Future<QImage>);
     const QImage picture = m_Image.isNull() ? shown(ScrapingObjectManager::Kind(m_Type), m_Target) : m_Image;
     if (!picture.isNull()) future->complete(picture);
@@ -83,9 +84,10 @@ QList<ScrapingObject*> ScrapingObjectManager::applicationScrapers(const QSet<qin
     QList<ScrapingObject*> made;
     QSet<qlonglong> seen;
     for (const DesktopWindow& window : otherWindows(suppressed)) {
-        if (window.pid <= 0 || seen.contains(window.pid)) continue;
-        seen.insert(window.pid);
-        auto* application = new ScrapingObject(ScrapingObject::Application, window.pid, window.title, parent);
+        const qlonglong id = ApplicationOf(window.pid, window.windowId);
+        if (id == 0 || seen.contains(id)) continue;
+        seen.insert(id);
+        auto* application = new ScrapingObject(ScrapingObject::Application, id, window.title, parent);
         application->setApplicationName(window.application.isEmpty() ? window.title : window.application);
         made << application;
     }
@@ -101,6 +103,13 @@ QList<WindowInformationObject*> ScrapingObjectManager::windows(const QSet<qint64
         made << information;
     }
     return made;
+}
+
+QImage ScrapingObjectManager::getApplicationIcon(qlonglong application) {
+    if (application == 0) return QImage();
+    for (const DesktopWindow& window : X11Desktop::instance().windows())
+        if (ApplicationOf(window.pid, window.windowId) == application && !window.icon.isNull()) return window.icon;
+    return QImage();
 }
 
 ImageFuture ScrapingObjectManager::request(Kind kind, qlonglong id) {

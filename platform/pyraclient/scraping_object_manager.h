@@ -15,6 +15,11 @@ namespace PyraClient {
 
 using ImageFuture = QSharedPointer<Future<QImage>>;
 
+// The application a window stands for: its process, or, for a window that
+// names none (many plain X programs set no _NET_WM_PID), that window alone,
+// as the negative of its id.
+qlonglong ApplicationOf(qlonglong pid, qlonglong windowId);
+
 // What the library knows of one capturable window.
 class WindowInformationObject : public QObject {
     Q_OBJECT
@@ -59,19 +64,18 @@ public:
     ScrapingObject(Type type, qlonglong target, const QString& name, QObject* parent = nullptr)
         : QObject(parent), m_Type(type), m_Target(target), m_Name(name) {}
 
-    // A new future for the current picture: the one the control face set,
+    // A new future for the current picture: the one set through the seam,
     // else what the X server shows of the target.
-    ImageFuture getScrape() const;
+    virtual ImageFuture getScrape() const;
     int getType() const { return m_Type; }
     qlonglong getScrapingTarget() const { return m_Target; }
     QString getName() const { return m_Name; }
     QString getApplicationName() const { return m_ApplicationName; }
     bool useStaticName() const { return m_StaticName; }
 
-    // Control face: the picture the next futures complete with at once;
-    // a null image leaves them pending.
+    // The picture seam: the picture the next futures complete with at
+    // once; a null image leaves them pending.
     void setImage(const QImage& image) { m_Image = image; }
-    int scrapeCount() const { return m_Scrapes; }
     void setApplicationName(const QString& name) {
         m_ApplicationName = name;
         emit nameChanged();
@@ -83,7 +87,6 @@ signals:
 
 private:
     QImage m_Image;
-    mutable int m_Scrapes = 0;
     int m_Type = Display;
     qlonglong m_Target = 0;
     QString m_Name;
@@ -101,8 +104,8 @@ public:
 
     // What can be shared now: a scraper per screen, named by its number
     // from 1 (the selector shows "Display 1" ...), one per other application
-    // with a window (its process; the program's own process and the windows
-    // named in suppressed are left out), and the windows themselves, each
+    // with a window (ApplicationOf; the program's own process and the
+    // windows named in suppressed are left out), and the windows themselves, each
     // made with the parent given.
     static QList<ScrapingObject*> displayScrapers(QObject* parent);
     static QList<ScrapingObject*> applicationScrapers(const QSet<qint64>& suppressed, QObject* parent);
@@ -114,6 +117,8 @@ public:
     static QImage getWindowImage(qlonglong windowId);
     static QImage getApplicationImage(qlonglong pid);
     static QImage getDisplayImage(qlonglong displayId);
+    // The icon one of the application's windows carries; null when none.
+    static QImage getApplicationIcon(qlonglong application);
 
     // Control face. With an image set for an id, futures for it complete at
     // once; without one they stay pending until the test finishes them.

@@ -18,7 +18,7 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/sdp_agreement.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "tests/interop/support/baresip_call_test.h"
 
 namespace {

@@ -266,7 +266,7 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
         const SmartPtr<ChatPtr> chat = media->getChat();
         ASSERT_FALSE(chat.isNull());
         EXPECT_EQ(MediaPartState::WaitingForFeedback, chat->m_State);
-        EXPECT_EQ(ChatState::sInvited, chat->m_ChatState);
+        EXPECT_EQ(ChatState::sInvited, chat->m_MsrpState);
         bind(*chat.Raw(), c.policy);
         Ovra::Events::Connect(chat->sigClosed, &closings, &Closings::chat);
         QElapsedTimer clock;
@@ -309,7 +309,7 @@ TEST_F(MsrpMediaInterop, ChatPortZeroInAReofferEndsTheChat) {
     Ovra::Events::Connect(chat->sigClosed, &closings, &Closings::chat);
     chat->Accept();
     EXPECT_TRUE(spinUntil([&] { return closings.count == 1; }, 10000)) << peer->finish().output;
-    EXPECT_EQ(ChatState::sEnd, chat->m_ChatState);
+    EXPECT_EQ(ChatState::sEnd, chat->m_MsrpState);
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;
 }
@@ -325,7 +325,7 @@ TEST_F(MsrpMediaInterop, InvitedChatRejectedOrIgnored) {
         const SmartPtr<MediaSessionPtr> media = announced();
         ASSERT_FALSE(media.isNull());
         const SmartPtr<ChatPtr> chat = media->getChat();
-        EXPECT_EQ(ChatState::sInvited, chat->m_ChatState);
+        EXPECT_EQ(ChatState::sInvited, chat->m_MsrpState);
         if (std::string(final) == "603")
             EXPECT_TRUE(chat->Reject());
         else
@@ -347,8 +347,8 @@ TEST_F(MsrpMediaInterop, OurChatOfferAnsweredPassiveConnectsOnThe2xx) {
     ASSERT_TRUE(chat->Start());
     ASSERT_TRUE(peerConnected(10000)) << peer->finish().output;
     // Our end of the connection is up once its TCP connection is.
-    EXPECT_TRUE(spinUntil([&] { return chat->m_ChatState == ChatState::sActive; }, 5000))
-        << ChatPtr::StateName(chat->m_ChatState);
+    EXPECT_TRUE(spinUntil([&] { return chat->m_MsrpState == ChatState::sActive; }, 5000))
+        << ChatPtr::StateName(chat->m_MsrpState);
     media->Close();
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;
@@ -370,7 +370,7 @@ TEST_F(MsrpMediaInterop, OurChatOfferAnsweredActpassEndsTheChat) {
     bind(*chat.Raw());
     Ovra::Events::Connect(chat->sigClosed, &closings, &Closings::chat);
     chat->Start();
-    EXPECT_TRUE(spinUntil([&] { return chat->m_ChatState == ChatState::sEnd; }, 10000))
+    EXPECT_TRUE(spinUntil([&] { return chat->m_MsrpState == ChatState::sEnd; }, 10000))
         << peer->finish().output;
     EXPECT_TRUE(log.contains("Unknown a:setup type!"));
     // The session ends with a BYE, which sipp answers.
@@ -404,7 +404,7 @@ TEST_F(MsrpMediaInterop, AChatWeStartedThatIsNeverAttachedEndsItsSession) {
     chat->Start();
     // Nobody connects to us: the attach time runs out, the chat removes its
     // stream, and with the only stream gone the session ends with a BYE.
-    EXPECT_TRUE(spinUntil([&] { return chat->m_ChatState == ChatState::sEnd; }, 10000))
+    EXPECT_TRUE(spinUntil([&] { return chat->m_MsrpState == ChatState::sEnd; }, 10000))
         << peer->finish().output;
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;

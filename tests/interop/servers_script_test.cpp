@@ -22,7 +22,7 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/sip/sip_call.h"

@@ -26,7 +26,7 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/video/camera_source.h"
 #include "platform/corlen/media_engine/video/video_engine.h"
@@ -747,7 +747,8 @@ TEST_F(SipCallsTest, ForwardingWhenBusySendsTheNextCallOnToTheTarget) {
     EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
     atCarol->accept();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
-    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    // The first call goes on, on hold while Alice placed the second.
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::HeldRemote);
     ASSERT_FALSE(bob->history().isEmpty());
     EXPECT_EQ(bob->history().last().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
     followed->close();

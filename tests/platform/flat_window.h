@@ -10,8 +10,10 @@
 
 namespace TestSupport {
 
-// Starts the program with one window and waits until it is shown.
-inline bool ShowFlatWindow(PeerProcess& program, const QString& title, const QColor& colour, const QRect& place) {
+// Starts the program with one window and waits until it is shown; with an
+// icon colour the window carries a flat icon of it.
+inline bool ShowFlatWindow(PeerProcess& program, const QString& title, const QColor& colour, const QRect& place,
+                           const QColor& icon = QColor()) {
     PeerProcess::TLaunch launch;
     launch.program = QStringLiteral(PYRACLIENT_FLAT_WINDOW);
     launch.arguments = QStringList{title,
@@ -20,6 +22,7 @@ inline bool ShowFlatWindow(PeerProcess& program, const QString& title, const QCo
                                    QString::number(place.y()),
                                    QString::number(place.width()),
                                    QString::number(place.height())};
+    if (icon.isValid()) launch.arguments << icon.name();
     launch.input = true;
     return program.start(launch) && program.waitForLog(QStringLiteral("shown"), 20000);
 }

@@ -68,4 +68,11 @@ bool clickThroughXTest(const QString& display, QPoint at) {
     });
 }
 
+bool pressThroughXTest(const QString& display, QPoint at, bool down) {
+    return onDisplay(display, [at, down](Display* x) {
+        XTestFakeMotionEvent(x, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(x, 1, down, CurrentTime);
+    });
+}
+
 }  // namespace TestSupport

@@ -21,5 +21,7 @@ bool typeTextThroughXTest(const QString& display, const QString& text);
 bool movePointerThroughXTest(const QString& display, QPoint to);
 // Moves there, then the left button down and up.
 bool clickThroughXTest(const QString& display, QPoint at);
+// Moves there, then the left button down (or up).
+bool pressThroughXTest(const QString& display, QPoint at, bool down);
 
 }  // namespace TestSupport

@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QTranslator>
 
 #include "ovra/core/log.h"
@@ -38,8 +37,7 @@ void Application::chooseLanguage() {
 void Application::setTranslator(Utils::TranslatorType kind, const QString& fileName,
                                  const QString& folder) {
     QTranslator* translator = m_Translators.value(kind);
-    const bool exists =
-        QFile::exists(folder + QLatin1Char('/') + fileName + QStringLiteral(".qm"));
+    const bool exists = I18N::translationLoads(fileName, folder);
     if (kind == Utils::TranslatorCustom && !translator && !exists) return;
 
     const bool created = !translator;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -43,4 +44,9 @@ QString I18N::systemLocaleName() {
 
 void I18N::setPreferredLanguagesSource(std::function<QStringList()> source) {
     preferredLanguages() = std::move(source);
+}
+
+bool I18N::translationLoads(const QString& fileName, const QString& folder) {
+    QTranslator probe;
+    return probe.load(fileName, folder);
 }

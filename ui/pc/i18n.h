@@ -20,4 +20,8 @@ public:
     // Qt caches the system locale per process; tests give the preferred
     // languages through this instead. An empty function restores the system.
     static void setPreferredLanguagesSource(std::function<QStringList()> source);
+
+    // Whether a translator loads the catalogue from the folder, itself or
+    // by Qt's fallback ("ui_fr_CA" from "ui_fr").
+    static bool translationLoads(const QString& fileName, const QString& folder);
 };

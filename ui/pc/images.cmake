@@ -134,17 +134,18 @@ foreach(entry "call:main/handset.svg" "chat:comm/chat.svg" "vm:history/vm_audio.
 endforeach()
 
 # The share control panel's buttons, those that stay lit while on (the
-# preview shown, the clipboard shared, the microphone muted) also lit; and
+# preview shown, the clipboard shared, the microphone muted) also lit, in
+# white over the lit button's background; and
 # the play or pause mark over its preview.
 foreach(_name play pause stop select)
   pondrel_image(windows/CommunicationsWindow/Meshtide/panel_${_name}_normal.png share/${_name}.svg 20 "#454545")
 endforeach()
 pondrel_image(windows/CommunicationsWindow/Meshtide/panel_preview_normal.png share/preview.svg 20 "#454545")
-pondrel_image(windows/CommunicationsWindow/Meshtide/panel_preview_active.png share/preview.svg 20 "#D9A640")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_preview_active.png share/preview.svg 20 "#FFFFFF")
 pondrel_image(windows/CommunicationsWindow/Meshtide/panel_clipboard_normal.png share/clipboard.svg 20 "#454545")
-pondrel_image(windows/CommunicationsWindow/Meshtide/panel_clipboard_active.png share/clipboard.svg 20 "#D9A640")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_clipboard_active.png share/clipboard.svg 20 "#FFFFFF")
 pondrel_image(windows/CommunicationsWindow/Meshtide/panel_mute_normal.png share/microphone.svg 20 "#454545")
-pondrel_image(windows/CommunicationsWindow/Meshtide/panel_mute_active.png share/microphone_muted.svg 20 "#D9A640")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_mute_active.png share/microphone_muted.svg 20 "#FFFFFF")
 pondrel_image(windows/CommunicationsWindow/Meshtide/hoverplay.png share/hover_play.svg 75 "#000000")
 pondrel_image(windows/CommunicationsWindow/Meshtide/hoverpause.png share/hover_pause.svg 75 "#000000")
 

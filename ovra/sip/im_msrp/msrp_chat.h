@@ -26,7 +26,8 @@ class UriPtr;
 namespace Dialogs {
 class ChatPtr;
 class MediaSessionPtr;
-enum class ChatState : uint32_t;
+enum class MsrpPartState : uint32_t;
+using ChatState = MsrpPartState;
 }  // namespace Dialogs
 
 namespace Msrp {

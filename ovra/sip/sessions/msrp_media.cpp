@@ -7,7 +7,6 @@
 #include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/msrp/msrp_uri.h"
-#include "ovra/sip/sessions/msrp_part.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/stack.h"
 
@@ -42,19 +41,6 @@ Bytes bareHost(const Bytes& host) {
 }
 
 }  // namespace
-
-void logLine(const char* text) { OVRA_INFO << text; }
-
-void unhandledState() { OVRA_ASSERT(false, "Unhandled state"); }
-
-const char* stateName(ChatState state) {
-    static const char* const kNames[] = {"sBegin",     "sInvited", "sInviting", "sConnecting",
-                                         "sAccepting", "sActive",  "sEnd"};
-    const unsigned int index = static_cast<unsigned int>(state);
-    if (index < sizeof kNames / sizeof kNames[0]) return kNames[index];
-    unhandledState();
-    return "UNKNOWN";
-}
 
 SmartPtr<Ovra::Msrp::SessionPtr> createSession(const SmartPtr<Ovra::Msrp::StackPtr>& stack,
                                          const SmartPtr<MediaSessionPtr>& mediaSession) {

@@ -202,10 +202,10 @@ SmartPtr<RequestPtr> MediaSessionPtr::InviteTemplate(bool bare) {
     if (bare) return m_Session->InviteTemplate(false, false, false, false, false);
     const uint32_t callState = m_Call.isNull() ? 0 : static_cast<uint32_t>(m_Call->m_CallState);
     const bool call = !m_Call.isNull() && callState != 0 && callState != 8;
-    const bool chat = !m_Chat.isNull() && m_Chat->m_ChatState != ChatState::sBegin &&
-                      m_Chat->m_ChatState != ChatState::sEnd;
-    const bool fileTransfer = !m_Filetransfer.isNull() && m_Filetransfer->m_FTState != FTState::sBegin &&
-                              m_Filetransfer->m_FTState != FTState::sEnd;
+    const bool chat = !m_Chat.isNull() && m_Chat->m_MsrpState != ChatState::sBegin &&
+                      m_Chat->m_MsrpState != ChatState::sEnd;
+    const bool fileTransfer = !m_Filetransfer.isNull() && m_Filetransfer->m_MsrpState != FTState::sBegin &&
+                              m_Filetransfer->m_MsrpState != FTState::sEnd;
     const bool render = !m_Filetransfer.isNull() && !m_Filetransfer->m_Descriptor.isNull() &&
                         m_Filetransfer->m_Descriptor->render;
     return m_Session->InviteTemplate(call, chat, fileTransfer, false, render);

@@ -13,8 +13,25 @@ namespace {
 // The one model kind the recent rooms are shown through.
 constexpr int kRecentRoomsModel = 0;
 
+// The meeting's call: the meeting controller runs it (its ends, its video);
+// no call service stands behind it to answer, hold, transfer or send tones to.
+class MeetingCall final : public MediaEngine::CallBasePtr {
+public:
+    using CallBasePtr::CallBasePtr;
+    using CallBasePtr::close;
+    void toggleHold() override {}
+    void close(int) override {}
+    void accept() override {}
+    void acceptAudioOnly() override {}
+    void decline() override {}
+    void sendDTMF(int) override {}
+    void transfer(const QString&) override {}
+    void pushToExecutive() override {}
+    void confirmCall() override {}
+};
+
 MediaEngine::CallBasePtr* newCall(CommunicationSession* session, MediaEngine::CallBasePtr::CallType type) {
-    auto* call = new MediaEngine::CallBasePtr(session);
+    auto* call = new MeetingCall(session);
     call->setType(type);
     call->setCallState(MediaEngine::CallBasePtr::Active);
     if (call->isVideo()) call->setVideoState(MediaEngine::CallBasePtr::Active);

@@ -74,7 +74,8 @@ const std::vector<Rule>& rules() {
         {Config::CallHandlingEnabled3, Kind::Flag, Sip, {}},
         {Config::ShowConferenceButton, Kind::Flag, Sip, {}},
         {Config::ShowParkButton, Kind::Flag, Sip, {}},
-        {Config::DropTransferEnabled, Kind::Flag, Sip, {}},
+        // A call dropped on another hands its party to the other's.
+        {Config::DropTransferEnabled, Kind::Flag, Sip, On},
         {Config::PlayFileIntoCallEnabled, Kind::Flag, Sip, {}},
         {Config::EmergencyCallingEnabled, Kind::Flag, Sip, {}},
         {Config::EmergencyCallNoticeEnabled, Kind::Flag, Sip, {}},
@@ -82,7 +83,9 @@ const std::vector<Rule>& rules() {
         {Config::QueuesEnabled, Kind::Flag, Sip, {}},
         {Config::PresenceRulesEnabled, Kind::Flag, Sip, {}},
         {Config::TestCallNumbers, Kind::TestCalls, Sip, {}},
-        {Config::CallTransferMode, Kind::Text, Sip, {}},
+        // The transfer list hands the call on at once; attended transfers
+        // go by dropping one call on the other.
+        {Config::CallTransferMode, Kind::Text, Sip, QStringLiteral("blind")},
         // Call settings: offered where the document turns them on.
         {Config::CallSettingsEnabled, Kind::Flag, Sip, {}},
         {Config::CallSettingsMenuEnabled, Kind::Flag, Sip, {}},

@@ -95,20 +95,23 @@ void StoredContacts::read() {
         if (IGroup* group = m_Contacts->createGroup(stored.name, -1, stored.position))
             groupIds.insert(stored.id, group->getId());
     for (const StoredContact& stored : list.contacts) {
-        IContact* contact = m_Contacts->createContact(-1);
+        // The roster may have listed the contact of a chat address already:
+        // the stored card joins it, and its name, typed by the user, wins.
+        const ContactPtr listed = m_Contacts->getContactByJid(stored.fields.value(QStringLiteral("jid")).toString());
+        IContact* contact = listed ? listed.data() : m_Contacts->createContact(-1);
         if (!contact) continue;
-        contact->setId(stored.id);
+        if (!listed) contact->setId(stored.id);
         for (const char* name : IContact::fieldPropertyNames()) {
             const QVariant value = stored.fields.value(QLatin1String(name));
             if (value.isValid()) contact->setProperty(name, value.toString());
         }
         contact->setCallUri(stored.callUri);
-        QList<int> ids;
+        QList<int> ids = listed ? contact->getGroupIds() : QList<int>();
         for (int id : stored.groupIds)
-            if (groupIds.contains(id)) ids << groupIds.value(id);
+            if (groupIds.contains(id) && !ids.contains(groupIds.value(id))) ids << groupIds.value(id);
         contact->setGroupIds(ids);
         contact->setFavorite(list.favourites.contains(stored.id));
-        m_Contacts->addContact(contact, false, false);
+        if (!listed) m_Contacts->addContact(contact, false, false);
     }
     m_Reading = false;
     if (result == ContactStore::ReadResult::Read)
@@ -190,16 +193,9 @@ bool StoredContacts::flush() {
     return m_Store->write(snapshot());
 }
 
-void StoredContacts::keepChatContactsInRoster(bool roster) {
-    if (roster == m_RosterKeepsChatContacts) return;
-    m_RosterKeepsChatContacts = roster;
-    changed();
-}
-
 StoredList StoredContacts::snapshot() const {
     StoredList list;
     for (const IContact* contact : m_Contacts->getContacts()) {
-        if (m_RosterKeepsChatContacts && !contact->getJid().isEmpty()) continue;
         StoredContact stored;
         stored.id = contact->getId();
         for (const char* name : IContact::fieldPropertyNames()) {

@@ -24,7 +24,9 @@ class IGroup;
 // contacts object when made, and every change of the list, of a contact's
 // fields, favourite or groups, and of a group written back (coalesced, and
 // at the end). It gives listed contacts their numbers and call addresses
-// and keeps the contact list's rows.
+// and keeps the contact list's rows. A contact with a chat address is
+// stored whole too: the server's roster keeps only its name and groups,
+// and a stored card joins the roster's contact of the same address.
 class StoredContacts : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +37,6 @@ public:
     QString setAsidePath() const;
     // Writes what waits now; false when the store refused it.
     bool flush();
-    // With an XMPP account the server's roster keeps the contacts that have
-    // a chat address: they are no longer written here.
-    void keepChatContactsInRoster(bool roster);
 
     // The address a contact is called and watched at: its primary number,
     // the first of work, extension, mobile and home that is set (a SIP
@@ -65,7 +64,6 @@ private:
     QTimer m_Pending;
     bool m_Reading = false;
     bool m_Dirty = false;
-    bool m_RosterKeepsChatContacts = false;
     int m_NextId = 1;
 };
 

@@ -47,7 +47,7 @@ public:
     explicit ChatInterface(QObject* parent = nullptr) : QObject(parent) {}
 
     int getUnreadMessageCount() const { return m_UnreadMessages; }
-    // Control face.
+    // Set by the chat's service.
     void setUnreadMessageCount(int count) {
         m_UnreadMessages = count;
         emit unreadMessageCountChanged();
@@ -82,13 +82,12 @@ public:
     // The addresses of the chat's participants, in the chat's order.
     QStringList getParticipantAddresses() const { return m_ParticipantAddresses; }
 
-    // Control face.
+    // Set by the chat's service.
     void setRoomKind(RoomKind kind) { m_Kind = kind; }
     void setRoomOwner(bool owner) {
         m_Owner = owner;
         emit roomOwnerChanged();
     }
-    int configurationRequests() const { return m_ConfigurationRequests; }
     void setRoomJid(const QString& jid) {
         if (jid == m_RoomJid) return;
         m_RoomJid = jid;
@@ -118,7 +117,7 @@ public:
     }
     bool isOfflineMessagesSupported() const { return m_OfflineMessages; }
     bool roomExists() const { return m_RoomExists; }
-    // Control face.
+    // Set by the chat's service.
     void setOfflineMessagesSupported(bool supported) {
         if (supported == m_OfflineMessages) return;
         m_OfflineMessages = supported;
@@ -139,33 +138,32 @@ public:
     }
     // Whether the receivers of a broadcast may answer it.
     bool isBroadcastReplyAllowed() const { return m_BroadcastReply; }
-    // Control face.
+    // Set by the chat's service.
     void setBroadcastReplyAllowed(bool allowed) {
         if (allowed == m_BroadcastReply) return;
         m_BroadcastReply = allowed;
         emit allowBroadcastReplyChanged();
     }
-    QStringList sentMessages() const { return m_Sent; }
     // The chat's state by the core's numbers; 4 is a room being created.
     int getState() const { return m_State; }
     void setState(int state) { m_State = state; }
-    int closeCount() const { return m_Closes; }
     // The chat ended.
     void announceClosed() { emit closed(this); }
 
 public slots:
-    // A chat over a service sends it; the bare chat records it.
-    virtual void sendMessage(const QString& text) { m_Sent << text; }
-    void requestRoomConfiguration() { ++m_ConfigurationRequests; }
-    // Ends the chat.
-    void close() { ++m_Closes; }
+    virtual void sendMessage(const QString& text) = 0;
+    // Asks the room for its configuration form; a chat that is no room has
+    // none.
+    virtual void requestRoomConfiguration() {}
+    // Ends the chat; a chat that holds no place in a room leaves nothing.
+    virtual void close() {}
 
     // Whether several users share the chat (a room), and its subject.
     virtual bool isMultiUserChat() const { return m_MultiUser; }
     void setMultiUserChat(bool multiUser) { m_MultiUser = multiUser; }
-    // Asks the service for the participants' presence again.
-    void refreshPresence() { ++m_PresenceRefreshes; }
-    int presenceRefreshes() const { return m_PresenceRefreshes; }
+    // Asks the service for the participants' presence again; a chat whose
+    // service keeps it current has nothing to ask.
+    virtual void refreshPresence() {}
 
 signals:
     void unreadMessageCountChanged();
@@ -190,9 +188,7 @@ signals:
 private:
     RoomKind m_Kind = NoRoom;
     bool m_MultiUser = false;
-    int m_PresenceRefreshes = 0;
     bool m_Owner = false;
-    int m_ConfigurationRequests = 0;
     QString m_RoomJid;
     int m_OwnAffiliation = 0;
     Type m_Type = OneToOne;
@@ -210,11 +206,9 @@ private:
     bool m_OfflineMessages = false;
     bool m_RoomExists = true;
     int m_State = 0;
-    int m_Closes = 0;
     int m_UnreadMessages = 0;
     bool m_Typing = false;
     bool m_BroadcastReply = false;
-    QStringList m_Sent;
 };
 
 // A chat of the XMPP service.

@@ -98,14 +98,6 @@ CommunicationSession* CommsSessionController::getSession(const Corlen::MediaEngi
     return nullptr;
 }
 
-void CommsSessionController::handleCommsCustomActions() {
-    const auto* action = qobject_cast<const QAction*>(sender());
-    if (!action) return;
-    m_CustomActions.append({action->data().toInt(),
-                            action->property(getOriginatorKey().toLatin1()).toString(),
-                            action->property(getDestinationKey().toLatin1()).toString()});
-}
-
 bool FtController::isAcceptedFile(const QString& path) const {
     if (!m_Config) return true;
     const QString suffix = QFileInfo(path).suffix();

@@ -19,8 +19,7 @@
 
 class QXmppDataForm;
 
-// The session's controllers as the program drives them. Each records what it
-// was asked, for tests.
+// The session's controllers as the program drives them.
 namespace Corlen {
 namespace Configuration {
 class Config;
@@ -52,14 +51,12 @@ public:
     Corlen::Presence::PresenceData* getOwnPresence() const { return m_OwnPresence; }
     void setOwnPresence(Corlen::Presence::PresenceData* presence) { m_OwnPresence = presence; }
 
-    // Watches the contact's presence while a window shows it, and stops.
-    void addContactPresence(Corlen::Contacts::IContact* contact) { m_Watched << contact; }
-    void removeContactPresence(Corlen::Contacts::IContact* contact) { m_Watched.removeAll(contact); }
-    QList<Corlen::Contacts::IContact*> watchedContacts() const { return m_Watched; }
+    // Watches the contact's presence while a window shows it, and stops;
+    // the signed-in services watch every listed contact already.
+    virtual void addContactPresence(Corlen::Contacts::IContact* contact) { Q_UNUSED(contact) }
+    virtual void removeContactPresence(Corlen::Contacts::IContact* contact) { Q_UNUSED(contact) }
 
-    int uninitializeCount() const { return m_Uninitialized; }
-    int ownLocationChanges() const { return m_LocationChanges; }
-    // Control face.
+    // Set by the presence service.
     void setOfflineMode(bool offline) {
         if (offline == m_OfflineMode) return;
         m_OfflineMode = offline;
@@ -67,35 +64,31 @@ public:
     }
 
 public slots:
-    void uninitialize() { ++m_Uninitialized; }
-    void ownLocationChanged() { ++m_LocationChanges; }
+    // The session ends; the services stop with it.
+    virtual void uninitialize() {}
+    // The own location changed; no service publishes it yet.
+    virtual void ownLocationChanged() {}
 
 signals:
     void offlineModeChanged();
 
 private:
-    QList<Corlen::Contacts::IContact*> m_Watched;
     bool m_OfflineMode = false;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
-    int m_Uninitialized = 0;
-    int m_LocationChanges = 0;
 };
 
-// Starts calls, chats and collaboration sessions.
+// Starts calls, chats and collaboration sessions: each request goes out as
+// the signal the signed-in services carry out.
 class CommsSessionController : public QObject {
     Q_OBJECT
 public:
-    explicit CommsSessionController(QObject* parent = nullptr) : QObject(parent) {
-        connect(this, &CommsSessionController::droppedOnCommunication, this,
-                [this] { ++m_Drops; });
-    }
+    explicit CommsSessionController(QObject* parent = nullptr) : QObject(parent) {}
 
     // The number of the last call placed in this run; empty before one.
     QString getLastDialedNumber() const { return m_LastDialedNumber; }
     void setLastDialedNumber(const QString& number) { m_LastDialedNumber = number; }
     // What the pages use to invite guests; null without one.
     QObject* getGuestHelper() const { return m_GuestHelper; }
-    // Control face.
     void setGuestHelper(QObject* helper) { m_GuestHelper = helper; }
     void emitHandleBackgroundActivationChange() { emit handleBackgroundActivationChange(); }
 
@@ -104,27 +97,14 @@ public:
     // The running session whose call that is, or null.
     Corlen::Controllers::CommunicationSession* getSession(const Corlen::MediaEngine::Call& call) const;
 
-    int requests() const { return m_Requests; }
-    int droppedOnCommunications() const { return m_Drops; }
     // The running session with that contact (by the contact's id), or null.
     Corlen::Controllers::CommunicationSession* getSession(int contactId) const;
-    // Tells the core the session changed (a message, a state change).
-    void updateSession(Corlen::Controllers::CommunicationSession* session) {
-        m_UpdatedSessions << session;
-    }
-    // Control face.
-    QList<Corlen::Controllers::CommunicationSession*> updatedSessions() const {
-        return m_UpdatedSessions;
-    }
+    // Tells the core the session changed (a message, a state change); the
+    // core keeps its sessions current itself.
+    virtual void updateSession(Corlen::Controllers::CommunicationSession* session) { Q_UNUSED(session) }
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
     }
-    struct HandledAction {
-        int id;
-        Corlen::Controllers::CommunicationSession* own;
-        Corlen::Controllers::CommunicationSession* other;
-    };
-    QList<HandledAction> handledActions() const { return m_HandledActions; }
     // Adds the session and tells of it, as a new session would.
     void announceSession(Corlen::Controllers::CommunicationSession* session, bool incoming) {
         addSession(session);
@@ -135,92 +115,62 @@ public:
         m_Sessions.removeAll(session);
         emit sessionRemoved(session);
     }
-    struct GroupChatRequest {
-        QString roomJid;
-        Corlen::Controllers::ChatType::Value type;
-    };
-    // The group chats asked for, in order.
-    QList<GroupChatRequest> groupChatRequests() const { return m_GroupChats; }
 
     // The property names of a call-target entry that name the two sessions.
     QString getOriginatorKey() const { return QStringLiteral("originatorUri"); }
     QString getDestinationKey() const { return QStringLiteral("destinationUri"); }
-    struct CustomAction {
-        int id;
-        QString originator;
-        QString destination;
-    };
-    // The call-target entries run, in order.
-    QList<CustomAction> customActions() const { return m_CustomActions; }
-    int executivePushes() const { return m_ExecutivePushes; }
-    int roomsCreated() const { return m_RoomsCreated; }
-    // The sizes of the group chats started, in order.
-    QList<int> groupChats() const { return m_GroupChatSizes; }
-    struct MyRoomSessionRequest {
-        QString call;
-        QString chat;
-        QString meshtide;
-    };
-    // The rooms joined by their addresses, in order.
-    QList<MyRoomSessionRequest> myRoomSessionRequests() const { return m_MyRoomSessions; }
 
 public slots:
-    void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
-                    Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
-        ++m_Requests;
+    virtual void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                            Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
         emit callRequested(contacts, key, action);
     }
     // A new chat room of the user's own.
-    void createChat() {
-        ++m_Requests;
-        ++m_RoomsCreated;
-        emit roomCreationRequested();
-    }
+    virtual void createChat() { emit roomCreationRequested(); }
     // With group, one chat with all of them.
-    void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
-        ++m_Requests;
-        if (group) m_GroupChatSizes << contacts.size();
+    virtual void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
         emit chatRequested(contacts, group);
     }
-    void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
-        Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
+    // The connector's join of a contact's room; no service of the core
+    // joins a room by a contact yet.
+    virtual void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
+        Q_UNUSED(contact) Q_UNUSED(room)
     }
     // Joins a room by its bridge, chat and collaboration addresses. A room
     // with a collaboration session brings its window; one without opens
     // the room's chat.
-    void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
-        ++m_Requests;
-        m_MyRoomSessions.append({call, chat, meshtide});
+    virtual void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
+        Q_UNUSED(call)
         if (!meshtide.isEmpty()) emit meshtideSessionRequested(meshtide);
         else if (!chat.isEmpty()) emit groupChatRequested(chat, Corlen::Controllers::ChatType::GroupChat);
     }
     // A collaboration with these participants, in the user's own room.
-    void createMeshtideSession(const QStringList& addresses) {
-        Q_UNUSED(addresses) ++m_Requests;
+    virtual void createMeshtideSession(const QStringList& addresses) {
+        Q_UNUSED(addresses)
         emit ownMeshtideSessionRequested();
     }
-    void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
-        Q_UNUSED(call) ++m_Requests;
-    }
-    // Runs the transfer or conference that the sending entry names.
-    void handleCommsCustomActions();
-    // Pushes the sending entry's call back to its executive.
-    void pushCallToExecutive() { ++m_ExecutivePushes; }
+    // The connector's request to bring a call's session forward; no
+    // service of the core answers it yet.
+    virtual void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) { Q_UNUSED(call) }
+    // Runs the transfer or conference that the sending entry names; no
+    // service of the core runs one between two sessions yet.
+    virtual void handleCommsCustomActions() {}
+    // Pushes the sending entry's call back to its executive; no service of
+    // the core has executives yet.
+    virtual void pushCallToExecutive() {}
     // Joins (or starts) the group chat of a room.
-    void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
-        ++m_Requests;
-        m_GroupChats.append({roomJid, type});
+    virtual void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         emit groupChatRequested(roomJid, type);
     }
 
-    // Transfers or conferences the two sessions (the action id says which).
-    Q_INVOKABLE void handleAction(int id, Corlen::Controllers::CommunicationSession* own,
-                                  Corlen::Controllers::CommunicationSession* other) {
-        ++m_Requests;
-        m_HandledActions.append({id, own, other});
+    // Transfers or conferences the two sessions (the action id says which);
+    // no service of the core does either between two sessions yet.
+    Q_INVOKABLE virtual void handleAction(int id, Corlen::Controllers::CommunicationSession* own,
+                                          Corlen::Controllers::CommunicationSession* other) {
+        Q_UNUSED(id) Q_UNUSED(own) Q_UNUSED(other)
     }
 
-    // Control face: the core refuses a group communication of too many.
+    // The core refuses a group communication of too many.
     void emitGroupCommunicationError(int max, bool existingSession) {
         emit groupCommunicationError(max, existingSession);
     }
@@ -263,18 +213,8 @@ signals:
 
 private:
     QString m_LastDialedNumber;
-    int m_Drops = 0;
     QPointer<QObject> m_GuestHelper;
-    QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
-    QList<HandledAction> m_HandledActions;
-    QList<MyRoomSessionRequest> m_MyRoomSessions;
-    int m_Requests = 0;
-    int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
-    QList<GroupChatRequest> m_GroupChats;
-    QList<CustomAction> m_CustomActions;
-    int m_ExecutivePushes = 0;
-    QList<int> m_GroupChatSizes;
 };
 
 // The chat rooms of the XMPP service: their configuration and destruction.

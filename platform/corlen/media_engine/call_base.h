@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -128,7 +127,7 @@ public:
         emit renderersChanged();
     }
 
-    // Control face.
+    // What the service behind the call sets, and the windows follow.
     void setCallId(int id) { m_CallId = id; }
     void setCallState(CallState state) {
         if (state == m_State) return;
@@ -175,11 +174,6 @@ public:
         m_ExecutiveName = executiveName;
         emit callerChanged();
     }
-    // What the user did with the call, in order ("accept", "acceptAudioOnly",
-    // "decline").
-    QStringList answers() const { return m_Answers; }
-    QList<int> sentDtmf() const { return m_Dtmf; }
-    QStringList sentDtmfSequences() const { return m_DtmfSequences; }
     void setSessionLost(bool lost);
     void setExclusive(bool exclusive) { m_Exclusive = exclusive; }
     void setExecutive(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& executive) {
@@ -204,11 +198,6 @@ public:
     }
     QVariant localRenderer() const { return m_LocalRenderer; }
     QVariant remoteRenderer() const { return m_RemoteRenderer; }
-    int pushesToExecutive() const { return m_Pushes; }
-    int holdToggles() const { return m_HoldToggles; }
-    // The arguments close() was called with, in order.
-    QList<int> closes() const { return m_Closes; }
-    QStringList transfers() const { return m_Transfers; }
 
     // The call's media, as the core's media query reports it.
     enum MediaType { AudioMedia = 0, VideoMedia = 1 };
@@ -233,39 +222,36 @@ public:
     }
     // Lets the core go on with an incoming call answered while another
     // call runs (that one goes on hold).
-    virtual void confirmCall() { ++m_Confirmations; }
+    virtual void confirmCall() = 0;
 
-    // Control face.
     void setConferenceAddress(const QString& address) { m_ConferenceAddress = address; }
     void setRealAnonymous(bool anonymous) { m_RealAnonymous = anonymous; }
     void setRingingForbidden(bool forbidden) { m_RingingForbidden = forbidden; }
     void setFurtherIdentities(const QStringList& identities) { m_FurtherIdentities = identities; }
-    int confirmations() const { return m_Confirmations; }
     void announceOpened() { emit opened(); }
 
 public slots:
     void muteMicrophone() { setMuted(true); }
     void unmuteMicrophone() { setMuted(false); }
-    // A call on a real service overrides these and calls them too, so the
-    // record stays whole.
-    virtual void toggleHold() { ++m_HoldToggles; }
-    virtual void close(int reason) { m_Closes.append(reason); }
+    virtual void toggleHold() = 0;
+    virtual void close(int reason) = 0;
     void close() { close(0); }
-    virtual void accept() { m_Answers << QStringLiteral("accept"); }
-    virtual void acceptAudioOnly() { m_Answers << QStringLiteral("acceptAudioOnly"); }
-    virtual void decline() { m_Answers << QStringLiteral("decline"); }
+    virtual void accept() = 0;
+    virtual void acceptAudioOnly() = 0;
+    virtual void decline() = 0;
     // A tone: 0 to 9, 10 for "*", 11 for "#".
-    virtual void sendDTMF(int tone) { m_Dtmf << tone; }
+    virtual void sendDTMF(int tone) = 0;
+    // Tones as the user typed or pasted them ("0"-"9", "*", "#"), in order;
+    // a pause (",") and any other character send nothing.
+    virtual void appendDTMFSequence(const QString& sequence);
     // Hands the call to another party (a blind transfer).
-    virtual void transfer(const QString& target) { m_Transfers << target; }
-    void appendDTMFSequence(const QString& sequence) { m_DtmfSequences << sequence; }
+    virtual void transfer(const QString& target) = 0;
     // Hands the call back to the executive it was taken for.
-    void pushToExecutive() { ++m_Pushes; }
+    virtual void pushToExecutive() = 0;
 
-    // Control face: the call is over and its objects go.
+    // The call is over and its objects go.
     void announceClosed() { emit closed(); }
     bool soundControlsEnabled() const { return m_SoundControls; }
-    // Control face.
     void setSoundControlsEnabled(bool enabled) {
         if (enabled == m_SoundControls) return;
         m_SoundControls = enabled;
@@ -314,23 +300,15 @@ private:
     QString m_Number;
     QString m_ExecutiveName;
     QString m_ErrorText;
-    QStringList m_Transfers;
-    QStringList m_Answers;
-    QList<int> m_Dtmf;
-    QStringList m_DtmfSequences;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Executive;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Remote;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Transferred;
     QVariant m_LocalRenderer;
     QVariant m_RemoteRenderer;
-    int m_Pushes = 0;
-    int m_HoldToggles = 0;
-    QList<int> m_Closes;
     QString m_ConferenceAddress;
     QStringList m_FurtherIdentities;
     bool m_RealAnonymous = false;
     bool m_RingingForbidden = false;
-    int m_Confirmations = 0;
     QString m_Classification;
     bool m_ClassificationSubscribed = false;
 };
@@ -339,6 +317,14 @@ inline void CallBasePtr::setSessionLost(bool lost) {
     if (lost == m_SessionLost) return;
     m_SessionLost = lost;
     emit sessionLostChanged();
+}
+
+inline void CallBasePtr::appendDTMFSequence(const QString& sequence) {
+    for (const QChar c : sequence) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) sendDTMF(c.unicode() - '0');
+        else if (c == QLatin1Char('*')) sendDTMF(10);
+        else if (c == QLatin1Char('#')) sendDTMF(11);
+    }
 }
 
 inline void CallBasePtr::setMuted(bool muted) {

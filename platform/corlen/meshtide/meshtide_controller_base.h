@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -26,13 +25,12 @@ public:
         return QLatin1String(kShareTagStart) + shareId + QLatin1String("]]");
     }
     // The colour behind shared content in the program's windows.
-    void setBackgroundColor(const QColor& color) { m_BackgroundColors << color; }
-    // Control face: the colours given, in order.
-    QList<QColor> backgroundColors() const { return m_BackgroundColors; }
+    virtual void setBackgroundColor(const QColor& color) { m_BackgroundColor = color; }
+    QColor backgroundColor() const { return m_BackgroundColor; }
 
 private:
     static constexpr const char* kShareTagStart = "[[share:";
-    QList<QColor> m_BackgroundColors;
+    QColor m_BackgroundColor;
 };
 
 }  // namespace Meshtide

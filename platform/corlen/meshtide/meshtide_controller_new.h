@@ -45,27 +45,21 @@ public:
     MeshtideBase* getMeshtide(const QString& shareId) const { return m_Shares.value(shareId); }
 
     // The collaboration service signs in again with the stored record;
-    // previous is the entry of that kind before the change.
-    void updateCredentials(const Corlen::Utils::Credentials::UserCredentials& record,
-                           const Corlen::Utils::Credentials::CredentialsData& previous,
-                           Corlen::Utils::Credentials::Type type) {
-        m_CredentialUpdates.append({record, previous, type});
+    // previous is the entry of that kind before the change. This core's
+    // collaboration service reads the stored record at its next sign-in.
+    virtual void updateCredentials(const Corlen::Utils::Credentials::UserCredentials& record,
+                                   const Corlen::Utils::Credentials::CredentialsData& previous,
+                                   Corlen::Utils::Credentials::Type type) {
+        Q_UNUSED(record) Q_UNUSED(previous) Q_UNUSED(type)
     }
 
-    // Control face.
+    // The platform's seam: its icons and the shares it holds.
     void setApplicationIcons(ApplicationIcons* icons) { m_Icons = icons; }
     void addShare(const QString& shareId, MeshtideBase* share) { m_Shares.insert(shareId, share); }
-    struct CredentialUpdate {
-        Corlen::Utils::Credentials::UserCredentials record;
-        Corlen::Utils::Credentials::CredentialsData previous;
-        Corlen::Utils::Credentials::Type type;
-    };
-    QList<CredentialUpdate> credentialUpdates() const { return m_CredentialUpdates; }
 
 private:
     QPointer<ApplicationIcons> m_Icons;
     QHash<QString, QPointer<MeshtideBase>> m_Shares;
-    QList<CredentialUpdate> m_CredentialUpdates;
 };
 
 }  // namespace Meshtide

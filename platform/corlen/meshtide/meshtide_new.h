@@ -69,6 +69,8 @@ class MeshtideNew : public MeshtideBase {
     Q_PROPERTY(bool previewEnabled READ isPreviewEnabled WRITE setPreviewEnabled NOTIFY
                    previewEnabledChanged)
     Q_PROPERTY(bool preparingShare READ isPreparingShare NOTIFY preparingShareChanged)
+    // Why the user's share asked for did not start; empty otherwise.
+    Q_PROPERTY(QString startFailure READ getStartFailure NOTIFY startFailureChanged)
     // Whether the share runs on the newer screen-scraping library.
     Q_PROPERTY(bool isUsingNewLibrary READ isUsingNewLibrary CONSTANT)
     // Another share of the user's runs elsewhere; only one at a time.
@@ -81,6 +83,7 @@ class MeshtideNew : public MeshtideBase {
     // nobody asks), who has it; whether the clipboard goes with it.
     Q_PROPERTY(QString controlRequester READ getControlRequester NOTIFY controlChanged)
     Q_PROPERTY(QString controllerName READ getControllerName NOTIFY controlChanged)
+    Q_PROPERTY(QString controlRefusal READ getControlRefusal NOTIFY controlChanged)
     Q_PROPERTY(bool clipboardSharing READ isClipboardSharing WRITE setClipboardSharing NOTIFY
                    clipboardSharingChanged)
     // The user controls the share viewed.
@@ -122,6 +125,22 @@ public:
     bool isOwner() const { return m_Owner; }
     // The share's own connection, or null before it exists.
     Corlen::Sessions::SubSession* getPyraSession() const { return m_PyraSession; }
+
+    QString getStartFailure() const { return m_StartFailure; }
+    void setStartFailure(const QString& reason) {
+        if (reason == m_StartFailure) return;
+        m_StartFailure = reason;
+        emit startFailureChanged();
+    }
+
+    // The sharer of the viewed share refused the user's ask for control;
+    // empty otherwise.
+    QString getControlRefusal() const { return m_ControlRefusal; }
+    void setControlRefusal(const QString& text) {
+        if (text == m_ControlRefusal) return;
+        m_ControlRefusal = text;
+        emit controlChanged();
+    }
 
     QString getControlRequester() const { return m_ControlRequester; }
     QString getControllerName() const { return m_ControllerName; }
@@ -224,6 +243,7 @@ signals:
     void preparingShareChanged();
     void otherShareOngoingChanged();
     void currentSharerJidChanged();
+    void startFailureChanged();
     // The user paused or ended the own share, for the service that runs it.
     void pauseRequested();
     void endRequested();
@@ -248,12 +268,24 @@ private:
         const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);
         const QList<PyraClient::ScrapingObject*> applications =
             PyraClient::ScrapingObjectManager::applicationScrapers(m_WindowModel->suppressionList(), this);
+        // The choice stays on its target among the new ones; without one
+        // (or with its target gone) the first display is chosen.
+        const auto* chosen = qobject_cast<const PyraClient::ScrapingObject*>(m_CurrentScraper.data());
+        QObject* next = nullptr;
+        for (PyraClient::ScrapingObject* made : displays + applications)
+            if (chosen && made->getType() == chosen->getType() && made->getScrapingTarget() == chosen->getScrapingTarget())
+                next = made;
+        if (!next && !displays.isEmpty()) next = displays.first();
         // The old ones go once QML has let go of them.
         for (QObject* old : m_Displays + m_Applications)
             if (old->parent() == this) old->deleteLater();
         m_Displays = QList<QObject*>(displays.begin(), displays.end());
         m_Applications = QList<QObject*>(applications.begin(), applications.end());
         emit scrapersChanged();
+        if (next != m_CurrentScraper) {
+            m_CurrentScraper = next;
+            emit currentScraperChanged();
+        }
     }
     void changePreparing(bool preparing) {
         if (preparing == m_PreparingShare) return;
@@ -279,6 +311,8 @@ private:
     bool m_Owner = false;
     QString m_JoinLink;
     QString m_CurrentSharer;
+    QString m_StartFailure;
+    QString m_ControlRefusal;
     QString m_ControlRequester;
     QString m_ControllerName;
     bool m_ControllingShare = false;

@@ -8,6 +8,7 @@
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 
 namespace MeshtideService {
@@ -16,13 +17,21 @@ namespace {
 // The period the session description's application refresh stands for
 // when it gives none.
 constexpr int kDefaultApplicationRefreshMs = 1000;
+// How long an announcement may wait for the room's answer: the answer
+// comes within a round trip to the server.
+constexpr int kStartWaitMs = 15000;
 }  // namespace
 
 RoomShare::RoomShare(QObject* parent) : QObject(parent) {
     connect(&m_Follow, &QTimer::timeout, this, &RoomShare::followApplication);
+    m_StartWait.setSingleShot(true);
+    m_StartWait.setInterval(kStartWaitMs);
+    connect(&m_StartWait, &QTimer::timeout, this,
+            [this] { failStart(tr("The room did not let the share start. Please try again.")); });
 }
 
 RoomShare::~RoomShare() {
+    if (m_Watching && TSessionMgr::fgSession) TSessionMgr::fgSession->UnregisterVariableNotification(&m_RequestWatch);
     if (!m_Control) return;
     m_Control->destroyClient();
     if (!m_ControlledShare.isEmpty()) m_Control->destroyServer(m_ControlledShare);
@@ -52,8 +61,15 @@ bool RoomShare::ready() {
         });
         connect(m_Control.data(), &TRemoteControlData::clipboardSharingChanged, this,
                 &RoomShare::clipboardSharingChanged);
+        session->RegisterVariableNotification(TRemoteControlData::kRemoteControlRequest, &m_RequestWatch);
+        m_Watching = true;
         // The floor names who controls the share.
         connect(session->fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this, &RoomShare::controlChanged);
+        // A controller who leaves controls no more.
+        connect(session->fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, [this](TSessionUser user) {
+            if (isSharing() && floorHolder() == user.GetFCID()) takeControlBack();
+            emit controlChanged();
+        });
         connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
         // Ended from elsewhere too: by the room or the share's channel.
         connect(m_Shares.data(), &TAppShareMgr::sigShareUIStop, this, &RoomShare::sharingChanged);
@@ -86,11 +102,19 @@ void RoomShare::onController(bool isMe, bool registered) {
     emit controlChanged();
 }
 
+long RoomShare::floorHolder() {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    return session ? session->fGroupMgr->At(-3).GetFloorHolderFCID() : 0;
+}
+
 long RoomShare::controlHolder() const {
     TSessionMgr* session = TSessionMgr::fgSession;
     if (!session || !isSharing()) return 0;
-    const long holder = session->fGroupMgr->At(-3).GetFloorHolderFCID();
-    return holder > 0 && holder != session->GetMe().GetFCID() ? holder : 0;
+    const long holder = floorHolder();
+    // Only a participant still in the room controls.
+    if (holder <= 0 || holder == session->GetMe().GetFCID() || session->fGroupMgr->At(-1).GetUser(holder).IsEmpty())
+        return 0;
+    return holder;
 }
 
 QString RoomShare::participantName(long participant) {
@@ -110,7 +134,18 @@ void RoomShare::answerControlRequest(bool allow) {
 }
 
 void RoomShare::requestControl() {
-    if (ready() && !isSharing()) m_Control->requestControl();
+    if (!ready() || isSharing()) return;
+    m_Asked = true;
+    m_Control->requestControl();
+}
+
+void RoomShare::onRequestEnded() {
+    // The sharer answered: an answer that gave no floor refused.
+    if (!m_Asked || isSharing()) return;
+    m_Asked = false;
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session || floorHolder() == session->GetMe().GetFCID()) return;
+    emit controlRefused(participantName(m_Control ? m_Control->sharerId() : 0));
 }
 
 bool RoomShare::controlsViewedShare() const { return m_Control && !m_ControlledShare.isEmpty() && m_Control->amIControlling(); }
@@ -160,9 +195,18 @@ bool RoomShare::start(const Target& target) {
         resume();
         return true;
     }
+    // One share at a time: the room refuses an announcement while another
+    // stands, and would never answer.
+    if (const long sharer = otherSharer()) {
+        const QString name = participantName(sharer);
+        emit startFailed(tr("%1 is sharing. Your share can start once theirs ends.")
+                             .arg(name.isEmpty() ? tr("Another participant") : name));
+        return true;
+    }
     // Announced to the room first ("SharingState"); the announcement's
     // return sets the share up, and it starts then.
     m_StartPending = true;
+    m_StartWait.start();
     m_Shares->onSyncedShare(target.kind == Target::Application ? TAppShare::kModeApplication
                                                                : TAppShare::kModeDesktop);
     return true;
@@ -171,6 +215,10 @@ bool RoomShare::start(const Target& target) {
 void RoomShare::onShareSetUp() {
     if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
+    m_StartWait.stop();
+    // A share starts under the sharer's own control, whoever controlled
+    // the one before.
+    if (TSessionMgr::fgSession && floorHolder() != TSessionMgr::fgSession->GetMe().GetFCID()) takeControlBack();
     // The target is set as the share is made, before its first picture.
     const QMetaObject::Connection made =
         connect(m_Shares.data(), &TAppShareMgr::sigShareUIStart, this, &RoomShare::applyTarget);
@@ -224,8 +272,37 @@ void RoomShare::resume() {
 }
 
 void RoomShare::stop() {
+    if (m_StartPending) {
+        failStart(QString());
+        return;
+    }
     if (!isSharing()) return;
+    // Control ends with the share.
+    if (controlHolder()) takeControlBack();
     m_Shares->Stop(true);
+    // The announcement ends with the share.
+    m_Shares->Cleanup(false);
+}
+
+void RoomShare::failStart(const QString& reason) {
+    if (!m_StartPending) return;
+    m_StartPending = false;
+    m_StartWait.stop();
+    // The own announcement, if the room took it, goes too; another's
+    // that came first stays.
+    if (m_Shares && otherSharer() == 0) m_Shares->Cleanup(false);
+    emit startFailed(reason);
+}
+
+long RoomShare::otherSharer() const {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session) return 0;
+    const TSessionScope scope =
+        TSessionScope::ForGroup(session, TSessionScope::kUserScopeAll, session->fGroupMgr->fCurrentGroupID,
+                                QStringLiteral("RoomShare::otherSharer()"))
+            .value_or(TSessionScope::Local);
+    const long sharer = session->GetVariable(TAppShareMgr::kSharingStateVariable, scope).GetValue().toLong();
+    return sharer > 0 && sharer != session->GetMe().GetFCID() ? sharer : 0;
 }
 
 bool RoomShare::isSharing() const { return m_Shares && m_Shares->amISharing() && (m_Shares->running() || m_Shares->paused()); }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "meshtide/bvsession/SessionMgrVariableNotificationSink.h"
+
 class TAppShareMgr;
 class TRemoteControlData;
 
@@ -44,14 +46,20 @@ public:
     // manager's channels are open.
     bool ready();
     // Announces the share to the room, which starts it once the
-    // announcement comes back; false when not ready.
+    // announcement comes back; false when not ready. A share that cannot
+    // start (another participant shares, or the room never answers) ends
+    // with startFailed.
     bool startDesktop() { return start(Target()); }
     // The same for any target; a running or paused share turns to the
     // target and runs.
     bool start(const Target& target);
     void pause();
     void resume();
+    // Ends the share, or the start still waiting for the room; either way
+    // the announcement goes, so a later share can start.
     void stop();
+    // A start waits for the room's answer.
+    bool isStarting() const { return m_StartPending; }
     // The own share exists, running or paused.
     bool isSharing() const;
     bool isPaused() const;
@@ -90,8 +98,28 @@ signals:
     // share gained or lost.
     void controlChanged();
     void clipboardSharingChanged(bool on);
+    // The start asked for did not happen, for the reason given.
+    void startFailed(const QString& reason);
+    // The sharer of the viewed share refused the user's ask for control.
+    void controlRefused(const QString& sharer);
 
 private:
+    // Hears the end of the user's ask for control: given or refused.
+    class RequestWatch : public VSessionMgrVariableNotificationSink {
+    public:
+        explicit RequestWatch(RoomShare& share) : m_Share(share) {}
+        void OnRegisteredVariableSet(TSessionVariable const&) override {}
+        void OnRegisteredVariableRemoved(TSessionVariable const&) override { m_Share.onRequestEnded(); }
+
+    private:
+        RoomShare& m_Share;
+    };
+    void onRequestEnded();
+    void failStart(const QString& reason);
+    // The participant holding the floor of the room, 0 when none.
+    static long floorHolder();
+    // Another participant's share announced in the room, 0 when none.
+    long otherSharer() const;
     void applyTarget();
     void followApplication();
     void onControllee(bool isMe, bool registered);
@@ -108,9 +136,14 @@ private:
     // The viewed share the user controls; empty otherwise.
     QString m_ControlledShare;
     long m_Requester = 0;
+    // The user asked for control of the viewed share, unanswered yet.
+    bool m_Asked = false;
+    RequestWatch m_RequestWatch{*this};
+    bool m_Watching = false;
     bool m_StartPending = false;
     Target m_Target;
     QTimer m_Follow;
+    QTimer m_StartWait;
 };
 
 }  // namespace MeshtideService

@@ -8,42 +8,26 @@
 namespace Corlen {
 namespace MyRoom {
 
-// The conference controls of the user's own meeting room.
+// The conference controls of the user's own meeting room, for the platform
+// that runs its conferences. This core reaches no such platform, so by
+// default a control changes nothing.
 class MeetMeTeqaActionsHandler : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    // Control face: what was asked, in order.
-    QList<Corlen::Data::CommsSessionParticipant*> muted() const { return m_Muted; }
-    struct GroupMute {
-        QList<Corlen::Data::CommsSessionParticipant*> participants;
-        bool unmute;
-    };
-    QList<GroupMute> groupMutes() const { return m_GroupMutes; }
-    QList<QList<Corlen::Data::CommsSessionParticipant*>> dismissals() const { return m_Dismissals; }
-    QList<bool> locks() const { return m_Locks; }
-
 public slots:
     // Toggles the participant's microphone in the conference.
-    void muteParticipant(Corlen::Data::CommsSessionParticipant* participant) {
-        m_Muted << participant;
-    }
+    virtual void muteParticipant(Corlen::Data::CommsSessionParticipant* participant) { Q_UNUSED(participant) }
     // With unmute false the participants are muted, with true unmuted.
-    void setParticipantsMute(const QList<Corlen::Data::CommsSessionParticipant*>& participants,
-                             bool unmute) {
-        m_GroupMutes.append({participants, unmute});
+    virtual void setParticipantsMute(const QList<Corlen::Data::CommsSessionParticipant*>& participants,
+                                     bool unmute) {
+        Q_UNUSED(participants) Q_UNUSED(unmute)
     }
-    void dismiss(const QList<Corlen::Data::CommsSessionParticipant*>& participants) {
-        m_Dismissals << participants;
+    virtual void dismiss(const QList<Corlen::Data::CommsSessionParticipant*>& participants) {
+        Q_UNUSED(participants)
     }
-    void lockConference(bool lock) { m_Locks << lock; }
-
-private:
-    QList<Corlen::Data::CommsSessionParticipant*> m_Muted;
-    QList<GroupMute> m_GroupMutes;
-    QList<QList<Corlen::Data::CommsSessionParticipant*>> m_Dismissals;
-    QList<bool> m_Locks;
+    virtual void lockConference(bool lock) { Q_UNUSED(lock) }
 };
 
 }  // namespace MyRoom

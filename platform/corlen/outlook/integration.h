@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 
 namespace Corlen {
@@ -12,14 +11,10 @@ class Integration : public QObject {
 public:
     using QObject::QObject;
 
-    // Control face: the answers to the first-run question, in order.
-    QList<bool> queryResponses() const { return m_Responses; }
-
 public slots:
-    void outlookQueryResponse(bool allowed) { m_Responses << allowed; }
-
-private:
-    QList<bool> m_Responses;
+    // The user's answer to the first-run question, for Outlook; this core
+    // has no Outlook to tell.
+    virtual void outlookQueryResponse(bool allowed) { Q_UNUSED(allowed) }
 };
 
 }  // namespace Outlook

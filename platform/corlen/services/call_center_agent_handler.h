@@ -51,26 +51,25 @@ public:
     using QObject::QObject;
 
     bool isServiceAssigned() const { return m_Assigned; }
-    // Answered by callCenterQueuesParsed, the names and allQueueNamesReceived
-    // (the control face's report).
-    void fetchCallCenterAgentDetails() { ++m_Fetches; }
+    // Asks the platform for the agent's queues; answered by
+    // callCenterQueuesParsed, the names and allQueueNamesReceived. This core
+    // reaches no call-center platform, so by default no answer comes.
+    virtual void fetchCallCenterAgentDetails() {}
     bool getIsOnlyBasicAgent() const { return m_BasicAgent; }
     QString getCurrentACDStatus() const { return m_Status; }
     QString getCurrentACDUnavailableCode() const { return m_UnavailableCode; }
     QMap<QString, QString> getACDUnavailableCodes() const { return m_Codes; }
     bool getAgentUnavailableCodesRequired() const { return m_CodesRequired; }
     QString getDefaultUnavailableReason() const { return m_DefaultReason; }
-    void putCallCenterAgentDetails(const QString& state, const QString& code,
-                                   const QList<CallCenterAgentQueue*>& queues) {
-        QStringList sent{state, code};
-        for (const CallCenterAgentQueue* queue : queues)
-            sent << queue->getServiceUserId() + (queue->getAvailable() ? QStringLiteral("=in") : QStringLiteral("=out"));
-        m_Uploads << sent.join(QLatin1Char(' '));
+    // Sends the agent's state and queues to the platform; answered by
+    // callCenterAgentDataPublished.
+    virtual void putCallCenterAgentDetails(const QString& state, const QString& code,
+                                           const QList<CallCenterAgentQueue*>& queues) {
+        Q_UNUSED(state) Q_UNUSED(code) Q_UNUSED(queues)
     }
 
-    // Control face: the platform assigns or withdraws the service, the
-    // agent's data, the details' answer, and the uploads made ("state code
-    // id=in|out ..." each).
+    // The platform's seam: it assigns or withdraws the service, gives the
+    // agent's data and answers an upload.
     void setServiceAssigned(bool assigned) {
         m_Assigned = assigned;
         emit callCenterServiceAssigned(assigned);
@@ -85,8 +84,6 @@ public:
         m_CodesRequired = required;
         m_DefaultReason = defaultReason;
     }
-    int fetches() const { return m_Fetches; }
-    QStringList uploads() const { return m_Uploads; }
     void reportPublished(bool ok) { emit callCenterAgentDataPublished(ok); }
 
 signals:
@@ -104,8 +101,6 @@ private:
     QMap<QString, QString> m_Codes;
     bool m_CodesRequired = false;
     QString m_DefaultReason;
-    int m_Fetches = 0;
-    QStringList m_Uploads;
 };
 
 }  // namespace Services

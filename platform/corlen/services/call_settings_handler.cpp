@@ -10,12 +10,19 @@ CallSettingsObject* CallSettingsHandler::getCallSettingsObject(CallSettingsObjec
 }
 
 void CallSettingsHandler::fetchServiceContent(CallSettingsObject::Type type) {
-    m_Fetched << type;
-    if (CallSettingsObject* object = getCallSettingsObject(type)) object->recordFetch();
+    if (CallSettingsObject* object = getCallSettingsObject(type)) object->fetch();
+}
+
+void CallSettingsHandler::fetchAllServicesContents() {
+    for (CallSettingsObject* object : objects()) object->fetch();
+}
+
+CallSettingsObject* CallSettingsHandler::createObject(CallSettingsObject::Type type) {
+    return new CallSettingsObject(type, this);
 }
 
 CallSettingsObject* CallSettingsHandler::addObject(CallSettingsObject::Type type) {
-    auto* object = new CallSettingsObject(type, this);
+    CallSettingsObject* object = createObject(type);
     m_Objects << object;
     return object;
 }

@@ -22,29 +22,28 @@ public:
     CallSettingsObject* getCallSettingsObject(CallSettingsObject::Type type) const;
     // Reload one service, or all, from the server; the answers arrive
     // through the objects' signals.
-    void fetchServiceContent(CallSettingsObject::Type type);
-    void fetchAllServicesContents() { ++m_FetchAllCount; }
+    virtual void fetchServiceContent(CallSettingsObject::Type type);
+    virtual void fetchAllServicesContents();
 
-    // Control face: which services exist, in the order the handler keeps
-    // them; readiness; what was asked.
+    // Which services exist, in the order the handler keeps them.
     CallSettingsObject* addObject(CallSettingsObject::Type type);
-    void destroyObject(CallSettingsObject::Type type) { delete getCallSettingsObject(type); }
     QList<CallSettingsObject*> objects() const;
+    // The platform's seam: it withdraws a service.
+    void destroyObject(CallSettingsObject::Type type) { delete getCallSettingsObject(type); }
     // The services are known: emits servicesReady() (the core does so once
     // per handler; a test may repeat it).
     void announceReady();
-    int fetchAllCount() const { return m_FetchAllCount; }
-    // The types fetched one by one, in order.
-    QList<int> fetchedTypes() const { return m_Fetched; }
 
 signals:
     void servicesReady();
 
+protected:
+    // The object of one service, owned by the handler.
+    virtual CallSettingsObject* createObject(CallSettingsObject::Type type);
+
 private:
     QList<QPointer<CallSettingsObject>> m_Objects;
     bool m_Ready = false;
-    int m_FetchAllCount = 0;
-    QList<int> m_Fetched;
 };
 
 }  // namespace Services

@@ -19,7 +19,7 @@ int CallSettingsObject::getError(int& code, QString& text) const {
 }
 
 void CallSettingsObject::request(const QString& entry, std::function<void()> apply) {
-    m_Requests << entry;
+    sendRequest(entry);
     m_Pending = std::move(apply);
     setDone(false);
     if (m_AppliedAtOnce) completeRequest();
@@ -46,9 +46,9 @@ void CallSettingsObject::setRemoteOfficeNumber(const QString& number) {
     request(QStringLiteral("remote ") + number, [this, number] { reportRemoteOfficeNumber(number); });
 }
 
-void CallSettingsObject::recordFetch() {
-    m_Requests << QStringLiteral("fetch");
-}
+void CallSettingsObject::sendRequest(const QString&) {}
+
+void CallSettingsObject::fetch() {}
 
 void CallSettingsObject::completeRequest() {
     const std::function<void()> apply = std::move(m_Pending);

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -53,11 +52,11 @@ public:
     void setNumberOfRings(int rings);
     void setRemoteOfficeNumber(const QString& number);
 
-    // Control face: the requests sent, in order ("active true", "forward
-    // +49...", "rings 4", "remote +49...", "fetch"), the server's answers.
-    QStringList requests() const { return m_Requests; }
-    void recordFetch();
-    // The running request succeeds: its value becomes the state.
+    // Asks the platform for the service's state again.
+    virtual void fetch();
+
+    // The platform's seam, its answers. The running request succeeds: its
+    // value becomes the state.
     void completeRequest();
     // The running request fails with that error.
     void failRequest(int kind, int code, const QString& text);
@@ -77,6 +76,13 @@ signals:
     void numberOfRingsChanged(int rings);
     void remoteOfficeNumberChanged(const QString& number);
 
+protected:
+    // A request for the platform that keeps the service ("active true",
+    // "forward +49...", "rings 4", "remote +49..."). This core reaches no
+    // such platform: a request waits for an answer through the seam, or
+    // one applied at once takes effect at once.
+    virtual void sendRequest(const QString& entry);
+
 private:
     // Starts a request that completeRequest() applies.
     void request(const QString& entry, std::function<void()> apply);
@@ -90,7 +96,6 @@ private:
     QString m_ForwardTo;
     int m_Rings;
     QString m_RemoteOffice;
-    QStringList m_Requests;
     std::function<void()> m_Pending;
     bool m_AppliedAtOnce = false;
 };

@@ -79,39 +79,40 @@ public:
             new PresenceRulesData(rule.state, rule.action, rule.param, rule.hasParam, &m_Model);
     }
     QObject* getModel() { return &m_Model; }
-    // Sends the model's rules as they now stand.
+    // Sends the model's rules as they now stand ("state:action:param" each).
     void setPresenceRules() {
         QStringList rules;
         for (const PresenceRulesData* rule : m_Model.list())
             rules << QStringLiteral("%1:%2:%3").arg(rule->state()).arg(rule->action()).arg(rule->param());
-        m_Sent << rules.join(QLatin1Char(' '));
+        sendPresenceRules(rules.join(QLatin1Char(' ')));
     }
 
-    // Control face: the rules on the platform that the next model reads; the
-    // requests made and the rule sets sent ("state:action:param" each).
+    // The service platform's seam: the rules it holds, which the next model
+    // reads, and the state of the running transaction.
     static QList<Rule>& serverRules() {
         static QList<Rule> rules;
         return rules;
     }
-    int requests() const { return m_Requests; }
-    QStringList sentRules() const { return m_Sent; }
     void setTransactionState(int state) {
         m_State = state;
         emit transactionStateChanged();
     }
 
 public slots:
-    void requestPresenceRules() { ++m_Requests; }
+    // Asks the platform for its rules; this core reaches none, so by default
+    // no answer comes.
+    virtual void requestPresenceRules() {}
 
 signals:
     void transactionStateChanged();
+
+protected:
+    virtual void sendPresenceRules(const QString& rules) { Q_UNUSED(rules) }
 
 private:
     Sessions::SessionManagerBase* m_Session;
     int m_State = 0;
     Models::PresenceRules m_Model;
-    int m_Requests = 0;
-    QStringList m_Sent;
 };
 
 }  // namespace Services

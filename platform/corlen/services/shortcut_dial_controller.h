@@ -25,8 +25,8 @@ public:
     // log line says so.
     static void openSystemServices();
 
-    // Control face: a call request arrives; returns what the receivers
-    // answered through the accepted flag.
+    // Where a dial shortcut's call request comes in; returns what the
+    // receivers answered through the accepted flag.
     bool requestCall(const QString& address, bool flag = false);
 
 public slots:

@@ -18,11 +18,15 @@ void VoicemailSettingsHandler::change(const char* setter, T& field, const T& val
 }
 
 void VoicemailSettingsHandler::requestSent(const char* setter, const QString& value) {
-    m_Requests << QStringLiteral("%1(%2)").arg(QLatin1String(setter), value);
+    sendRequest(setter, value);
     if (!m_Done) return;
     m_Done = false;
     emit doneChanged(false);
 }
+
+void VoicemailSettingsHandler::sendRequest(const char*, const QString&) {}
+
+void VoicemailSettingsHandler::fetchSettings() {}
 
 int VoicemailSettingsHandler::getError(int& code, QString& text) const {
     code = m_ErrorCode;

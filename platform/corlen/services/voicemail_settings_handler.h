@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 namespace Corlen {
 namespace Services {
@@ -53,14 +52,10 @@ public:
     void setTransferPhoneNumber(const QString& number);
     void setGreetingOnlyForwardNumber(const QString& number);
     void setNoAnswerNumberOfRings(int rings);
-    void fetchSettings() { ++m_Fetches; }
+    // Asks the platform that keeps the settings for them again.
+    virtual void fetchSettings();
 
-    // Control face.
-    // Requests that reached the server, in order: "setDeliveryEmailAddress(vm@x)".
-    const QStringList& requests() const { return m_Requests; }
-    void clearRequests() { m_Requests.clear(); }
-    int fetchCount() const { return m_Fetches; }
-    // The server answers the running requests.
+    // The platform's seam: it answers the running requests.
     void reportDone();
     void reportError(int kind, int code, const QString& text);
     // A value the server holds, announced as the core would, through its
@@ -101,6 +96,13 @@ private:
     void change(const char* setter, T& field, const T& value, Signal changed);
     void requestSent(const char* setter, const QString& value);
 
+protected:
+    // A changed value for the platform, by its setter's name. This core
+    // reaches no platform that keeps voice-mail settings, so by default it
+    // stays here.
+    virtual void sendRequest(const char* setter, const QString& value);
+
+private:
     bool m_Active = false;
     bool m_AlwaysRedirect = false;
     bool m_BusyRedirect = false;
@@ -122,8 +124,6 @@ private:
     int m_ErrorKind = 0;
     int m_ErrorCode = 0;
     QString m_ErrorText;
-    QStringList m_Requests;
-    int m_Fetches = 0;
     bool m_Reporting = false;
 };
 

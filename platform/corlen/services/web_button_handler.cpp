@@ -16,9 +16,7 @@ bool WebButtonHandler::isLoginTokenRequired(const QString& address) const {
 }
 
 int WebButtonHandler::requestToken() {
-    const int id = m_NextRequestId++;
-    m_Requested << id;
-    return id;
+    return m_NextRequestId++;
 }
 
 void WebButtonHandler::resolveUrl(QString& address, const QString& token) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,17 +30,16 @@ public:
 
     bool getReady() const { return m_Ready; }
     bool isLoginTokenRequired(const QString& address) const;
-    // Asks the service for a token; the answer comes with
-    // loginTokenReceived under the returned id.
-    int requestToken();
+    // Asks the token service for a token; the answer comes with
+    // loginTokenReceived under the returned id. This core reaches no token
+    // service, so by default no answer comes.
+    virtual int requestToken();
     // Puts the token into the address in place; an empty token removes the
     // placeholder.
     void resolveUrl(QString& address, const QString& token) const;
 
-    // Control face.
+    // The token service's seam: it is reachable, and it answers a request.
     void setReady(bool ready) { m_Ready = ready; }
-    // The ids asked for, in order, answered or not.
-    const QList<int>& requestedTokens() const { return m_Requested; }
     void deliverToken(int requestId, const QString& token);
 
 signals:
@@ -51,7 +49,6 @@ private:
     bool m_Ready = false;
     QString m_Language;
     int m_NextRequestId = 1;
-    QList<int> m_Requested;
 };
 
 }  // namespace Services

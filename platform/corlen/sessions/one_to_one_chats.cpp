@@ -116,7 +116,9 @@ CommunicationSession* OneToOneChats::open(const QString& peer, bool incoming, co
     if (first) chat->take(*first);
     if (unknown) m_Carrier.fetchArchive(key, kArchivedMessages);
     m_Sessions.insert(key, session);
-    // The user closing the chat ends the session; the history stays.
+    // The user closing the chat, or its window, ends the session; the
+    // history stays, and the next request or message opens a new one.
+    connect(session, &CommunicationSession::closeRequested, session, &CommunicationSession::closeChat);
     connect(session, &CommunicationSession::chatClosed, this, [this, key, comms] {
         const QPointer<CommunicationSession> closing = m_Sessions.take(key);
         if (!closing) return;

@@ -4,7 +4,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
-#include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/service_support/back_off.h"
 
 namespace Corlen {
 namespace SipService {

@@ -10,9 +10,12 @@
 #include "ovra/sip/utils/sip_subscription.h"
 
 namespace Corlen {
+namespace ServiceSupport {
+class BackOff;
+}
 namespace SipService {
 
-class BackOff;
+using ServiceSupport::BackOff;
 
 // Follows one resource's event package with a SUBSCRIBE: every NOTIFY is
 // reported; a subscription that ends is reported and made again with

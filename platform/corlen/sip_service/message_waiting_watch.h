@@ -7,9 +7,12 @@
 #include "ovra/sip/services/mwi/mwi.h"
 
 namespace Corlen {
+namespace ServiceSupport {
+class BackOff;
+}
 namespace SipService {
 
-class BackOff;
+using ServiceSupport::BackOff;
 
 // Follows the user's voice mail box through a "message-summary"
 // subscription (RFC 3842): every NOTIFY's counts are reported; a

@@ -44,7 +44,7 @@ void PresencePublisher::send() {
     // One request at a time; the answer sends what was chosen meanwhile.
     if (m_Publisher->m_State == PublisherPtr::Pending) return;
     if (m_Wanted == m_Published && m_Publisher->m_State == PublisherPtr::Active) return;
-    if (m_Publisher->Publish(PresenceDocument::write(m_Aor, m_Wanted), Ovra::Bytes()))
+    if (m_Publisher->Publish(ServiceSupport::PresenceDocument::write(m_Aor, m_Wanted), Ovra::Bytes()))
         m_InFlight = m_Wanted;
 }
 

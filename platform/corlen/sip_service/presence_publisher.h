@@ -6,10 +6,12 @@
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
 #include "ovra/sip/services/publisher/rcs_publisher.h"
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/presence_document.h"
 
 namespace Corlen {
 namespace SipService {
+
+using ServiceSupport::Availability;
 
 // Publishes the user's availability with PUBLISH; the publication refreshes
 // itself. A change while a request is out goes out once it is answered, so

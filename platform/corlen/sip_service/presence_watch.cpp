@@ -12,7 +12,7 @@ PresenceWatch::PresenceWatch(const SmartPtr<Ovra::Sip::StackPtr>& stack, std::st
                              std::function<void(Availability)> changed)
     : EventWatch(stack, std::move(uri), kPackage, expiresSeconds, retryFirstMs, retryCapMs,
                  [changed](const SmartPtr<Ovra::Sip::RequestPtr>& notify) {
-                     const Availability availability = PresenceDocument::read(notify->getBody());
+                     const Availability availability = ServiceSupport::PresenceDocument::read(notify->getBody());
                      if (availability != Availability::Unknown) changed(availability);
                  }) {}
 

@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/corlen/service_support/presence_document.h"
 #include "platform/corlen/sip_service/event_watch.h"
-#include "platform/corlen/sip_service/presence_document.h"
 
 namespace Corlen {
 namespace SipService {
+
+using ServiceSupport::Availability;
 
 // Follows one contact's presence with a presence SUBSCRIBE: every NOTIFY's
 // document is reported; a subscription that ends is made again with

@@ -5,7 +5,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
-#include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/service_support/back_off.h"
 
 namespace Corlen {
 namespace SipService {

@@ -7,9 +7,12 @@
 #include "ovra/sip/utils/sip_registrations.h"
 
 namespace Corlen {
+namespace ServiceSupport {
+class BackOff;
+}
 namespace SipService {
 
-class BackOff;
+using ServiceSupport::BackOff;
 
 // Keeps the user registered: the first REGISTER, the registration's own
 // refreshes, a new registration with back-off once one is lost, and the

@@ -8,7 +8,6 @@ namespace Corlen {
 namespace Teqa {
 
 void TeqaCredentialsControl::storeNotificationCancelledTimeStamp() {
-    ++m_Cancelled;
     Corlen::Settings(Corlen::Settings::User)
         .setValue(QStringLiteral("settings/password/expiryNotification"),
                   QDateTime::currentMSecsSinceEpoch());

@@ -17,9 +17,8 @@ public:
     // Days until the password expires; negative once it has.
     int getDaysToPasswordExpiry() const { return m_DaysToExpiry; }
 
-    // Control face.
+    // The service's seam: it reports the days left.
     void setDaysToPasswordExpiry(int days) { m_DaysToExpiry = days; }
-    int cancelledCount() const { return m_Cancelled; }
 
 public slots:
     // Stores now, in milliseconds since the epoch, under
@@ -34,7 +33,6 @@ signals:
 
 private:
     int m_DaysToExpiry = 365;
-    int m_Cancelled = 0;
 };
 
 }  // namespace Teqa

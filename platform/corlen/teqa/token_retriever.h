@@ -26,7 +26,8 @@ public:
         m_Requests.append({observer, text});
     }
 
-    // Control face.
+    // The token service's seam: whether it is reachable, the open requests
+    // and their answers.
     struct Request {
         TokenObserver* observer;
         QString text;

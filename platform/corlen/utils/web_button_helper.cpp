@@ -2,9 +2,6 @@
 
 #include <QUrl>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-
 namespace Corlen {
 namespace Utils {
 namespace {
@@ -32,12 +29,10 @@ bool WebButtonHelper::containsVtToken(const QString& address) {
     return address.contains(kToken);
 }
 
-QString WebButtonHelper::resolveUrl(const Contacts::Contacts* contacts,
-                                    const Configuration::Config*, QString address,
+QString WebButtonHelper::resolveUrl(QString address, const QString& ownJid, const QString& ownName,
                                     const QString& language, const QString& token) {
-    const Contacts::ContactPtr own = contacts ? contacts->getOwnContact() : Contacts::ContactPtr();
-    address.replace(kJid, own ? encoded(own->getJid()) : QString());
-    address.replace(kName, own ? encoded(own->getDisplayName()) : QString());
+    address.replace(kJid, encoded(ownJid));
+    address.replace(kName, encoded(ownName));
     address.replace(kLanguage, encoded(language));
     address.replace(kToken, encoded(token));
     return address;

@@ -6,9 +6,10 @@
 #include <QXmppLogger.h>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/service_support/back_off.h"
 #include "platform/corlen/xmpp_service/geolocation.h"
 #include "platform/corlen/xmpp_service/secret_mask.h"
+#include "platform/corlen/xmpp_service/stream_guard.h"
 #include "trust/ca_list.h"
 
 OVRA_LOG_SOURCE("corlen/xmpp_service/connection")
@@ -23,7 +24,7 @@ Connection::Connection(Account account, Timings timings, QObject* parent)
       m_Client(new QXmppClient),
       m_Logger(new QXmppLogger(this)),
       m_Geolocation(new GeolocationFeed),
-      m_Retry(new SipService::BackOff(timings.retryFirstMs, timings.retryCapMs,
+      m_Retry(new ServiceSupport::BackOff(timings.retryFirstMs, timings.retryCapMs,
                                       [this] { connectNow(); }, this)) {
     // The library's own lines reach our log masked; the traffic itself is
     // the console's.
@@ -32,6 +33,9 @@ Connection::Connection(Account account, Timings timings, QObject* parent)
     connect(m_Logger, &QXmppLogger::message, this,
             [this](QXmppLogger::MessageType type, const QString& text) { logFromLibrary(type, text); });
     m_Client->setLogger(m_Logger);
+    // What the server relays from others is bounded before the library
+    // builds a document of it.
+    new StreamGuard(*m_Client, this);
     // Before the first presence, whose capabilities announce its interest.
     m_Client->addExtension(m_Geolocation);
     connect(m_Client.get(), &QXmppClient::connected, this, &Connection::onConnected);

@@ -12,7 +12,7 @@ class QXmppClient;
 class QXmppLogger;
 
 namespace Corlen {
-namespace SipService {
+namespace ServiceSupport {
 class BackOff;
 }
 namespace XmppService {
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QXmppClient> m_Client;
     QXmppLogger* m_Logger;  // a child
     GeolocationFeed* m_Geolocation;  // the client's
-    Corlen::SipService::BackOff* m_Retry;  // a child
+    Corlen::ServiceSupport::BackOff* m_Retry;  // a child
     State m_State = State::Idle;
     Failure m_Failure = Failure::None;
     Availability m_Availability = Availability::Available;

@@ -3,12 +3,12 @@
 #include <QString>
 #include <QXmppPresence.h>
 
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/presence_document.h"
 
 namespace Corlen {
 namespace XmppService {
 
-using Availability = Corlen::SipService::Availability;
+using Availability = Corlen::ServiceSupport::Availability;
 
 // The presence stanza that tells others of the availability; an unknown
 // or offline availability is the unavailable presence.

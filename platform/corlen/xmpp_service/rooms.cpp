@@ -59,13 +59,25 @@ Rooms::JoinRefusal refusalOf(QXmppStanza::Error::Condition condition, bool passw
     }
 }
 
+// The library's discovery list names the invitations' feature already; a
+// feature listed twice makes the advertised capabilities fail a strict
+// peer's check.
+class MucManager : public QXmppMucManager {
+public:
+    QStringList discoveryFeatures() const override {
+        QStringList features = QXmppMucManager::discoveryFeatures();
+        features.removeAll(QStringLiteral("jabber:x:conference"));
+        return features;
+    }
+};
+
 }  // namespace
 
 Rooms::Rooms(Connection& connection, const QString& conferenceDomain, QObject* parent)
     : QObject(parent),
       m_Connection(connection),
       m_Domain(conferenceDomain.toLower()),
-      m_Muc(new QXmppMucManager),
+      m_Muc(new MucManager),
       m_Bookmarks(new QXmppBookmarkManager) {
     qRegisterMetaType<RoomMessage>();
     QXmppClient* client = m_Connection.client();

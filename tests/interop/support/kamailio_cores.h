@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/corlen/client.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/ft_adapter.h"
@@ -57,7 +58,7 @@ public:
     Corlen::Controllers::FtController* files() const { return client.getSession()->getFtController(); }
     // The chat with that SIP address, as a window holds it.
     Corlen::Controllers::ChatInterface* chatWith(const QString& aor) {
-        auto* chat = new Corlen::Controllers::ChatInterface(&chats);
+        auto* chat = new TestSupport::RecordingChat(&chats);
         chat->setParticipantAddresses({aor});
         return chat;
     }

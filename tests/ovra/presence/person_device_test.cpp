@@ -318,6 +318,26 @@ TEST(PresenceDevice, Mobility) {
     EXPECT_FALSE(set.Mobility());
 }
 
+// A field is read only from its own namespace; the same name from another
+// one is kept as it came.
+TEST(PresenceDevice, FieldsComeOnlyFromTheirOwnNamespace) {
+    const Person person = readPerson(
+        "<note xmlns='urn:ietf:params:xml:ns:pidf'>pidf note</note>"
+        "<x:homepage>http://x/</x:homepage><x:timestamp>2024-05-01T08:00:00Z</x:timestamp>");
+    EXPECT_TRUE(person.Note().isNull());
+    EXPECT_TRUE(person.Homepage().isNull());
+    EXPECT_EQ(person.Timestamp().Epoch(), 0);
+    EXPECT_EQ(childNames(written(person)), "note homepage timestamp");
+
+    const Device device = readDevice(
+        "<x:deviceID>urn:esn:2</x:deviceID><x:note>n</x:note>"
+        "<x:devcaps><caps:mobility><caps:supported><caps:mobile/></caps:supported>"
+        "</caps:mobility></x:devcaps>");
+    EXPECT_TRUE(device.DeviceID().isNull());
+    EXPECT_TRUE(device.Note().isNull());
+    EXPECT_EQ(childNames(static_cast<Xml::Element>(device)), "deviceID note devcaps");
+}
+
 TEST(PresenceDevice, UnknownChildrenComeFirst) {
     const Device device = readDevice(
         "<dm:deviceID>urn:esn:1</dm:deviceID><dm:note>desk</dm:note>"

@@ -97,6 +97,102 @@ TEST(Codec, BrokenRtpmapStillNamesItsPayloadType) {
     EXPECT_EQ(second.ClockRate(), 0u);
 }
 
+TEST(Codec, BrokenRtpmapLogsEachTimeItsCodecIsRead) {
+    Ovra::Test::LogCapture log;
+    MessageSmartPtr d = describe(
+        "m=audio 5000 RTP/AVP 0 8\r\n"
+        "a=rtpmap:0 PCMU\r\n"
+        "a=rtpmap:8 PCMA/8000\r\n");
+    AVMedia audio(d, Types::AV_Audio, 0);
+    EXPECT_EQ(text(audio.getCodec(1).Name()), "PCMA");
+    EXPECT_EQ(log.count("rtpmap attribute incomplete"), 0u);
+    for (int read = 1; read <= 3; ++read) {
+        EXPECT_EQ(text(audio.getCodec(0).Name()), "");
+        EXPECT_EQ(log.count("rtpmap attribute incomplete"), static_cast<size_t>(read));
+    }
+}
+
+Types::Media& firstLine(const MessageSmartPtr& d) { return *d->Medias().begin(); }
+
+// A read after any change to the line sees the change, whoever made it.
+TEST(Codec, ReadsFollowEveryChangeOfTheLine) {
+    const std::string media =
+        "m=video 5000 RTP/AVP 96 97\r\n"
+        "a=rtpmap:96 VP8/90000\r\n"
+        "a=rtcp-fb:96 nack\r\n"
+        "a=rtpmap:97 H264/90000\r\n";
+    struct Case {
+        const char* change;
+        void (*apply)(const MessageSmartPtr&);
+        const char* firstName;
+        unsigned int firstFeedback;
+        unsigned char codecs;
+    };
+    const Case cases[] = {
+        {"value rewritten in place",
+         [](const MessageSmartPtr& d) {
+             (*firstLine(d).Attributes().begin()).setValue(Bytes("96 AV1/90000"));
+         },
+         "AV1", 1, 2},
+        {"attribute appended",
+         [](const MessageSmartPtr& d) {
+             firstLine(d).Attributes().Append(Types::Attribute(Bytes("rtcp-fb"), Bytes("96 pli")));
+         },
+         "VP8", 2, 2},
+        {"attributes replaced",
+         [](const MessageSmartPtr& d) {
+             Container::List<Types::Attribute> only;
+             only.Append(Types::Attribute(Bytes("rtpmap"), Bytes("96 VP9/90000")));
+             firstLine(d).setAttributes(only);
+         },
+         "VP9", 0, 2},
+        {"format renamed",
+         [](const MessageSmartPtr& d) { *firstLine(d).Formats().begin() = Bytes("97"); },
+         "H264", 0, 2},
+        {"formats replaced",
+         [](const MessageSmartPtr& d) {
+             Container::List<Bytes> formats;
+             formats.Append(Bytes("97"));
+             firstLine(d).setFormats(formats);
+         },
+         "H264", 0, 1},
+        {"direction set on the line",
+         [](const MessageSmartPtr& d) { firstLine(d).setDirection(Types::SendOnly); },
+         "VP8", 1, 2},
+        {"codec written by another view",
+         [](const MessageSmartPtr& d) {
+             Codec vp9(96);
+             vp9.setName(Bytes("VP9"));
+             vp9.setClockRate(90000);
+             AVMedia(d, Types::AV_Video, 0).setCodec(vp9);
+         },
+         "H264", 0, 2},
+        {"whole line replaced",
+         [](const MessageSmartPtr& d) {
+             Types::Media other = firstLine(d);
+             other.Attributes().Clear();
+             firstLine(d) = other;
+         },
+         "", 0, 2},
+    };
+    for (const Case& c : cases) {
+        MessageSmartPtr d = describe(media);
+        MessageSmartPtr clone = CloneMessage(d);
+        const AVMedia video(d, Types::AV_Video, 0);
+        const AVMedia cloned(clone, Types::AV_Video, 0);
+        ASSERT_EQ(text(video.getCodec(0).Name()), "VP8") << c.change;
+        ASSERT_EQ(text(cloned.getCodec(0).Name()), "VP8") << c.change;
+        c.apply(d);
+        EXPECT_EQ(video.Codecs(), c.codecs) << c.change;
+        const Codec first = video.getCodec(0);
+        EXPECT_EQ(text(first.Name()), c.firstName) << c.change;
+        EXPECT_EQ(first.RtcpFbParams().Count(), c.firstFeedback) << c.change;
+        // The clone shared the line until the change, and keeps what it read.
+        EXPECT_EQ(text(cloned.getCodec(0).Name()), "VP8") << c.change;
+        EXPECT_EQ(cloned.getCodec(0).RtcpFbParams().Count(), 1u) << c.change;
+    }
+}
+
 TEST(Codec, RtcpFeedbackBelongsByTheLowEightBitsOfItsToken) {
     MessageSmartPtr d = describe(
         "m=video 5000 RTP/AVP 96 97\r\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/controllers/chat_interface.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/models/chat_model.h"
 
 namespace {
@@ -13,7 +14,7 @@ using Corlen::Models::ChatModel;
 const QDateTime kStart(QDate(2026, 12, 30), QTime(9, 0), Qt::UTC);
 
 TEST(ChatUnreadTest, SeenMessagesLeaveTheCountAndTheChatFollowsIt) {
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     ChatModel messages;
     chat.setChatModel(&messages);
     QSignalSpy changed(&chat, &Corlen::Controllers::ChatInterface::unreadMessageCountChanged);
@@ -48,7 +49,7 @@ TEST(ChatUnreadTest, AFloodOfUnreadMessagesIsCountedToTheLimit) {
 }
 
 TEST(ChatUnreadTest, AChatGivenAnotherModelFollowsOnlyThatOne) {
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     ChatModel first;
     ChatModel second;
     chat.setChatModel(&first);

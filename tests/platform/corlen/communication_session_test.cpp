@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
@@ -76,7 +77,7 @@ TEST(CommunicationSessionTest, AnnouncesItsCallsStateAndVideoStateChanges) {
     using Corlen::MediaEngine::CallBasePtr;
     qRegisterMetaType<CallBasePtr::CallState>();
     CommunicationSession session;
-    auto* first = new CallBasePtr(&session);
+    auto* first = new TestSupport::RecordingCall(&session);
     first->setCallState(CallBasePtr::Ringing);
     session.setCall(first);
     QSignalSpy states(&session, &CommunicationSession::callStateChanged);
@@ -93,7 +94,7 @@ TEST(CommunicationSessionTest, AnnouncesItsCallsStateAndVideoStateChanges) {
     EXPECT_EQ(videoStates.at(0).at(0).value<CallBasePtr*>(), first);
     EXPECT_EQ(videoStates.at(0).at(1).value<CallBasePtr::CallState>(), CallBasePtr::Established);
 
-    auto* second = new CallBasePtr(&session);
+    auto* second = new TestSupport::RecordingCall(&session);
     session.setCall(second);
     first->setCallState(CallBasePtr::Ended);
     second->setCallState(CallBasePtr::Active);
@@ -111,7 +112,7 @@ TEST(CommunicationSessionTest, StateBitsAndCallNumbersAreTheCoresOwn) {
     EXPECT_EQ(bits.keyToValue("Meshtide"), 4);
     EXPECT_EQ(bits.keyToValue("Group"), 8);
 
-    using Call = Corlen::MediaEngine::CallBasePtr;
+    using Call = TestSupport::RecordingCall;
     EXPECT_EQ(Call::Active, 3);
     EXPECT_EQ(Call::Established, 5);
     EXPECT_EQ(Call::HeldLocal, 7);

@@ -265,8 +265,8 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     ASSERT_TRUE(QTest::qWaitFor([&session]() { return session.isNull(); }, 5000));
 
     heard.clear();
-    client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
-    client.signin(platformCredentials(QStringLiteral("bob")), QString(), &cipher, nullptr);
+    // The local service refuses a user without a name.
+    client.signin(platformCredentials(QString()), QString(), &cipher, nullptr);
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(failed.at(0).at(2).value<Corlen::Sessions::SessionManagerBase::Error>(),
               Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
@@ -278,7 +278,6 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     EXPECT_EQ(quit.count(), 1);
 
     // With a session, Exit quits only once the session has closed.
-    client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::NoError);
     client.signin(platformCredentials(QStringLiteral("carl")), QString(), &cipher, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 2; }, 5000));
     exitAction.trigger();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -93,7 +94,7 @@ TEST(FtControllerPeer, AChatsFilesGoToItsContactsSipAddress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.participants.join(",").toStdString());
-        Corlen::Controllers::ChatInterface chat;
+        TestSupport::RecordingChat chat;
         chat.setParticipantAddresses(c.participants);
         chat.setMultiUserChat(c.room);
         EXPECT_EQ(c.peer, Corlen::Controllers::FtController::peerOf(&chat));
@@ -128,18 +129,18 @@ TEST(FtControllerPeer, AChatWithAListedContactSendsToTheSipAddressTheContactGive
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.participant);
-        Corlen::Controllers::ChatInterface chat;
+        TestSupport::RecordingChat chat;
         chat.setParticipantAddresses({QString::fromLatin1(c.participant)});
         EXPECT_EQ(files.addressOf(&chat), QString::fromLatin1(c.address));
     }
-    Corlen::Controllers::ChatInterface withBob;
+    TestSupport::RecordingChat withBob;
     withBob.setParticipantAddresses({QStringLiteral("bob@localhost")});
     EXPECT_EQ(files.getCreateFTModel(&withBob), files.getCreateFTModel(QStringLiteral("sip:bob@example.test")));
 }
 
 TEST(FtControllerPeer, ChatsWithOneAddressShareItsTransfers) {
     Corlen::Controllers::FtController files;
-    Corlen::Controllers::ChatInterface first, second, nobody, alsoNobody;
+    TestSupport::RecordingChat first, second, nobody, alsoNobody;
     first.setParticipantAddresses({QStringLiteral("sip:Bob@example.test")});
     second.setParticipantAddresses({QStringLiteral("bob@example.test")});
     EXPECT_EQ(files.getCreateFTModel(&first), files.getCreateFTModel(&second));

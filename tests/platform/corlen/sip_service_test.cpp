@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/corlen/sessions/sip/sip_session.h"
-#include "platform/corlen/sip_service/back_off.h"
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/back_off.h"
+#include "platform/corlen/service_support/presence_document.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
 
-using Corlen::SipService::Availability;
+using Corlen::ServiceSupport::Availability;
 using Corlen::SipService::ServerAddress;
 using Corlen::SipService::SipUser;
 using Corlen::SipService::Transport;
@@ -77,9 +77,9 @@ TEST(SipServerAddress, TheUserIsANameAtTheServerOrAtItsOwnDomain) {
 TEST(SipPresenceDocument, EachAvailabilityReadsBackAsItself) {
     for (Availability a : {Availability::Available, Availability::Away, Availability::Busy,
                            Availability::DoNotDisturb, Availability::Offline}) {
-        const Ovra::Bytes pidf = Corlen::SipService::PresenceDocument::write("sip:a@b", a);
+        const Ovra::Bytes pidf = Corlen::ServiceSupport::PresenceDocument::write("sip:a@b", a);
         ASSERT_FALSE(pidf.isEmpty());
-        EXPECT_EQ(Corlen::SipService::PresenceDocument::read(pidf), a)
+        EXPECT_EQ(Corlen::ServiceSupport::PresenceDocument::read(pidf), a)
             << std::string(pidf.Ptr(), pidf.Length());
         // And through the core's state numbers.
         EXPECT_EQ(Corlen::Sessions::Sip::SipSession::availabilityOf(
@@ -89,7 +89,7 @@ TEST(SipPresenceDocument, EachAvailabilityReadsBackAsItself) {
 }
 
 TEST(SipPresenceDocument, OtherDocumentsReadAsTheyMean) {
-    using Corlen::SipService::PresenceDocument;
+    using Corlen::ServiceSupport::PresenceDocument;
     EXPECT_EQ(PresenceDocument::read(Ovra::Bytes()), Availability::Offline);
     EXPECT_EQ(PresenceDocument::read(Ovra::Bytes("<presence")), Availability::Unknown);
     EXPECT_EQ(PresenceDocument::read(Ovra::Bytes("not xml at all")), Availability::Unknown);
@@ -113,7 +113,7 @@ TEST(SipBackOff, DoublesUpToItsCapAndStartsOverAfterAReset) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     int runs = 0;
-    Corlen::SipService::BackOff backOff(10, 40, [&runs] { ++runs; });
+    Corlen::ServiceSupport::BackOff backOff(10, 40, [&runs] { ++runs; });
     std::vector<int> delays;
     for (int i = 0; i < 4; ++i) {
         delays.push_back(backOff.nextDelayMs());

@@ -1,6 +1,7 @@
 // Another application on the desktop the scraping cases read: one frameless
 // window of a flat colour, with a title and a place of its own.
-//   pyraclient_flat_window TITLE #RRGGBB X Y WIDTH HEIGHT
+//   pyraclient_flat_window TITLE #RRGGBB X Y WIDTH HEIGHT [#ICONRGB]
+// (with the last, the window carries a flat icon of that colour)
 // Prints "shown" once the window is on the screen, then a line for each
 // button and key it receives ("press left 75,50", "release left 75,50",
 // "key a", in the window's own coordinates). The line "move X Y #RRGGBB" on
@@ -8,6 +9,8 @@
 // colour ("moved" once painted); it ends when its standard input closes.
 #include <QApplication>
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,12 +80,17 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 7) {
-        std::fprintf(stderr, "usage: pyraclient_flat_window TITLE #RRGGBB X Y WIDTH HEIGHT\n");
+    if (args.size() != 7 && args.size() != 8) {
+        std::fprintf(stderr, "usage: pyraclient_flat_window TITLE #RRGGBB X Y WIDTH HEIGHT [#ICONRGB]\n");
         return 2;
     }
     FlatWindow window{QColor(args.at(2))};
     window.setWindowTitle(args.at(1));
+    if (args.size() == 8) {
+        QPixmap icon(32, 32);
+        icon.fill(QColor(args.at(7)));
+        window.setWindowIcon(QIcon(icon));
+    }
     window.setGeometry(args.at(3).toInt(), args.at(4).toInt(), args.at(5).toInt(), args.at(6).toInt());
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -48,11 +48,11 @@ TEST_F(ConferenceRoomModeTest, StartUpShowsTheApplianceAndSignsInWithTheRoomAcco
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(TestSupport::spinUntil([&] { return window->visibility() == QWindow::FullScreen; }));
     EXPECT_TRUE(window->calendarIntegrationEnabled());
-    EXPECT_EQ(app().getClient()->lastSigninCredentials().getCredentials(Platform).getUsername(),
-              QStringLiteral("boardroom"));
-    EXPECT_EQ(app().getClient()->lastTeqaAddress(), QStringLiteral("local:"));
 
     ASSERT_TRUE(TestSupport::spinUntil([this] { return app().getSessionManager() != nullptr; }));
+    // Signed in as the room, to the local service.
+    EXPECT_EQ(app().getSessionManager()->userName(), QStringLiteral("boardroom"));
+    EXPECT_EQ(app().getClient()->account(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getPresenceRequestDialog(), nullptr);
     EXPECT_EQ(app().getConferenceRoomWindow(), window);
@@ -88,8 +88,7 @@ TEST_F(ConferenceRoomModeTest, AfterItsSessionClosesTheApplianceSignsInAgain) {
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
     ASSERT_TRUE(TestSupport::spinUntil([this] { return app().getSessionManager() != nullptr; }));
-    EXPECT_EQ(app().getClient()->lastSigninCredentials().getCredentials(Platform).getUsername(),
-              QStringLiteral("boardroom"));
+    EXPECT_EQ(app().getSessionManager()->userName(), QStringLiteral("boardroom"));
     EXPECT_NE(again->actionsProvider(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
 }

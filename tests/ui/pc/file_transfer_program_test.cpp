@@ -16,9 +16,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "platform/corlen/client.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/ft_adapter.h"
@@ -34,6 +33,7 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/transfer_rows.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -42,20 +42,9 @@ namespace {
 
 using Corlen::Data::FTAdapter;
 using PondrelTest::findItem;
+using PondrelTest::makeFile;
 using TestSupport::sha1Of;
 using TestSupport::spinUntil;
-
-bool makeFile(const QString& path, qint64 size) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    std::mt19937 random(7);
-    QByteArray block(64 * 1024, '\0');
-    for (qint64 at = 0; at < size; at += block.size()) {
-        for (char& c : block) c = static_cast<char>(random());
-        file.write(block.constData(), qMin<qint64>(block.size(), size - at));
-    }
-    return file.size() == size;
-}
 
 // The visible item of that name in the window whose text is text; null
 // while there is none.
@@ -108,16 +97,6 @@ protected:
                 }
         return out;
     }
-    QFileDialog* shownDialog() {
-        QFileDialog* dialog = nullptr;
-        spinUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<QFileDialog*>(widget))
-                    if (found->isVisible()) dialog = found;
-            return dialog != nullptr;
-        });
-        return dialog;
-    }
     FTAdapter* aliceRow(const QString& bob, int index) {
         Corlen::Models::FTModel* rows = alice.getSession()->getFtController()->getCreateFTModel(bob);
         if (!spinUntil([&] { return rows->rowCount() > index; }, 15000)) return nullptr;
@@ -141,7 +120,7 @@ TEST_F(FileTransferProgram, AFileFromAliceArrivesWholeInBobsFolderAndOneHeDropsG
     // Alice sends from her chat with Bob.
     const QString sent = QDir(sources.path()).filePath(QStringLiteral("holiday photos.zip"));
     ASSERT_TRUE(makeFile(sent, 3 * 1000 * 1000));
-    Corlen::Controllers::ChatInterface aliceChat;
+    TestSupport::RecordingChat aliceChat;
     aliceChat.setParticipantAddresses({bobAor});
     alice.getSession()->getFtController()->startFileTransfer(&aliceChat, sent);
 
@@ -169,7 +148,7 @@ TEST_F(FileTransferProgram, AFileFromAliceArrivesWholeInBobsFolderAndOneHeDropsG
 
     // Accept asks where to save it; Bob takes his download folder.
     click(window, accept);
-    QFileDialog* dialog = shownDialog();
+    QFileDialog* dialog = PondrelTest::shownFileDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(QFileDialog::AcceptSave, dialog->acceptMode());
     const QString received = QDir(bobFolder.path()).filePath(QStringLiteral("holiday photos.zip"));

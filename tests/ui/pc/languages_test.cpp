@@ -96,6 +96,16 @@ TEST_F(Translators, OneOfEachKindIsInstalledAndReloadedOnAChange) {
     EXPECT_EQ(translatedPreferences(), QString::fromUtf8("&Préférences..."));
 }
 
+TEST_F(Translators, CanadianFrenchIsShownInFrenchWithTheAgreement) {
+    m_Log.clear();
+    m_App->setTranslator(Utils::TranslatorUi, QStringLiteral("ui_fr_CA"), QStringLiteral(":/translations"));
+    m_App->setTranslator(Utils::TranslatorCustom, QStringLiteral("ui_custom_fr_CA"), QStringLiteral(":/translations"));
+    EXPECT_FALSE(m_Log.contains("Failed to load translation file"));
+    EXPECT_EQ(translatorCount(), 3);
+    EXPECT_EQ(translatedPreferences(), QString::fromUtf8("&Préférences..."));
+    EXPECT_TRUE(QCoreApplication::translate("EulaPage", "EULA").startsWith(QLatin1String("PONDREL")));
+}
+
 TEST_F(Translators, AMissingFileInstallsNothingAndIsLogged) {
     m_Log.clear();
     m_App->setTranslator(Utils::TranslatorCustom, QStringLiteral("ui_custom_xx"),
@@ -114,10 +124,18 @@ TEST(Languages, TheTableHoldsTheNineSupportedLanguagesAndTheirFiles) {
     const QMap<QString, QString>& languages = I18N::availableLanguages();
     EXPECT_EQ(languages.keys(), (QStringList{"de", "en", "es", "fr", "fr_CA", "it", "ja", "ko", "zh_CN"}));
     EXPECT_EQ(languages.value(QStringLiteral("de")), QStringLiteral("Deutsch"));
+    const QString folder = QStringLiteral(":/translations");
     for (const QString& code : languages.keys()) {
         SCOPED_TRACE(code.toStdString());
-        EXPECT_TRUE(QFile::exists(QStringLiteral(":/translations/ui_") + code + QStringLiteral(".qm")));
+        EXPECT_TRUE(I18N::translationLoads(QStringLiteral("ui_") + code, folder));
+        EXPECT_TRUE(I18N::translationLoads(QStringLiteral("ui_custom_") + code, folder));
     }
+    // Canadian French is French's catalogue, by the translator's fallback.
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ui_fr_CA.qm")));
+    QTranslator canadian;
+    ASSERT_TRUE(canadian.load(QStringLiteral("ui_fr_CA"), folder));
+    EXPECT_EQ(canadian.translate("Providers::MenuActionProvider", "&Preferences..."),
+              QString::fromUtf8("&Préférences..."));
     // Qt's own catalogues come with the program, with what they depend on.
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/translations/qt_de.qm")));
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/translations/qtbase_de.qm")));

@@ -15,7 +15,10 @@
 // own chat meanwhile stays his. The sharing cases' accounts name a SIP
 // service as the local service's do, and every click waits until its
 // control shows inside its window; a sharer's program that ends gives way
-// to Alice's next share.
+// to Alice's next share; control ends with the controller's leaving and
+// with the share. With three programs (bob's and carol's on desktops
+// of their own), each participant shares in turn from the windows and the
+// others see it; a share that cannot start says why in its controls.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,6 +29,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
+#include <QQmlListReference>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QScreen>
@@ -92,8 +97,8 @@ protected:
         ASSERT_TRUE(certificates.makeServer("server", "localhost", {"DNS:localhost"}));
         ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
         PondrelTest::Prosody::Options options;
-        options.users = QStringList{"alice", "bob"};
-        options.passwords = {{"alice", password("alice")}, {"bob", password("bob")}};
+        options.users = QStringList{"alice", "bob", "carol"};
+        options.passwords = {{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}};
         options.certificate = certificates.path("server.pem");
         options.key = certificates.path("server.key");
         ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
@@ -115,6 +120,13 @@ protected:
         m_Documents.serve("/bob.json",
                           QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Bob Example"}, {"services", bobsServices}})
                               .toJson());
+        QJsonObject carolsServices = services;
+        carolsServices.insert("conference",
+                              QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "carol-room"}});
+        m_Documents.serve("/carol.json", QJsonDocument(QJsonObject{{"version", 1},
+                                                                   {"displayName", "Carol Example"},
+                                                                   {"services", carolsServices}})
+                                             .toJson());
         m_CaFile = certificates.caPath();
     }
     void TearDown() override {
@@ -425,17 +437,24 @@ protected:
     }
     // Bob's program, signed in, joins alice's room from her invitation.
     void bobJoins(PondrelTest::PeerProgram& bob) {
+        ASSERT_NO_FATAL_FAILURE(joinFromInvitation(bob, "bob", m_BobsDesktop, "Alice Example,Bob Example"));
+    }
+    // That user's program on that desktop of its own (the clipboard belongs
+    // to the server) joins alice's room from her invitation and lists
+    // the names given.
+    void joinFromInvitation(PondrelTest::PeerProgram& program, const QString& user,
+                            const TestSupport::PrivateXServer& desktop, const QString& listed) {
         const QString link = copyInvitation();
         ASSERT_FALSE(link.isEmpty());
-        // His own X server: the clipboard belongs to the server.
-        ASSERT_TRUE(m_BobsDesktop.isRunning()) << "the private Xvfb did not start";
+        ASSERT_TRUE(desktop.isRunning()) << "the private Xvfb did not start";
         const QByteArray aliceDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", m_BobsDesktop.display().toLocal8Bit());
-        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", password("bob"), m_CaFile);
+        qputenv("DISPLAY", desktop.display().toLocal8Bit());
+        const bool started =
+            program.start(m_Documents.url("/" + user + ".json"), user, password(user), m_CaFile);
         qputenv("DISPLAY", aliceDisplay);
-        ASSERT_TRUE(started) << qPrintable(bob.transcript());
-        ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
-        ASSERT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(started) << qPrintable(program.transcript());
+        ASSERT_TRUE(program.run("link " + link)) << qPrintable(program.transcript());
+        ASSERT_TRUE(program.run("room " + listed, 60000)) << qPrintable(program.transcript());
     }
     // As the user clicks it: once it shows inside its window (a window
     // resizes for a new row on its next turn).
@@ -529,6 +548,19 @@ protected:
         QQuickWindow* panel = panelOf(window);
         QQuickItem* item = panel ? PondrelTest::findItem(panel->contentItem(), name) : nullptr;
         return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+    // How many pixels of the item, as its window shows it, are nearly white.
+    static int lightPixels(QQuickWindow* window, QQuickItem* item) {
+        const QImage shown = window->grabWindow();
+        const QRectF place = QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+        const QRect pixels = QRectF(place.topLeft() * window->devicePixelRatio(), place.size() * window->devicePixelRatio())
+                                 .toRect()
+                                 .intersected(shown.rect());
+        int light = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qGray(shown.pixel(x, y)) > 235) ++light;
+        return light;
     }
     static QString panelStatus(QML::CommunicationsWindow* window) {
         auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
@@ -707,6 +739,9 @@ TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesI
     EXPECT_FALSE(clipboardButton->property("active").toBool());
     click(panel, clipboardButton);
     ASSERT_TRUE(spinUntil([&] { return clipboardButton->property("active").toBool(); }, kWaitMs));
+    // Lit, its picture stands out from the lit background.
+    EXPECT_TRUE(spinUntil([&] { return lightPixels(panel, clipboardButton) > 10; }, kWaitMs))
+        << lightPixels(panel, clipboardButton);
     // Bob's side follows her choice a moment later: she copies until he has it.
     bool reached = false;
     for (int copy = 0; copy < 8 && !reached; ++copy) {
@@ -821,6 +856,306 @@ TEST_F(MeshtideRoomSharing, WhileBobControlsAlicesScreenTheKeysHeTypesIntoHisCha
     EXPECT_TRUE(spinUntil([&] { return keys().contains("key z"); }, kWaitMs)) << qPrintable(target.lines().join(" | "));
     EXPECT_EQ(keys(), QStringList{"key z"}) << qPrintable(target.lines().join(" | "));
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Three users' programs in alice's room, as each meets collaboration from
+// the windows: bob and carol on desktops of their own.
+class CollaborationFromTheWindowsProgram : public MeshtideRoomSharing {
+protected:
+    // Alice's room with bob and carol in it, each window listing all three.
+    void meetTheThree() {
+        ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+        ASSERT_NO_FATAL_FAILURE(joinFromInvitation(carol, "carol", m_CarolsDesktop, kAllThree));
+        ASSERT_TRUE(bob.run(QStringLiteral("room ") + kAllThree, 60000)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 3; }, kWaitMs))
+            << qPrintable(shownNames(window).join(','));
+    }
+    // Alice's window shows a share of that desktop's shape.
+    static bool showsShareOfShape(QML::CommunicationsWindow* window, const QSize& desktop) {
+        return spinUntil([&] {
+            QQuickItem* view = shownShareView(window);
+            return view && std::abs(view->property("aspectRatio").toDouble() -
+                                    double(desktop.width()) / desktop.height()) < 0.01;
+        }, kWaitMs);
+    }
+    // The room window's menu as its menu bar shows it: "|" for a line, the
+    // texts of the entries, of what shows.
+    static QStringList shownMenu(QML::CommunicationsWindow* window, const QString& title) {
+        for (QQuickItem* entry : itemsNamed(window->contentItem(), "menuTitle")) {
+            auto* item = entry->property("item").value<Utils::Menu::MenuItem*>();
+            if (!item || QString(item->getText()).remove(QLatin1Char('&')) != title) continue;
+            for (QObject* menu : entry->children()) {
+                QQmlListReference items(menu, "items");
+                if (!items.isValid()) continue;
+                QStringList shown;
+                for (int i = 0; i < items.count(); ++i) {
+                    QObject* row = items.at(i);
+                    if (!row->property("visible").toBool()) continue;
+                    // Controls' separators are of type 0; a sub-menu's text is
+                    // its title.
+                    const int type = row->property("type").toInt();
+                    shown << (type == 0   ? QStringLiteral("|")
+                              : type == 2 ? row->property("title").toString()
+                                          : row->property("text").toString());
+                }
+                return shown;
+            }
+        }
+        return {};
+    }
+    static QString shapeCommand(const QSize& desktop) {
+        return QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height());
+    }
+    // The sharer shares from the room window's share button; its controls
+    // say the share runs, and alice's window and the viewer's show it.
+    void sharesTheScreen(PondrelTest::PeerProgram& sharer, PondrelTest::PeerProgram& viewer, const char* grab) {
+        ASSERT_TRUE(sharer.run("share")) << qPrintable(sharer.transcript());
+        ASSERT_TRUE(sharer.run("panel Now Sharing", 60000)) << qPrintable(sharer.transcript());
+        EXPECT_TRUE(showsShareOfShape(window, kBobsDesktop)) << "alice's window shows no share of that screen";
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + grab));
+        ASSERT_TRUE(viewer.run(shapeCommand(kBobsDesktop), 60000)) << qPrintable(viewer.transcript());
+    }
+
+    static constexpr const char* kAllThree = "Alice Example,Bob Example,Carol Example";
+    // Bob's and carol's desktops: the private server's own size.
+    static constexpr QSize kBobsDesktop{1024, 768};
+    TestSupport::PrivateXServer m_CarolsDesktop;
+    // Alice's room window, and the others' programs.
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    PondrelTest::PeerProgram carol;
+};
+
+// A participant shares as the owner does: bob's screen reaches alice and
+// carol; once he stops, alice's own share follows and both see hers.
+TEST_F(CollaborationFromTheWindowsProgram, BobSharesHisScreenAndAliceAndCarolSeeItThenAliceSharesAfterHim) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("noshare", kWaitMs)) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil([&] { return shownShareView(window) == nullptr; }, kWaitMs)) << "bob's share stays";
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    const QSize desktop = window->screen()->geometry().size();
+    EXPECT_TRUE(bob.run(shapeCommand(desktop), 60000)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// One share at a time: carol's start while bob shares tells her why it
+// does not start, her controls close, and once bob stops hers starts.
+TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenStartsAfterHis) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+
+    ASSERT_TRUE(carol.run("share")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(carol.run("panel Not Sharing")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(carol.run("paneltext startFailureText Bob Example is sharing. Your share can start once theirs ends."))
+        << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.run("unshare")) << qPrintable(carol.transcript());
+    // Bob's share goes on meanwhile.
+    EXPECT_TRUE(showsShareOfShape(window, kBobsDesktop)) << "bob's share is gone";
+
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    ASSERT_TRUE(carol.run("noshare", kWaitMs)) << qPrintable(carol.transcript());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(carol, bob, "collaboration_carols_share_at_alice.png"));
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Control ends with the controller: bob's program ends while he controls
+// alice's screen, and her controls no longer say he does once he left.
+TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWhenTheControllersProgramEnds) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    ASSERT_TRUE(control.bob.kill());
+    EXPECT_TRUE(spinUntil([&] { return shownNames(control.window) == QStringList{"Alice Example"}; }, 60000))
+        << qPrintable(shownNames(control.window).join(','));
+    EXPECT_TRUE(spinUntil([&] { return panelText(control.window, "controlText").isEmpty(); }, kWaitMs))
+        << qPrintable(panelText(control.window, "controlText"));
+    EXPECT_EQ(panelStatus(control.window), QStringLiteral("Now Sharing"));
+}
+
+// Control ends with the share: her next share starts under her own control.
+TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWithTheShare) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    QQuickWindow* panel = panelOf(control.window);
+    ASSERT_TRUE(panel);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    ASSERT_TRUE(spinUntil([&] { return panelOf(control.window) == nullptr; }, kWaitMs)) << "the panel stays";
+    ASSERT_TRUE(control.bob.run("noshare", kWaitMs)) << qPrintable(control.bob.transcript());
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(control.window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(control.window, selector));
+    const QSize desktop = control.window->screen()->geometry().size();
+    ASSERT_TRUE(control.bob.run(shapeCommand(desktop), 60000)) << qPrintable(control.bob.transcript());
+    TestSupport::spinFor(1000);
+    EXPECT_TRUE(panelText(control.window, "controlText").isEmpty()) << qPrintable(panelText(control.window, "controlText"));
+    // His click reaches her screen no more.
+    const int seen = control.target.lines().size();
+    ASSERT_TRUE(control.bob.run(control.clickTarget)) << qPrintable(control.bob.transcript());
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(control.target.lines().size(), seen) << qPrintable(control.target.lines().join(" | "));
+    ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
+// What the room's windows say around a share: the idle area's hint, whose
+// share is viewed, where the share goes, the entries only the owner has;
+// and the viewer's window comes back from the share as it was.
+TEST_F(CollaborationFromTheWindowsProgram, TheWindowsNameTheSharerAndTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    // Her window's Communication menu shows no empty row, and no line
+    // where nothing follows.
+    const QStringList menu = shownMenu(window, "Communication");
+    EXPECT_TRUE(menu.contains("Dismiss All Participants")) << qPrintable(menu.join(", "));
+    EXPECT_FALSE(menu.contains(QString()) || menu.value(0) == "|" || menu.last() == "|" || menu.join(',').contains("|,|"))
+        << qPrintable(menu.join(", "));
+    // The invitation's plain text holds the room's link too.
+    const QString link = copyInvitation();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->text().contains(link)) << qPrintable(copied->text());
+    const auto hinted = [&] {
+        return PondrelTest::visibleTexts(window->contentItem(), "shareStateText")
+            .value(0)
+            .startsWith(QStringLiteral("Click the play button to start sharing your desktop."));
+    };
+    EXPECT_TRUE(spinUntil(hinted, kWaitMs))
+        << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "shareStateText").join('|'));
+    EXPECT_TRUE(bob.run("offers Communication>Dismiss All Participants no")) << qPrintable(bob.transcript());
+
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+    EXPECT_TRUE(bob.run("paneltext titleText to Alice Example's Room")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("roomtext viewingText Viewing: Bob Example")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil([&] {
+        return PondrelTest::visibleTexts(window->contentItem(), "viewingText") == QStringList{"Viewing: Bob Example"};
+    }, kWaitMs)) << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "viewingText").join('|'));
+    EXPECT_TRUE(carol.run("maximised yes")) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("maximised no")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil(hinted, kWaitMs))
+        << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "shareStateText").join('|'));
+
+    // Her own share, started from the area's button, goes to her room by
+    // its name.
+    click(window, visibleItem(window, "startDesktopShareButton"));
+    ASSERT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    EXPECT_EQ(panelText(window, "titleText"), QStringLiteral("to Alice Example's Room"));
+    // The controls' buttons say what they do as the pointer rests on them.
+    QQuickWindow* panel = panelOf(window);
+    ASSERT_TRUE(panel);
+    QQuickItem* stop = PondrelTest::findItem(panel->contentItem(), "stopButton");
+    ASSERT_TRUE(stop);
+    QTest::mouseMove(panel, stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
+    EXPECT_TRUE(spinUntil([] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (shown->isVisible() && shown->inherits("QML::ToolTipView") &&
+                shown->property("text").toString() == QLatin1String("Stop Sharing"))
+                return true;
+        return false;
+    }, kWaitMs)) << "no tool tip names the stop button";
+    const QSize desktop = window->screen()->geometry().size();
+    EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// A refused ask for control tells the viewer so.
+TEST_F(CollaborationFromTheWindowsProgram, ARefusedAskForControlTellsTheViewer) {
+    QPointer<QML::CommunicationsWindow> shared;
+    PondrelTest::PeerProgram viewer;
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(shared, viewer));
+    ASSERT_TRUE(viewer.run("requestcontrol", 60000)) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(spinUntil(
+        [&] { return panelText(shared, "controlText") == "Bob Example asks to control your share."; }, kWaitMs))
+        << qPrintable(panelText(shared, "controlText"));
+    QQuickWindow* panel = panelOf(shared);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "refuseControlButton"));
+    EXPECT_TRUE(viewer.run("roomtext controlRefusedText Alice Example did not give you control."))
+        << qPrintable(viewer.transcript());
+    EXPECT_TRUE(viewer.run("roomtext requestControlButton Request Control")) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
+}
+
+// Once she allows control, the first move of the viewer's pointer over her
+// share moves her pointer to that point.
+TEST_F(CollaborationFromTheWindowsProgram, TheViewersFirstMoveAfterAllowMovesTheSharersPointer) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    const QPoint target = control.target.mapToGlobal(QPoint(control.target.width() / 2, control.target.height() / 2));
+    ASSERT_GT((QCursor::pos(control.target.screen()) - target).manhattanLength(), 20) << "her pointer is there already";
+    ASSERT_TRUE(control.bob.run(QString(control.clickTarget).replace("clickshare", "pointshare")))
+        << qPrintable(control.bob.transcript());
+    QPoint seen;
+    EXPECT_TRUE(spinUntil([&] {
+        seen = QCursor::pos(control.target.screen());
+        // Within what one pixel of his view stands for.
+        return (seen - target).manhattanLength() <= 10;
+    }, kWaitMs)) << "her pointer is at " << seen.x() << "," << seen.y() << ", not at " << target.x() << "," << target.y();
+    ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
+// A plain X program's window names no process: the selector lists it with
+// its picture and icon, Display 1 stands chosen, a second opening shows
+// its preview at once, and the window's share shows its colour to bob.
+TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProcessWithItsPictureAndIcon) {
+    TestSupport::PeerProcess plain{QStringLiteral("plain")};
+    const QColor iconColour(0xCC, 0x22, 0x22);
+    ASSERT_TRUE(TestSupport::ShowFlatWindow(plain, QStringLiteral("Plain X"), QColor(0x2A, 0x9D, 0x8F), kEditorPlace,
+                                            iconColour))
+        << plain.report().toStdString();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), m_Desktop.display(), QStringLiteral("-name"),
+                                          QStringLiteral("Plain X"), QStringLiteral("-remove"), QStringLiteral("_NET_WM_PID")});
+    ASSERT_TRUE(xprop.waitForFinished(10000) && xprop.exitCode() == 0) << "xprop (Debian package x11-utils) failed";
+    PondrelTest::PeerProgram viewer;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, viewer));
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    QQuickItem* cell = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        cell = applicationCell(selector, "Plain X");
+        return cell && cell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Plain X";
+    QQuickItem* icon = PondrelTest::findItem(cell, "appIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(spinUntil([&] { return icon->property("status").toInt() == 1; }, kWaitMs)) << "its icon does not load";
+    const QPointF iconCentre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)) * selector->devicePixelRatio();
+    EXPECT_TRUE(near(selector->grabWindow().pixel(iconCentre.toPoint()), iconColour.rgb()))
+        << QString::number(selector->grabWindow().pixel(iconCentre.toPoint()), 16).toStdString();
+    EXPECT_TRUE(selector->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/collaboration_selector_plain_x.png")));
+    const auto displayMarked = [&] {
+        QQuickItem* display = itemsNamed(selector->contentItem(), "displayCell").value(0);
+        QQuickItem* mark = display ? PondrelTest::findItem(display, "selectedMark") : nullptr;
+        return mark && mark->isVisible();
+    };
+    EXPECT_TRUE(spinUntil(displayMarked, kWaitMs)) << "Display 1 stands not chosen";
+    click(selector, PondrelTest::findItem(selector->contentItem(), "cancelButton"));
+    ASSERT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
+
+    // Opened again, its preview shows at once, Display 1 still chosen.
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    QQuickItem* loading = PondrelTest::findItem(selector->contentItem(), "previewLoading");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, 3000)) << "Loading Preview stays";
+    EXPECT_TRUE(displayMarked()) << "Display 1 stands not chosen";
+
+    ASSERT_TRUE(spinUntil([&] {
+        cell = applicationCell(selector, "Plain X");
+        return cell && cell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Plain X";
+    click(selector, cell);
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    EXPECT_TRUE(viewer.run("sharecolour 2A9D8F", 60000)) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
 }
 
 }  // namespace

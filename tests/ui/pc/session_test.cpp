@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
+#include "tests/support/session_comms_recorder.h"
+#include "tests/support/sign_in_watch.h"
 
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
@@ -123,20 +126,22 @@ TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const int before = m_Client->signinCount();
+        TestSupport::SignInWatch signIns(m_Client);
         emit app().getLoginWindow()->signin(QString::fromUtf8(c.typed), QStringLiteral("pw"),
                                             QStringLiteral("local:"));
-        ASSERT_EQ(m_Client->signinCount(), before + 1);
-        const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
+        ASSERT_EQ(signIns.started(), 1);
+        const CredentialsData sent = m_Client->getUserCredentials().getCredentials(Platform);
         EXPECT_EQ(sent.getUsername(), QString::fromUtf8(c.fullAddress));
         EXPECT_EQ(sent.isDefaultDomain(), c.defaultDomain);
         EXPECT_EQ(sent.getPassword(), QStringLiteral("pw"));
         EXPECT_EQ(sent.getDmUrl(), QStringLiteral("local:"));
-        EXPECT_EQ(m_Client->lastTeqaAddress(), QStringLiteral("local:"));
         EXPECT_EQ(m_Credentials->m_UserUri, QString::fromUtf8(c.fullAddress));
         EXPECT_TRUE(m_Credentials->hasCredentials(QString::fromUtf8(c.fullAddress)));
         EXPECT_EQ(Corlen::Settings::getLoginUsername(nullptr, false), QString::fromUtf8(c.typed));
         ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
+        // The local service took the sign-in, not an account's document.
+        EXPECT_EQ(m_Client->account(), nullptr);
+        EXPECT_EQ(m_Client->getSession()->userName(), QString::fromUtf8(c.fullAddress));
         signOutAndWait();
     }
 }
@@ -154,7 +159,7 @@ TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
     app().getLoginWindow()->setRememberPassword(true);
     signIn(QStringLiteral("bob@example.com"));
     EXPECT_TRUE(m_Credentials->getSavePassword());
-    const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
+    const CredentialsData sent = m_Client->getUserCredentials().getCredentials(Platform);
     EXPECT_EQ(sent.getDisplayName(), QStringLiteral("Bob"));
     EXPECT_EQ(sent.getPassword(), QStringLiteral("secret"));
     EXPECT_EQ(sent.getDmUrl(), QStringLiteral("local:"));
@@ -418,17 +423,18 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
 
 TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     // The second session's connections replace the first's.
+    TestSupport::SessionCommsRecorder recorder(app().getClient());
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
     Corlen::ApiProvider::Controller* connector = app().getConnectorController();
-    Corlen::Controllers::CommsSessionController* comms =
-        app().getSessionManager()->getCommsSessionController();
+    TestSupport::RecordingCommsSessionController* comms = recorder.last();
+    ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();
 
     emit connector->createChat({});
     emit connector->createCall({}, Corlen::Contacts::Properties::Uri, Corlen::Actions::Action::Call);
-    Corlen::MediaEngine::Call call(new Corlen::MediaEngine::CallBasePtr);
+    Corlen::MediaEngine::Call call(new TestSupport::RecordingCall);
     call->setCallId(7);
     emit connector->activateSession(call);
     EXPECT_EQ(comms->requests(), 3);

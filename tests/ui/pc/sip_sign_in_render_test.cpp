@@ -14,7 +14,7 @@
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/mac/dock.h"

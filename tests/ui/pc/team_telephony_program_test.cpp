@@ -24,6 +24,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/team_telephony_window.h"
 #include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
@@ -96,12 +97,8 @@ TEST_F(TeamTelephonyProgramTest, TheMonitoredLineRingsBlinksAndIsPickedUp) {
                                               R"("], "features": {"BlfPickupAllowed": true, "BlfRemoteCallerShown": true}})"));
     ASSERT_NO_FATAL_FAILURE(signInAt(kamailio, documents.url(QStringLiteral("/carol.json")).toStdString(), 2));
 
-    QML::MainWindow* main = app().getMainWindow();
-    ASSERT_TRUE(spinUntil([&] { return main->getBlfWindow() != nullptr; }, 10000)) << kamailio.state.logTail();
-    QPointer<QML::BlfWindow> window = qobject_cast<QML::BlfWindow*>(main->getBlfWindow());
-    ASSERT_TRUE(window);
-    main->showBlfWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QPointer<QML::BlfWindow> window = PondrelTest::shownTeamTelephonyWindow(app().getMainWindow());
+    ASSERT_TRUE(window) << kamailio.state.logTail();
     QQuickItem* line = row(window);
     ASSERT_TRUE(line);
     // Bob is not signed in yet: his line is offline, its name alone.

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/corlen/client.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/session_comms_recorder.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
@@ -45,6 +48,9 @@ class VorqLinkHandOff : public PondrelTest::StartedProgram {
 protected:
     Utils::VorqUrlHandler* handler() { return app().getUrlHandler(); }
 
+    // What the link asks the core to join, from the next sign-in on.
+    void watchJoins() { m_Comms = std::make_unique<TestSupport::SessionCommsRecorder>(app().getClient()); }
+
     bool waitForHandler() {
         return TestSupport::spinUntil([this] { return handler() != nullptr; }, 10000);
     }
@@ -61,8 +67,9 @@ protected:
         return starts;
     }
 
-    QList<Corlen::Controllers::CommsSessionController::MyRoomSessionRequest> joins() {
-        return app().getSessionManager()->getCommsSessionController()->myRoomSessionRequests();
+    QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest> joins() {
+        return m_Comms && m_Comms->last() ? m_Comms->last()->myRoomSessionRequests()
+                       : QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest>();
     }
 
     // The one line about the link is the masked one; nothing else holds the
@@ -84,10 +91,13 @@ protected:
         EXPECT_EQ(joins().first().call, kCall);
         EXPECT_EQ(joins().first().chat, kChat);
     }
+
+    std::unique_ptr<TestSupport::SessionCommsRecorder> m_Comms;
 };
 
 TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
     ASSERT_TRUE(start());
+    watchJoins();
     ASSERT_NE(signInAndWait(), nullptr);
     m_Log.clear();
     QProcess second;
@@ -101,6 +111,7 @@ TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
 
 TEST_F(VorqLinkHandOff, AFirstStartsLinkIsHandledAfterStartUpAndJoinsWithTheSession) {
     ASSERT_TRUE(start(true, {kLink.toUtf8()}));
+    watchJoins();
     ASSERT_NE(handler(), nullptr);
     EXPECT_EQ(handler()->url(), kLink);
     EXPECT_EQ(handlerStarts(), 1);

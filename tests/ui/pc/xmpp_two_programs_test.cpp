@@ -1,28 +1,17 @@
 // Two programs, two users, one XMPP server: Alice's program runs in this
 // process, Bob's is the peer program beside it on the same display; each
 // signs in through its own login window.
-#include <QApplication>
-#include <QDir>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/suite_display.h"
-#include "tests/ui/pc/support/contact_rows.h"
-#include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/open_chat.h"
-#include "tests/ui/pc/support/peer_program.h"
-#include "tests/ui/pc/support/secure_prosody.h"
-#include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/two_xmpp_programs.h"
+#include "tests/ui/pc/support/typing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
-#include "tests/ui/pc/support/typing.h"
-#include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
@@ -30,96 +19,7 @@ namespace {
 
 using TestSupport::spinUntil;
 
-class XmppTwoProgramsTest : public PondrelTest::StartedProgram {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
-        const QString error = m_Server.start({{m_Alice, m_AlicePassword}, {m_Bob, m_BobPassword}});
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        // The program's application first: the document server's sockets
-        // live on its loop.
-        ASSERT_TRUE(startWithStyle());
-        ASSERT_TRUE(m_Documents.listen());
-        m_Documents.serve(QStringLiteral("/account.json"), m_Server.document());
-    }
-
-    void startBob() {
-        ASSERT_TRUE(m_BobsProgram.start(m_Documents.url(QStringLiteral("/account.json")), m_Bob, m_BobPassword,
-                                        m_Server.caPath()))
-            << m_BobsProgram.transcript().toStdString();
-    }
-
-    void signInAlice() {
-        const QString error = PondrelTest::signInThroughLoginWindow(
-            app(), m_Documents.url(QStringLiteral("/account.json")), m_Alice, m_AlicePassword);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    }
-
-    QQuickItem* rowOf(const QString& user) {
-        return PondrelTest::contactRowOf(app().getMainWindow()->rootObject(), user + QStringLiteral("@localhost"));
-    }
-
-    QString iconOf(QQuickItem* row) {
-        QQuickItem* icon = row ? PondrelTest::findItem(row, "contactPresenceIcon") : nullptr;
-        return icon ? icon->property("source").toString() : QString();
-    }
-
-    void saveScreenshot(QQuickWindow* window, const char* name) {
-        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name)));
-    }
-
-    // Right-clicks the contact's row and picks the menu's entry.
-    void pickFromContactMenu(const QString& user, const QString& entry) {
-        QML::MainWindow* window = app().getMainWindow();
-        QMenu* menu = nullptr;
-        QStringList seen;
-        // Another case's window on the shared display may take the focus,
-        // and the menu with it, as it opens: it is opened again then.
-        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-            QQuickItem* row = rowOf(user);
-            ASSERT_TRUE(row);
-            ASSERT_TRUE(PondrelTest::activateWindow(window));
-            QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
-                              row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-            if (!spinUntil([&] {
-                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    return menu && menu->isVisible();
-                }, 5000))
-                menu = nullptr;
-        }
-        ASSERT_TRUE(menu) << "the contact menu did not open";
-        for (QAction* action : menu->actions()) {
-            const QString text = action->text().remove(QLatin1Char('&'));
-            seen << text;
-            if (text != entry) continue;
-            ASSERT_TRUE(spinUntil([action] { return action->isEnabled(); }));
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            return;
-        }
-        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
-    }
-
-    // The visible communication window that shows the text, or null.
-    static QML::CommunicationsWindow* windowShowing(const QString& text) {
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            auto* found = qobject_cast<QML::CommunicationsWindow*>(window);
-            if (!found || !found->isVisible()) continue;
-            QStringList texts;
-            PondrelTest::collectShownTexts(found->contentItem(), &texts);
-            if (texts.join(QLatin1Char('\n')).contains(text)) return found;
-        }
-        return nullptr;
-    }
-
-    const QString m_Alice = QStringLiteral("alice");
-    const QString m_AlicePassword = QStringLiteral("alice-secret");
-    const QString m_Bob = QStringLiteral("bob");
-    const QString m_BobPassword = QStringLiteral("bob-secret");
-    PondrelTest::SecureProsody m_Server;
-    TestSupport::DocumentServer m_Documents;
-    PondrelTest::PeerProgram m_BobsProgram;
-};
+class XmppTwoProgramsTest : public PondrelTest::TwoXmppPrograms {};
 
 // Bob picks Busy in his program's availability menu; Alice's contact list
 // draws his new icon within a second.

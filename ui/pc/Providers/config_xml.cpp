@@ -3,6 +3,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/web_button_helper.h"
@@ -103,8 +104,10 @@ void ConfigXML::resolveUrl(const QString& token) {
                                  .toString();
     const auto contacts = m_Session ? m_Session->contactsManager()
                                     : Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>();
-    m_BannerUrl = WebButtonHelper::resolveUrl(contacts.data(), m_Session->getConfig(), address,
-                                              language, token);
+    const Corlen::Contacts::ContactPtr own =
+        contacts ? contacts->getOwnContact() : Corlen::Contacts::ContactPtr();
+    m_BannerUrl = WebButtonHelper::resolveUrl(address, own ? own->getJid() : QString(),
+                                              own ? own->getDisplayName() : QString(), language, token);
     m_BannerReady = true;
     emit bannerUrlChanged();
     emit bannerEnabledChanged();

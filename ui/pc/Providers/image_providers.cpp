@@ -80,21 +80,24 @@ QImage ScrapePreviewProvider::requestImage(const QString& id, QSize* size,
     const QString& kind = s.at(0);
     const bool sharePreview = kind == QLatin1String("sharepreview") && s.size() >= 3;
     bool ok = false;
-    const qulonglong targetId = s.at(sharePreview ? 2 : 1).toULongLong(&ok, 10);
+    const qlonglong targetId = s.at(sharePreview ? 2 : 1).toLongLong(&ok, 10);
+    // Only an application may be negative: a window that names no process.
+    if (targetId < 0 && kind != QLatin1String("applications") && kind != QLatin1String("appicons")) ok = false;
     OVRA_ASSERT_RETURN_VALUE(ok, QImage());
 
     QImage image;
     if (kind == QLatin1String("windows") || kind == QLatin1String("applications")) {
         OVRA_ASSERT_RETURN_VALUE(targetId != 0, QImage());
-        image = kind == QLatin1String("windows")
-                    ? ScrapingObjectManager::getWindowImage(qlonglong(targetId))
-                    : ScrapingObjectManager::getApplicationImage(qlonglong(targetId));
+        image = kind == QLatin1String("windows") ? ScrapingObjectManager::getWindowImage(targetId)
+                                                 : ScrapingObjectManager::getApplicationImage(targetId);
     } else if (kind == QLatin1String("appicons")) {
-        if (const auto* icons = m_Controller->getApplicationIcons())
-            image = icons->getApplicationIcon(qlonglong(targetId));
+        // The icons the session gives, else the one the window carries.
+        if (const auto* icons = m_Controller ? m_Controller->getApplicationIcons() : nullptr)
+            image = icons->getApplicationIcon(targetId);
+        if (image.isNull()) image = ScrapingObjectManager::getApplicationIcon(targetId);
     } else if (kind == QLatin1String("displays")) {
-        image = ScrapingObjectManager::getDisplayImage(qlonglong(targetId));
-    } else if (sharePreview) {
+        image = ScrapingObjectManager::getDisplayImage(targetId);
+    } else if (sharePreview && m_Controller) {
         const QString shareId = QUrl::fromPercentEncoding(s.at(1).toUtf8());
         if (const auto* share = m_Controller->getMeshtide(shareId))
             image = share->getPreviewImage();

@@ -195,7 +195,9 @@ ScrapePreviewProvider* Factory::createShareScrapePreviewProvider() const {
     Corlen::Sessions::SessionManagerBase* session = getSessionManager();
     auto* controller = qobject_cast<Corlen::Meshtide::MeshtideControllerNew*>(
         session ? session->getMeshtideController() : nullptr);
-    return controller ? new ScrapePreviewProvider(controller) : nullptr;
+    // The pictures and icons of what can be shared come from the desktop
+    // even without the session's controller (a collaboration room's).
+    return new ScrapePreviewProvider(controller);
 }
 
 bool Factory::isWindowAlwaysOnTop() const {

@@ -141,10 +141,13 @@ void ActiveCommsDragDropHandler::askUserToTransferOrAdd(CommunicationSession* se
     const QString ids =
         (targetContact ? QString::number(targetContact->getId()) : QString()) + kSeparator + id;
 
-    const IContact* draggedContact = m_ContactsManager->getContactById(id.toInt());
+    CommunicationSession* dragged = getSessionByContact(id);
+    // A dragged call's party may be no listed contact (a caller, a typed
+    // number): the session knows it.
+    const IContact* draggedContact =
+        dragged && dragged->getContact() ? dragged->getContact() : m_ContactsManager->getContactById(id.toInt());
     if (!draggedContact) return;
 
-    CommunicationSession* dragged = getSessionByContact(id);
     bool transfer = dragged && hasCall(dragged) && !noTransfer && hasCall(session);
     bool draggedMyRoom = dragged && dragged->isMyRoomSession();
     const QString draggedName =

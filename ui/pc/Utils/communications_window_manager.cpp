@@ -400,7 +400,6 @@ void CommunicationsWindowManager::destroyGuestNotification(CommunicationSession*
 }
 
 void CommunicationsWindowManager::showCommsWindowsWithPendingAlert() {
-    ++m_PendingAlertChecks;
     for (QML::CommunicationsWindow* window : m_Windows) {
         if (!window->isAlertPending()) continue;
         window->showAndActivate();

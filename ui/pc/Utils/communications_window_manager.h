@@ -98,9 +98,6 @@ public:
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
     // A voice-mail contact made elsewhere, while none is configured.
     void setMWIContact(Corlen::Actions::Source* contact) { m_OtherMWIContact = contact; }
-    // Control face: how often the windows with a pending alert were asked for.
-    int pendingAlertChecks() const { return m_PendingAlertChecks; }
-
 signals:
     void primarySortFieldChanged();
     void startFileTransfer(Corlen::Controllers::ChatInterface* chat, QString path);
@@ -132,7 +129,8 @@ private slots:
 
 public slots:
     void checkVoiceMails();
-    void showCommsWindowsWithPendingAlert();
+    // Shows and activates the windows whose alert is pending.
+    virtual void showCommsWindowsWithPendingAlert();
 
 private:
     void setUpVoiceMail();
@@ -156,7 +154,6 @@ private:
     QList<QPointer<QML::CommunicationsWindow>> m_OtherWindows;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_OtherWindowActions;
     QPointer<Corlen::Actions::Source> m_OtherMWIContact;
-    int m_PendingAlertChecks = 0;
 };
 
 }  // namespace Utils

@@ -24,7 +24,6 @@ void ImageProviderHelper::addSessionImageProviders(Providers::Factory* factory) 
     OVRA_ASSERT_RETURN(engine);
     OVRA_ASSERT_RETURN(factory);
     engine->addImageProvider(kAvatars, factory->createAvatarImageProvider());
-    // Without previews from the session "previews" stays registered empty.
     engine->addImageProvider(kPreviews, factory->createShareScrapePreviewProvider());
 }
 

@@ -184,7 +184,9 @@ QString MyRoomHelper::getFullVorqLinkForInvitation(ContactRef contact, bool lead
     if (html) text += QStringLiteral("</b>");
     text += getLineBreak(html, false);
     const QString join = tr("Join %1's room in %2.").arg(name, application);
-    text += html ? getAsLink(getVorqLink(call, chat, meshtide, jid), true, join) : join;
+    const QString link = getVorqLink(call, chat, meshtide, jid);
+    // A paste into a plain-text place keeps the link itself.
+    text += html ? getAsLink(link, true, join) : join + QLatin1Char(' ') + link;
     return text;
 }
 

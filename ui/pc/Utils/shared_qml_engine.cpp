@@ -17,7 +17,6 @@ QT_END_NAMESPACE
 
 namespace Utils {
 namespace {
-int gWebEngineInitializations = 0;
 bool gWebEngineStarted = false;
 // The share context the engine made, kept while a signed-out program has
 // let it go.
@@ -48,7 +47,6 @@ void SharedQmlEngineHelper::engineDestroyed() {
 // starts with it; later Qt warns and sets its attribute too late). A later
 // session gets back the share context the engine made.
 void WebEngineInitHelper::webEngineInitialize() {
-    ++gWebEngineInitializations;
     if (!gWebEngineStarted) {
         gWebEngineStarted = true;
         QtWebEngine::initialize();
@@ -64,7 +62,5 @@ void WebEngineInitHelper::webEngineUnInitialize() {
     if (QOpenGLContext* context = QOpenGLContext::globalShareContext()) gShareContext = context;
     qt_gl_set_global_share_context(nullptr);
 }
-
-int WebEngineInitHelper::initializeCount() { return gWebEngineInitializations; }
 
 }  // namespace Utils

@@ -31,8 +31,6 @@ class WebEngineInitHelper {
 public:
     static void webEngineInitialize();
     static void webEngineUnInitialize();
-    // Control face: how often the engine was initialised.
-    static int initializeCount();
 };
 
 }  // namespace Utils

@@ -8,8 +8,6 @@
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/msrp/msrp_uri.h"
 #include "ovra/sip/ft_msrp/ft_sdp_info.h"
-#include "ovra/sip/sessions/msrp_media.h"
-#include "ovra/sip/sessions/msrp_part.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 
@@ -22,27 +20,9 @@ namespace Dialogs {
 using Sdp::Types::Attribute;
 using Sdp::Types::Media;
 
-namespace {
-
-const Sdp::MessagePtr* raw(const Sdp::MessageSmartPtr& description) {
-    return description.isNull() ? nullptr : description.Raw();
-}
-
-}  // namespace
-
-FTPtr::FTPtr()
-    : MediaPartPtr(false), m_FTState(FTState::sBegin), m_Outgoing(true), m_DisplayError(-1) {}
+FTPtr::FTPtr() : MsrpPartPtr(true, "FT"), m_DisplayError(-1) {}
 
 FTPtr::~FTPtr() = default;
-
-bool FTPtr::createSdpOffer(Sdp::Types::Direction, Sdp::Types::Direction, bool) { return true; }
-
-const char* FTPtr::StateName(FTState state) { return MsrpMedia::stateName(state); }
-
-void FTPtr::setState(FTState state) {
-    OVRA_INFO << "FT state from " << StateName(m_FTState) << " to " << StateName(state);
-    m_FTState = state;
-}
 
 // The transfer learns of the open connection before the part moves on.
 void FTPtr::reportOpened() { sigOpened(FTRef(this), Events::CallDirect); }
@@ -53,18 +33,6 @@ void FTPtr::endWithSession() {
     const SmartPtr<MediaSessionPtr> session = m_MediaSession;
     setState(FTState::sEnd);
     if (!session.isNull()) session->Close();
-}
-
-void FTPtr::setMsrpStack(const SmartPtr<Ovra::Msrp::StackPtr>& stack) {
-    MsrpMedia::bindStack(*this, stack);
-}
-
-void FTPtr::setConnectionSettings(const Ovra::Msrp::ConnectionSettings& settings) {
-    m_Settings = settings;
-}
-
-Media* FTPtr::ourMedia() {
-    return m_MediaSession.isNull() ? nullptr : MsrpMedia::findSection(m_MediaSession->m_OurSdp, true);
 }
 
 bool FTPtr::Start() {
@@ -90,7 +58,7 @@ bool FTPtr::Start() {
 }
 
 bool FTPtr::Accept() {
-    if (m_FTState != FTState::sInvited) return true;
+    if (m_MsrpState != FTState::sInvited) return true;
     const FTRef self(this);
     m_Outgoing = false;
     if (m_MediaSession.isNull() || m_MsrpSession.isNull()) {
@@ -104,14 +72,12 @@ bool FTPtr::Accept() {
     answer.Attributes().Append(Attribute("accept-types", "*"));
     Sip::Msrp::setInfo(m_Descriptor, answer);
 
-    const Media* offered = MsrpMedia::findSection(raw(session->m_TheirSdp), true);
+    const Media* offered = peerSection(session->m_TheirSdp);
     if (!offered) OVRA_INFO << "No valid media found for chat";
     if (!offered ||
-        MsrpMedia::takeAnswererRole(
-            *this,
-            MsrpMedia::readPeer(*session->m_TheirSdp.Raw(), *offered, m_MsrpSession,
-                                m_Settings.connectionPolicy),
-            answer) == MsrpMedia::Role::Unknown) {
+        takeAnswererRole(MsrpMedia::readPeer(*session->m_TheirSdp.Raw(), *offered, m_MsrpSession,
+                                             m_Settings.connectionPolicy),
+                         answer) == MsrpMedia::Role::Unknown) {
         endWithSession();
         reportClosed();
         return true;
@@ -121,35 +87,15 @@ bool FTPtr::Accept() {
     return true;
 }
 
-bool FTPtr::Reject() {
-    if (m_FTState == FTState::sInvited) voteNo();
-    return true;
-}
-
-bool FTPtr::Ignore() {
-    if (m_FTState == FTState::sInvited) ignore();
-    return true;
-}
-
-bool FTPtr::Close() {
-    MsrpMedia::closeByState(*this);
-    return true;
-}
-
-void FTPtr::updateExistingConnectionAttr(bool reoffer) {
-    MsrpMedia::keepConnection(ourMedia(), m_Outgoing, reoffer);
-}
-
 void FTPtr::handleAccept(SmartPtr<ResponsePtr>) {
-    if (m_FTState != FTState::sInviting || m_MediaSession.isNull()) return;
+    if (m_MsrpState != FTState::sInviting || m_MediaSession.isNull()) return;
     const FTRef self(this);
     const SmartPtr<MediaSessionPtr> session = m_MediaSession;
-    const Media* answered = MsrpMedia::findSection(raw(session->m_TheirAppliedSdp), true);
+    const Media* answered = peerSection(session->m_TheirAppliedSdp);
     if (!answered) OVRA_INFO << "No valid media found for chat";
     const MsrpMedia::Role role =
-        answered ? MsrpMedia::takeOffererRole(
-                       *this, MsrpMedia::readPeer(*session->m_TheirAppliedSdp.Raw(), *answered,
-                                                  m_MsrpSession, m_Settings.connectionPolicy))
+        answered ? takeOffererRole(MsrpMedia::readPeer(*session->m_TheirAppliedSdp.Raw(), *answered,
+                                                       m_MsrpSession, m_Settings.connectionPolicy))
                  : MsrpMedia::Role::Unknown;
     if (role == MsrpMedia::Role::Connect) m_Connector.setEnabled(false);
     if (role == MsrpMedia::Role::Unknown) endWithSession();
@@ -176,11 +122,8 @@ void FTPtr::handleIncoming() {
         return;
     }
     m_Descriptor = descriptor;
-    MsrpMedia::decideOffer(*this, offered,
-                           MsrpMedia::findSection(raw(session->m_TheirAppliedSdp), true));
+    decideOffer(offered, peerSection(session->m_TheirAppliedSdp));
 }
-
-void FTPtr::handleCommit() { MsrpMedia::commit(*this); }
 
 void FTPtr::handleClose(SmartPtr<MessagePtr> message) {
     OVRA_INFO << "FT closed!";
@@ -196,24 +139,7 @@ void FTPtr::handleClose(SmartPtr<MessagePtr> message) {
             m_DisplayErrorText = message->ReasonPhrase();
         }
     }
-    MsrpMedia::endIfBegun(*this);
-}
-
-void FTPtr::handleStopAsking() { MsrpMedia::stopAsking(*this); }
-
-void FTPtr::handleReject(int) { MsrpMedia::rejected(*this); }
-
-void FTPtr::handleSessionWillBeUpdated() { updateExistingConnectionAttr(true); }
-
-void FTPtr::handleNewSdp(bool) {}
-
-void FTPtr::handleRollback() {}
-
-void FTPtr::cbSessionOpened(MsrpSessionRef) { MsrpMedia::sessionOpened(*this); }
-
-void FTPtr::cbSessionClosed(MsrpSessionRef) {
-    const FTRef self(this);
-    MsrpMedia::sessionClosed(*this);
+    endIfBegun();
 }
 
 void FTPtr::cbIncomingMessage(MsrpSessionRef, IncomingRef message) {

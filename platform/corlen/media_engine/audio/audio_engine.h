@@ -40,7 +40,7 @@ public:
     // The devices by the names the settings keep (empty: the system's
     // default); running streams move to them.
     void selectDevices(const QByteArray& input, const QByteArray& output);
-    // Control face: a microphone and speaker in place of the devices
+    // Seam: a microphone and speaker in place of the devices
     // (null: the devices again); running streams move to them.
     void setEndpoints(std::shared_ptr<Endpoints> endpoints);
 

@@ -30,8 +30,6 @@ void setVCardConferenceChat(QXmppVCardIq& vCard, const QString& field) {
 }
 
 void XmppContactDataService::requestVCard(const QString& address, bool force) {
-    m_Requests << address;
-    m_Forced << force;
     if (m_Source) m_Source->request(address.section(QLatin1Char('/'), 0, 0), force);
 }
 

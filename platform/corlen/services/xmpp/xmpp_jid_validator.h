@@ -24,7 +24,8 @@ public:
     // the room is of that kind, else empty.
     static QString getRoomJidPart(const QString& address, RoomType kind);
 
-    // Control face: the local service knows the rooms a test names.
+    // The service's seam: the room kinds it announces. Nothing in this core
+    // announces any yet, so every address reads as no room.
     static void setRoomType(const QString& userPart, RoomType type);
     static void clearRoomTypes();
 

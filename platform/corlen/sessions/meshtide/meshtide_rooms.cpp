@@ -137,6 +137,8 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     m_Share->setOwner(owner);
     // Shares are the room's, read from its session.
     m_Share->setUsingNewLibrary(false);
+    // The area's copy-link button hands out the room's address.
+    m_Share->setJoinLink(address.text());
     communication->setMeshtide(m_Share);
     // Every participant of the room may share.
     auto* handler = new Controllers::PyraHandler(communication);
@@ -171,6 +173,9 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
 void MeshtideRooms::onStateChanged(RoomSession::State state) {
     if (m_Share) m_Share->setState(shareStateOf(state));
     if (state == RoomSession::Joined && m_OwnShare) m_OwnShare->joined();
+    // Until another participant's share shows, the area is the user's own:
+    // it tells how to share.
+    if (state == RoomSession::Joined && m_Share) m_Share->setFloorHolder(true);
     if (m_Enabler && m_Room) {
         // Each change goes to the banner only when it is one.
         const bool refused = m_Room->failure() == RoomSession::LoginRefused;
@@ -240,6 +245,13 @@ void MeshtideRooms::showShare(const TContentItem& item) {
     if (!m_Contents || !m_Share) return;
     m_Contents->addContentItem(item);
     m_Contents->setContentIdToShow(item.id());
+    // The area names whose share it shows.
+    QString sharer;
+    if (m_Room)
+        for (const RoomSession::Participant& participant : m_Room->participants())
+            if (participant.id == item.creatorID()) sharer = participant.name;
+    m_Share->setCurrentSharer(sharer);
+    m_Share->setFloorHolder(false);
     m_Share->setState(Meshtide::MeshtideBase::ViewingShare);
 }
 
@@ -248,7 +260,12 @@ void MeshtideRooms::endShare(const TContentItem& item) {
     m_Contents->removeContentItem(item.id());
     if (m_Contents->contentIdToShow() != item.id()) return;
     m_Contents->setContentIdToShow(QString());
-    if (m_Share->getState() == Meshtide::MeshtideBase::ViewingShare) m_Share->setState(Meshtide::MeshtideBase::Joined);
+    m_Share->setFloorHolder(true);
+    if (m_Share->getState() != Meshtide::MeshtideBase::ViewingShare) return;
+    m_Share->setState(Meshtide::MeshtideBase::Joined);
+    m_Share->setCurrentSharer(QString());
+    // The window the share had maximised comes back as it was.
+    emit m_Share->shareStopped();
 }
 
 void MeshtideRooms::end() {

@@ -18,7 +18,21 @@ RoomShareDriver::RoomShareDriver(Meshtide::MeshtideNew* sharing, Controllers::Py
     // others' ask for the floor: in these rooms each participant shares).
     connect(handler, &Controllers::PyraHandler::shareRequested, this, &RoomShareDriver::start);
     connect(sharing, &Meshtide::MeshtideNew::pauseRequested, &m_Share, &RoomShare::pause);
-    connect(sharing, &Meshtide::MeshtideNew::endRequested, &m_Share, &RoomShare::stop);
+    // The share area's own start button: the target chosen last, else the
+    // screens.
+    connect(sharing, &Meshtide::MeshtideNew::startRequested, this, &RoomShareDriver::start);
+    connect(sharing, &Meshtide::MeshtideNew::endRequested, this, &RoomShareDriver::end);
+    connect(&m_Share, &RoomShare::startFailed, this, &RoomShareDriver::showStartFailure);
+    connect(&m_Share, &RoomShare::controlRefused, this, [this](const QString& sharer) {
+        if (m_Sharing)
+            m_Sharing->setControlRefusal(sharer.isEmpty() ? tr("You were not given control.")
+                                                          : tr("%1 did not give you control.").arg(sharer));
+    });
+    // What was refused for one share says nothing of the next.
+    connect(sharing, &Meshtide::MeshtideBase::stateChanged, this, [this] {
+        if (m_Sharing && m_Sharing->getState() != Meshtide::MeshtideBase::ViewingShare)
+            m_Sharing->setControlRefusal(QString());
+    });
     connect(&m_Share, &RoomShare::sharingChanged, this, &RoomShareDriver::showState);
     connect(sharing, &Meshtide::MeshtideNew::currentScraperChanged, this, &RoomShareDriver::showCanStart);
     // Control of the own share and of a viewed one.
@@ -51,6 +65,7 @@ void RoomShareDriver::checkReady() {
 }
 
 void RoomShareDriver::askForControl() {
+    if (m_Sharing) m_Sharing->setControlRefusal(QString());
     // An ask before the channels are open goes once they are.
     m_AskPending = !m_Ready;
     if (m_Ready) m_Share.requestControl();
@@ -83,18 +98,43 @@ QRect RoomShareDriver::areaOf(qint64 application) const {
     QObject windows;
     for (const PyraClient::WindowInformationObject* window :
          PyraClient::ScrapingObjectManager::windows(m_Sharing->getWindowModel()->suppressionList(), &windows))
-        if (window->getPid() == application) area |= window->getGeometry();
+        if (PyraClient::ApplicationOf(window->getPid(), window->getWindowId()) == application)
+            area |= window->getGeometry();
     return area;
 }
 
 void RoomShareDriver::start() {
     if (!m_Sharing) return;
+    m_Sharing->setStartFailure(QString());
     const RoomShare::Target target = chosenTarget();
     if (target.kind == RoomShare::Target::Application && target.area.isEmpty()) {
-        OVRA_WARN << "The application chosen shows no window; nothing shared";
+        showStartFailure(tr("The application chosen shows no window."));
         return;
     }
-    if (!m_Share.start(target)) OVRA_WARN << "The room's share is not ready; nothing shared";
+    if (!m_Share.start(target)) showStartFailure(tr("The room's share is not ready yet. Please try again."));
+}
+
+void RoomShareDriver::end() {
+    if (!m_Sharing) return;
+    // A share that runs or waits ends at the room, which tells; one that
+    // failed only leaves the controls.
+    if (m_Share.isSharing() || m_Share.isStarting()) {
+        m_Share.stop();
+        return;
+    }
+    m_Sharing->setStartFailure(QString());
+    emit m_Sharing->shareStopped();
+}
+
+void RoomShareDriver::showStartFailure(const QString& reason) {
+    if (!m_Sharing) return;
+    if (reason.isEmpty()) {
+        m_Sharing->setStartFailure(QString());
+        emit m_Sharing->shareStopped();
+        return;
+    }
+    OVRA_INFO << "The share did not start: " << reason;
+    m_Sharing->setStartFailure(reason);
 }
 
 void RoomShareDriver::showControl() {

@@ -34,6 +34,10 @@ public:
 
 private:
     void start();
+    // The user's end of the own share, or of a start that failed.
+    void end();
+    // An empty reason: the start was called off.
+    void showStartFailure(const QString& reason);
     void showState();
     void showControl();
     void checkReady();

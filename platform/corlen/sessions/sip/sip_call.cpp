@@ -101,11 +101,19 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
     m_Properties.reset(new CallMediaProperties(media.srtpMode, offeredCodecs(media.codecs),
                                                CodecCatalogue::telephoneEventsAvailable(), port));
     connect(m_Stream.get(), &AudioStream::dtmfReceived, this, &SipCall::dtmfReceived);
+    // Said while the call runs; a call that connected did not fail.
     connect(m_Stream.get(), &AudioStream::failed, this, [this](const QString& why) {
         OVRA_WARN << "Call audio failed: " << why;
-        setErrorText(tr("The call's audio failed"));
+        setAudioFailed(true);
     });
+    connect(m_Stream.get(), &AudioStream::started, this, [this] { setAudioFailed(false); });
     connect(this, &CallBasePtr::microphoneMutedChanged, this, [this] { m_Stream->setMuted(isMicrophoneMuted()); });
+}
+
+void SipCall::setAudioFailed(bool failed) {
+    if (failed == m_AudioFailed) return;
+    m_AudioFailed = failed;
+    emit audioFailedChanged();
 }
 
 SipCall::~SipCall() {
@@ -331,8 +339,7 @@ void SipCall::startRunningTime() {
 
 void SipCall::showRunningTime() { setTimer(runningTimeText(m_Running.elapsed())); }
 
-void SipCall::close(int reason) {
-    CallBasePtr::close(reason);
+void SipCall::close(int) {
     if (m_Ended || m_Call.isNull()) return;
     // Closed while it rings, the call is refused as declining refuses it:
     // the caller is told no, not that the offer failed.
@@ -344,12 +351,10 @@ void SipCall::close(int reason) {
 }
 
 void SipCall::accept() {
-    CallBasePtr::accept();
     answer(isVideo() || m_VideoOffered);
 }
 
 void SipCall::acceptAudioOnly() {
-    CallBasePtr::acceptAudioOnly();
     answer(false);
 }
 
@@ -382,14 +387,12 @@ void SipCall::acceptReplacement() {
 }
 
 void SipCall::confirmCall() {
-    CallBasePtr::confirmCall();
     if (m_Call.isNull() || getCallState() != Incoming) return;
     emit answerConfirmed();
     acceptOffer();
 }
 
 void SipCall::decline() {
-    CallBasePtr::decline();
     // Declining added video keeps the call as it was.
     if (m_VideoOffered) {
         answer(false);
@@ -407,12 +410,10 @@ void SipCall::deflect(const SmartPtr<Ovra::Sip::UriPtr>& target) {
 }
 
 void SipCall::toggleHold() {
-    CallBasePtr::toggleHold();
     if (m_Call.isNull() || !m_Call->ToggleHold()) OVRA_INFO << "Hold not possible now";
 }
 
 void SipCall::sendDTMF(int tone) {
-    CallBasePtr::sendDTMF(tone);
     if (m_Stream->isRunning() && m_Stream->sendDtmf(tone)) return;
     // No telephone events agreed: the tone goes by INFO.
     auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
@@ -421,7 +422,6 @@ void SipCall::sendDTMF(int tone) {
 
 void SipCall::transferTo(SipCall* other) {
     const SmartPtr<Ovra::Sip::UriPtr> target = other ? other->getRemoteUri() : SmartPtr<Ovra::Sip::UriPtr>();
-    CallBasePtr::transfer(target.isNull() ? QString() : text(target->toString(false)));
     if (m_Call.isNull() || target.isNull() || other->m_Call.isNull() ||
         m_Call->SendRefer(target, other->m_Call).isNull()) {
         OVRA_WARN << "The attended transfer was not sent";
@@ -429,8 +429,9 @@ void SipCall::transferTo(SipCall* other) {
     }
 }
 
+void SipCall::pushToExecutive() { OVRA_INFO << "No executive to hand the call to"; }
+
 void SipCall::transfer(const QString& target) {
-    CallBasePtr::transfer(target);
     const SmartPtr<Ovra::Sip::UriPtr> to = Ovra::Sip::parseUri(QSTB(target));
     if (m_Call.isNull() || to.isNull() || m_Call->SendRefer(to, OvraCall()).isNull()) {
         OVRA_WARN << "The transfer was not sent";

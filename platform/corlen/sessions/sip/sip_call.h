@@ -46,6 +46,9 @@ class CallVideo;
 // new agreement (hold, resume, video added or removed).
 class SipCall : public MediaEngine::CallBasePtr {
     Q_OBJECT
+    // The call's audio could not start (no microphone or speaker, a device
+    // that will not open); the call itself goes on.
+    Q_PROPERTY(bool audioFailed READ audioFailed NOTIFY audioFailedChanged)
 public:
     using OvraCall = Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallPtr>;
     using IncomingRefer = Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::IncomingReferPtr>;
@@ -83,6 +86,9 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Calls over the SIP server are never taken for an executive: there is
+    // no executive to hand them back to.
+    void pushToExecutive() override;
     // Attended transfer: hands the far end of this call to the far end of
     // other, whose call the new one replaces (REFER with Replaces).
     void transferTo(SipCall* other);
@@ -135,7 +141,10 @@ public:
     // The same of a call object not (or not yet) taken.
     static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
+    bool audioFailed() const { return m_AudioFailed; }
+
 signals:
+    void audioFailedChanged();
     // A tone from the far end (an RFC 4733 event, or an INFO when no
     // telephone events were agreed), numbered as sendDTMF's tones; the
     // call's speaker plays it.
@@ -161,6 +170,7 @@ private:
     class Listener;
     friend class Listener;
     void listen();
+    void setAudioFailed(bool failed);
     // Accepts an offered call, or asks for the confirmation first.
     void answer(bool withVideo);
     void acceptOffer();
@@ -190,6 +200,7 @@ private:
     bool m_Ended = false;
     bool m_Opened = false;
     bool m_Declined = false;
+    bool m_AudioFailed = false;
     bool m_Deflected = false;
     // The far end's re-offer with video waits for the user.
     bool m_VideoOffered = false;

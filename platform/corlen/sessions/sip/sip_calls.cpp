@@ -62,10 +62,7 @@ public:
         SipCall* taken = m_Calls.add(true);
         taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
-        QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
-            for (SipCall* other : m_Calls.calls())
-                if (other != taken && other->getCallState() == SipCall::Active) other->toggleHold();
-        });
+        QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] { m_Calls.holdActiveCalls(taken); });
         m_Calls.keepDialogOf(taken);
         OVRA_INFO << "Incoming call from " << taken->getNumber();
         if (!decision.noAnswerTarget.isEmpty()) {
@@ -136,6 +133,8 @@ SipCall* SipCalls::placeCall(const QString& typed, bool video) {
         OVRA_WARN << "Not a callable address";
         return nullptr;
     }
+    // The user talks in one call at a time: the running one waits on hold.
+    holdActiveCalls(nullptr);
     return placeTo(remote, 0, Replacing(), video);
 }
 
@@ -158,6 +157,7 @@ SipCall* SipCalls::pickUp(const QString& caller, const QByteArray& replaces) {
     if (remote.isNull() || replaces.isEmpty()) return nullptr;
     Replacing replacing;
     replacing.replaces = replaces;
+    holdActiveCalls(nullptr);
     return placeTo(remote, 0, replacing);
 }
 
@@ -234,6 +234,11 @@ SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
     for (SipCall* other : calls())
         if (other != call && other->getCallState() == SipCall::Active) return other;
     return nullptr;
+}
+
+void SipCalls::holdActiveCalls(const SipCall* besides) {
+    for (SipCall* other : calls())
+        if (other != besides && other->getCallState() == SipCall::Active) other->toggleHold();
 }
 
 QList<SipCall*> SipCalls::calls() const {

@@ -111,6 +111,8 @@ private:
     // A call of ours answered 3xx: a new call to the target, as far as
     // the hops allow.
     void redirect(SipCall* redirected, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
+    // Every call but besides that runs active goes on hold.
+    void holdActiveCalls(const SipCall* besides);
     void keepDialogOf(SipCall* call);
     void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 

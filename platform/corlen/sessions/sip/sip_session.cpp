@@ -41,7 +41,7 @@ namespace Sessions {
 namespace Sip {
 
 using MediaEngine::CallBasePtr;
-using SipService::Availability;
+using ServiceSupport::Availability;
 using Error = SessionManagerBase::Error;
 
 namespace {
@@ -116,19 +116,8 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 }
 
 SipSession::~SipSession() {
-    delete m_Calls;
-    m_Calls = nullptr;
-    dropFileTransfers();
-    qDeleteAll(m_Watches);
-    m_Watches.clear();
-    m_MessageWaiting.reset();
-    m_Lines.reset();
-    m_SharedLine.reset();
-    m_Publisher.reset();
-    m_Registration.reset();
-    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
-    m_Stack = nullptr;
-    if (m_HoldsLoop) releaseLoop();
+    endCallsAndStack();
+    releaseLibrary();
 }
 
 void SipSession::setResolver(Resolver lookup) { resolver() = std::move(lookup); }
@@ -461,6 +450,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setState(Controllers::CommunicationSession::Call);
     // Video for the call: answering with it, adding and removing it.
     communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
+    // Our calls can be handed on: REFER to an address, or with Replaces.
+    communication->setTransferBySelf(true);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
     if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
@@ -506,7 +497,10 @@ void SipSession::present(SipCall* call, bool incoming) {
     if (call->video() && controller)
         connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
-        if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
+        if (succeeded)
+            emit communication->transferDone();
+        else
+            emit communication->transferFailed(strongOf(handle), status);
     });
     connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call, handle] {
         if (guardedController) guardedController->removeCall(strongOf(handle));
@@ -560,10 +554,7 @@ void SipSession::finishSignOut() {
     if (m_SignOutFinished) return;
     m_SignOutFinished = true;
     m_SignOutDeadline.stop();
-    delete m_Calls;
-    m_Calls = nullptr;
-    dropFileTransfers();
-    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
+    endCallsAndStack();
     m_Closed = true;
     m_SubSession->setState(SubSession::Disconnected);
     // Nothing outlives the sign-out: a removal still unanswered lets go of
@@ -571,6 +562,13 @@ void SipSession::finishSignOut() {
     // run inside the keeper's own callback.
     QMetaObject::invokeMethod(this, [this] { releaseLibrary(); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);
+}
+
+void SipSession::endCallsAndStack() {
+    delete m_Calls;
+    m_Calls = nullptr;
+    dropFileTransfers();
+    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
 }
 
 void SipSession::releaseLibrary() {

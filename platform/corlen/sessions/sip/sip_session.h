@@ -15,7 +15,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/presence_document.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/sip_service/timings.h"
 
@@ -99,8 +99,8 @@ public:
     static void setResolver(Resolver resolver);
 
     // The core's presence state of an availability, and back.
-    static int stateOf(Corlen::SipService::Availability availability);
-    static Corlen::SipService::Availability availabilityOf(int state);
+    static int stateOf(Corlen::ServiceSupport::Availability availability);
+    static Corlen::ServiceSupport::Availability availabilityOf(int state);
 
 signals:
     void opened();
@@ -135,6 +135,8 @@ private:
     // Drops every object of the library this session holds, then its use of
     // the library's loop.
     void releaseLibrary();
+    // Ends the calls and transfers, and stops the stack unless it closed.
+    void endCallsAndStack();
     // Shows the call in a communication session of its own, for as long as
     // it runs.
     void present(SipCall* call, bool incoming);

@@ -43,11 +43,11 @@ public:
 
 public slots:
     void sendMessage(const QString& text) override;
-    void requestRoomConfiguration();
+    void requestRoomConfiguration() override;
     // Asks the room to take this subject; the title follows once it does.
     void setRoomSubject(const QString& subject);
     // Leaves the room.
-    void close();
+    void close() override;
 
 private:
     void onMessage(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 #include <QXmppVCardIq.h>
 
 #include <algorithm>
@@ -35,6 +36,29 @@ constexpr int kMaxPhotoBytes = 1 << 20;
 
 QString keyOf(const QString& jid) { return jid.trimmed().toLower(); }
 
+}  // namespace
+
+// The ids the user's contacts hold, gathered once, and the lowest free one
+// handed out: a whole roster listed costs one pass over the list.
+class RosterContacts::IdPool {
+public:
+    explicit IdPool(const Contacts::Contacts& contacts) {
+        for (const IContact* contact : contacts.getContacts())
+            if (contact) m_Taken.insert(contact->getId());
+    }
+    int take() {
+        while (m_Taken.contains(m_Next)) ++m_Next;
+        m_Taken.insert(m_Next);
+        return m_Next++;
+    }
+
+private:
+    QSet<int> m_Taken;
+    int m_Next = 1;
+};
+
+namespace {
+
 QString shownName(const QString& name, const QString& jid) {
     return name.isEmpty() ? jid.section(QLatin1Char('@'), 0, 0) : name;
 }
@@ -58,9 +82,7 @@ RosterContacts::RosterContacts(Contacts::Contacts& contacts, XmppService::Connec
     connect(&m_Roster, &XmppService::RosterFeed::entryRemoved, this, &RosterContacts::onRemoved);
     connect(&m_Roster, &XmppService::RosterFeed::presenceChanged, this, &RosterContacts::onPresence);
     connect(&m_Roster, &XmppService::RosterFeed::subscriptionRequested, this, &RosterContacts::onRequest);
-    connect(&m_Roster, &XmppService::RosterFeed::received, this, [this] {
-        for (const XmppService::RosterEntry& entry : m_Roster.entries()) onEntry(entry);
-    });
+    connect(&m_Roster, &XmppService::RosterFeed::received, this, [this] { onEntries(m_Roster.entries()); });
     connect(&m_VCards, &XmppService::VCards::received, this, &RosterContacts::onVCard);
     connect(&m_VCards, &XmppService::VCards::ownReceived, this, &RosterContacts::onOwnVCard);
     // By signature: the source type is only declared.
@@ -70,7 +92,7 @@ RosterContacts::RosterContacts(Contacts::Contacts& contacts, XmppService::Connec
     connect(&m_Contacts,
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
-    for (const XmppService::RosterEntry& entry : m_Roster.entries()) onEntry(entry);
+    onEntries(m_Roster.entries());
 
     Presence::PresenceData* own = m_Contacts.getPresenceData();
     // Signed in is available until the user says otherwise.
@@ -107,10 +129,16 @@ void RosterContacts::goOffline() {
 
 IContact* RosterContacts::contactOf(const QString& jid) const { return m_Listed.value(keyOf(jid)).data(); }
 
-int RosterContacts::nextId() const {
-    int id = 1;
-    while (m_Contacts.getContactById(id)) ++id;
-    return id;
+int RosterContacts::nextId() {
+    if (m_Ids) return m_Ids->take();
+    return IdPool(m_Contacts).take();
+}
+
+void RosterContacts::onEntries(const QList<XmppService::RosterEntry>& entries) {
+    IdPool ids(m_Contacts);
+    m_Ids = &ids;
+    for (const XmppService::RosterEntry& entry : entries) onEntry(entry);
+    m_Ids = nullptr;
 }
 
 QStringList RosterContacts::groupNamesOf(const IContact& contact) const {

@@ -47,7 +47,11 @@ private slots:
     void onContactRemoved(Corlen::Contacts::IContact& contact);
 
 private:
+    class IdPool;
+
     void onEntry(const Corlen::XmppService::RosterEntry& entry);
+    // A whole roster: the server's listing.
+    void onEntries(const QList<Corlen::XmppService::RosterEntry>& entries);
     void onRemoved(const QString& jid);
     void onPresence(const QString& jid);
     void onRequest(const QString& jid);
@@ -67,7 +71,7 @@ private:
     // server's roster.
     void follow(Corlen::Contacts::IContact& contact);
     void sendChange(const QString& key);
-    int nextId() const;
+    int nextId();
 
     Corlen::Contacts::Contacts& m_Contacts;
     Corlen::XmppService::Connection& m_Connection;
@@ -78,6 +82,8 @@ private:
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Requests;
     // While the server's word is applied, a contact's change is not the user's.
     bool m_ApplyingEntry = false;
+    // While a whole roster is listed.
+    IdPool* m_Ids = nullptr;
     // By key, the name and groups last heard from the server or sent to it:
     // a change of the contact that leaves them as they are sends nothing.
     QHash<QString, Corlen::XmppService::RosterEntry> m_Known;

@@ -13,6 +13,7 @@
 #include "ovra/sip/ft_msrp/msrp_ft_controller.h"
 #include "ovra/sip/ft_msrp/msrp_ft_incoming.h"
 #include "ovra/sip/mesparser.h"
+#include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"

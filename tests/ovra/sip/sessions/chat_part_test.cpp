@@ -51,7 +51,7 @@ protected:
     SmartPtr<ChatPtr> invited(const std::string& sdp) {
         SmartPtr<ChatPtr> part = chat();
         offer(part, sdp);
-        EXPECT_EQ(ChatState::sInvited, part->m_ChatState);
+        EXPECT_EQ(ChatState::sInvited, part->m_MsrpState);
         EXPECT_EQ(MediaPartState::WaitingForFeedback, part->m_State);
         return part;
     }
@@ -117,7 +117,7 @@ TEST_F(ChatPartTest, OfferSectionByPolicyGroupAndMaximum) {
         if (c.p2p) expected.push_back("a=x-our-path:" + ourPath(part));
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(expected, lines(*section));
-        EXPECT_EQ(ChatState::sInviting, part->m_ChatState);
+        EXPECT_EQ(ChatState::sInviting, part->m_MsrpState);
         EXPECT_EQ(MediaPartState::Updating, part->m_State);
         EXPECT_TRUE(part->m_Outgoing);
         EXPECT_TRUE(log.contains(c.logged));
@@ -203,7 +203,7 @@ TEST_F(ChatPartTest, AnswerRoleFollowsThePeersSetup) {
         SmartPtr<ChatPtr> part = invited(peerSdp(byPath ? nowhere : peerPort(), attributes));
 
         EXPECT_TRUE(part->Accept());
-        EXPECT_EQ(c.state, part->m_ChatState);
+        EXPECT_EQ(c.state, part->m_MsrpState);
         EXPECT_FALSE(part->m_Outgoing);
         EXPECT_EQ(MediaPartState::Pending, part->m_State);
         const Media* section = ours(false);
@@ -241,7 +241,7 @@ TEST_F(ChatPartTest, AnswerToGroupChatAndPeersMaximum) {
         part->setGroupChat(true);
         offer(part, chatOffer("active", {"accept-types:message/cpim",
                                          std::string("max-size:") + c.maxSize}));
-        ASSERT_EQ(ChatState::sInvited, part->m_ChatState);
+        ASSERT_EQ(ChatState::sInvited, part->m_MsrpState);
         part->Accept();
         EXPECT_EQ(c.stored, part->m_Settings.peerMaxMessageSize);
         EXPECT_TRUE(log.contains("Maximum size set to " + std::to_string(c.stored)));
@@ -271,7 +271,7 @@ TEST_F(ChatPartTest, AnswerRefusedEndsTheMediaSessionWithoutAVote) {
         media->m_TheirSdp = parse(c.offerAtAccept);
         EXPECT_TRUE(part->Accept());
         EXPECT_TRUE(log.contains(c.logged));
-        EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+        EXPECT_EQ(ChatState::sEnd, part->m_MsrpState);
         EXPECT_FALSE(waitingForIncoming(part->m_MsrpSession));
         expectEndedWithTheSession(*part.Raw());
         EXPECT_TRUE(partSignals.closedWith.isNull());
@@ -299,7 +299,7 @@ TEST_F(ChatPartTest, OffersAnswerRoleFollowsTheAnswersSetup) {
         part->Start();
         media->m_TheirAppliedSdp = parse(chatOffer(c.setup));
         part->_Accept(okResponse());
-        EXPECT_EQ(c.state, part->m_ChatState);
+        EXPECT_EQ(c.state, part->m_MsrpState);
         EXPECT_EQ(c.waits, waitingForIncoming(part->m_MsrpSession));
         // The offerer connects at once, on the 2xx.
         EXPECT_EQ(c.connects, !msrpStack->m_Connections.isEmpty());
@@ -315,7 +315,7 @@ TEST_F(ChatPartTest, OffersAnswerWithoutChatSectionEndsTheMediaSession) {
     media->m_TheirAppliedSdp = parse(peerSdp(peerPort(), {"file-selector:size:1"}));
     part->_Accept(okResponse());
     EXPECT_TRUE(log.contains("No valid media found for chat"));
-    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_EQ(ChatState::sEnd, part->m_MsrpState);
     EXPECT_EQ(0u, partCount());
 }
 
@@ -323,20 +323,20 @@ TEST_F(ChatPartTest, OfferDecisions) {
     SmartPtr<ChatPtr> part = chat();
     offer(part, "");
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
-    EXPECT_EQ(ChatState::sBegin, part->m_ChatState);
+    EXPECT_EQ(ChatState::sBegin, part->m_MsrpState);
 
     // Not this part's business: the only message line is a file transfer.
     part->m_State = MediaPartState::Active;
     offer(part, peerSdp(peerPort(), {"file-selector:size:1", "setup:active"}));
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
-    EXPECT_EQ(ChatState::sBegin, part->m_ChatState);
+    EXPECT_EQ(ChatState::sBegin, part->m_MsrpState);
 
     // The peer removes a chat it had (port 0): yes, closed, ended.
     part->m_State = MediaPartState::Active;
     media->m_TheirAppliedSdp = parse(chatOffer("active"));
     offer(part, peerSdp(0, {"path:" + peerPath(), "setup:active"}));
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
-    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_EQ(ChatState::sEnd, part->m_MsrpState);
     EXPECT_EQ(0, partSignals.closed);
     EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
 }
@@ -370,14 +370,14 @@ TEST_F(ChatPartTest, UnchangedOrExistingChatKeepsTheConnection) {
             part->_Commit();
             media->m_TheirAppliedSdp = parse(agreed);
         }
-        ASSERT_EQ(ChatState::sAccepting, part->m_ChatState);
+        ASSERT_EQ(ChatState::sAccepting, part->m_MsrpState);
         if (c.reoffer) {
             part->handleSessionWillBeUpdated();
         } else {
             part->m_State = MediaPartState::Active;
             offer(part, c.existing ? chatOffer("passive", {"connection:existing"}) : agreed);
             EXPECT_EQ(MediaPartState::Pending, part->m_State);
-            EXPECT_EQ(ChatState::sAccepting, part->m_ChatState);
+            EXPECT_EQ(ChatState::sAccepting, part->m_MsrpState);
         }
         EXPECT_EQ(c.setup, attribute(*ours(false), "setup"));
         EXPECT_EQ("a=connection:existing", lines(*ours(false)).back());
@@ -391,7 +391,7 @@ TEST_F(ChatPartTest, UnchangedOrExistingChatKeepsTheConnection) {
 TEST_F(ChatPartTest, UserAnswersOnlyWhileInvited) {
     SmartPtr<ChatPtr> part = chat();
     expectUserAnswersIgnoredOutsideInvited(*part.Raw());
-    part->m_ChatState = ChatState::sBegin;
+    part->m_MsrpState = ChatState::sBegin;
     part->m_State = MediaPartState::Active;
     offer(part, chatOffer("active"));
     EXPECT_TRUE(part->Reject());
@@ -400,7 +400,7 @@ TEST_F(ChatPartTest, UserAnswersOnlyWhileInvited) {
     // The offer withdrawn while the user was asked ends the chat.
     part->m_State = MediaPartState::WaitingForFeedback;
     part->_Rollback();
-    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_EQ(ChatState::sEnd, part->m_MsrpState);
     EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
 }
 
@@ -410,8 +410,8 @@ TEST_F(ChatPartTest, AttachTimeOutOnAChatWeStartedRemovesTheStream) {
     part->Start();
     media->m_TheirAppliedSdp = parse(chatOffer("active"));
     part->_Accept(okResponse());
-    ASSERT_EQ(ChatState::sAccepting, part->m_ChatState);
-    ASSERT_TRUE(spinUntil([&] { return part->m_ChatState == ChatState::sEnd; }));
+    ASSERT_EQ(ChatState::sAccepting, part->m_MsrpState);
+    ASSERT_TRUE(spinUntil([&] { return part->m_MsrpState == ChatState::sEnd; }));
     Ovra::Msrp::Timing::setTestScale(1);
     EXPECT_TRUE(log.contains("Session closing, did not get attached to a connection"));
     EXPECT_TRUE(log.contains("Session closed!"));
@@ -437,16 +437,16 @@ TEST_F(ChatPartTest, TwoChatsOfOursNegotiateAndOpen) {
     bSignals.watch(*b.Raw());
     other->m_TheirSdp = Ovra::Sdp::CloneMessage(media->m_OurSdp);
     b->_Incoming();
-    ASSERT_EQ(ChatState::sInvited, b->m_ChatState);
+    ASSERT_EQ(ChatState::sInvited, b->m_MsrpState);
     b->Accept();
-    ASSERT_EQ(ChatState::sConnecting, b->m_ChatState);
+    ASSERT_EQ(ChatState::sConnecting, b->m_MsrpState);
 
     media->m_TheirAppliedSdp = Ovra::Sdp::CloneMessage(other->m_OurSdp);
     a->_Accept(okResponse());
-    ASSERT_EQ(ChatState::sAccepting, a->m_ChatState);
+    ASSERT_EQ(ChatState::sAccepting, a->m_MsrpState);
     b->_Commit();
     EXPECT_TRUE(spinUntil([&] {
-        return a->m_ChatState == ChatState::sActive && b->m_ChatState == ChatState::sActive;
+        return a->m_MsrpState == ChatState::sActive && b->m_MsrpState == ChatState::sActive;
     }));
     EXPECT_TRUE(spinUntil([&] { return partSignals.opened == 1 && bSignals.opened == 1; }));
 

@@ -77,7 +77,7 @@ protected:
     SmartPtr<FTPtr> invited(const std::string& sdp) {
         SmartPtr<FTPtr> part = ft();
         offer(part, sdp);
-        EXPECT_EQ(FTState::sInvited, part->m_FTState);
+        EXPECT_EQ(FTState::sInvited, part->m_MsrpState);
         EXPECT_EQ(MediaPartState::WaitingForFeedback, part->m_State);
         return part;
     }
@@ -110,7 +110,7 @@ TEST_F(FtPartTest, OfferCarriesTheFileAfterItsMsrpAttributes) {
         expected.insert(expected.end(), file.begin(), file.end());
         ASSERT_NE(nullptr, ours(true));
         EXPECT_EQ(expected, lines(*ours(true)));
-        EXPECT_EQ(FTState::sInviting, part->m_FTState);
+        EXPECT_EQ(FTState::sInviting, part->m_MsrpState);
         EXPECT_EQ(MediaPartState::Updating, part->m_State);
 
         // Again: the same section is rewritten where it stands.
@@ -128,7 +128,7 @@ TEST_F(FtPartTest, StartWithoutDescriptorIsAnAssertion) {
     EXPECT_TRUE(log.contains("Descriptor is NULL"));
     EXPECT_EQ(nullptr, ours(true));
     EXPECT_EQ(nullptr, ours(false));
-    EXPECT_EQ(FTState::sBegin, part->m_FTState);
+    EXPECT_EQ(FTState::sBegin, part->m_MsrpState);
 }
 
 TEST_F(FtPartTest, IncomingOfferIsReadIntoTheDescriptor) {
@@ -160,7 +160,7 @@ TEST_F(FtPartTest, AnswerStartsRecvonlyAndEndsWithOurSetup) {
         SetUp();
         SmartPtr<FTPtr> part = invited(ftOffer(c.setup));
         EXPECT_TRUE(part->Accept());
-        EXPECT_EQ(c.state, part->m_FTState);
+        EXPECT_EQ(c.state, part->m_MsrpState);
         EXPECT_EQ(MediaPartState::Pending, part->m_State);
         std::vector<std::string> expected{"m=message " + std::to_string(msrpPort()) + " TCP/MSRP *",
                                           "a=recvonly", "a=path:" + ourPath(part),
@@ -189,12 +189,12 @@ TEST_F(FtPartTest, ChatAndTransferEachTakeTheirOwnSection) {
     media->m_TheirSdp = parse(both);
     c->_Incoming();
     f->_Incoming();
-    ASSERT_EQ(ChatState::sInvited, c->m_ChatState);
-    ASSERT_EQ(FTState::sInvited, f->m_FTState);
+    ASSERT_EQ(ChatState::sInvited, c->m_MsrpState);
+    ASSERT_EQ(FTState::sInvited, f->m_MsrpState);
     c->Accept();
     f->Accept();
-    EXPECT_EQ(ChatState::sConnecting, c->m_ChatState);
-    EXPECT_EQ(FTState::sAccepting, f->m_FTState);
+    EXPECT_EQ(ChatState::sConnecting, c->m_MsrpState);
+    EXPECT_EQ(FTState::sAccepting, f->m_MsrpState);
     EXPECT_EQ(2u, media->m_OurSdp->Medias().Count());
     EXPECT_EQ("active", attribute(*ours(false), "setup"));
     EXPECT_EQ("passive", attribute(*ours(true), "setup"));
@@ -221,7 +221,7 @@ TEST_F(FtPartTest, AcceptFailuresEndTheSessionAndReportClosedOnce) {
         media->m_TheirSdp = parse(c.offerAtAccept);
         EXPECT_TRUE(part->Accept());
         EXPECT_TRUE(log.contains(c.logged));
-        EXPECT_EQ(FTState::sEnd, part->m_FTState);
+        EXPECT_EQ(FTState::sEnd, part->m_MsrpState);
         expectEndedWithTheSession(*part.Raw());
     }
 }
@@ -251,7 +251,7 @@ TEST_F(FtPartTest, AnswerToOurOffer) {
         if (c.withSection) answer.push_back(kSelector);
         media->m_TheirAppliedSdp = parse(peerSdp(peerPort(), answer));
         part->_Accept(response(200, "OK"));
-        EXPECT_EQ(c.state, part->m_FTState);
+        EXPECT_EQ(c.state, part->m_MsrpState);
         EXPECT_EQ(c.waits, waitingForIncoming(part->m_MsrpSession));
         EXPECT_FALSE(part->m_Connector.isEnabled());
         EXPECT_EQ(c.state == FTState::sEnd ? 0u : 1u, partCount());
@@ -287,7 +287,7 @@ TEST_F(FtPartTest, OfferDecisions) {
         SmartPtr<FTPtr> part = ft();
         offer(part, c.sdp);
         EXPECT_EQ(c.base, part->m_State);
-        EXPECT_EQ(c.state, part->m_FTState);
+        EXPECT_EQ(c.state, part->m_MsrpState);
         EXPECT_EQ(c.descriptor, !part->m_Descriptor.isNull());
     }
 }
@@ -302,7 +302,7 @@ TEST_F(FtPartTest, PortZeroEndsAndUnchangedKeepsTheTransfer) {
     part->m_State = MediaPartState::Active;
     offer(part, ftOffer("passive", {"connection:existing"}));
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
-    EXPECT_EQ(FTState::sAccepting, part->m_FTState);
+    EXPECT_EQ(FTState::sAccepting, part->m_MsrpState);
     EXPECT_EQ("passive", attribute(*ours(true), "setup"));
     EXPECT_EQ("existing", attribute(*ours(true), "connection"));
 
@@ -311,12 +311,12 @@ TEST_F(FtPartTest, PortZeroEndsAndUnchangedKeepsTheTransfer) {
     part->m_State = MediaPartState::Active;
     offer(part, peerSdp(peerPort(), {"sendonly", "file-selector:size:0"}));
     EXPECT_EQ(announced.Raw(), part->m_Descriptor.Raw());
-    EXPECT_EQ(FTState::sAccepting, part->m_FTState);
+    EXPECT_EQ(FTState::sAccepting, part->m_MsrpState);
 
     part->m_State = MediaPartState::Active;
     offer(part, peerSdp(0, {"sendonly", kSelector}));
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
-    EXPECT_EQ(FTState::sEnd, part->m_FTState);
+    EXPECT_EQ(FTState::sEnd, part->m_MsrpState);
     EXPECT_EQ(0, partSignals.closed);
     EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
 }
@@ -354,7 +354,7 @@ TEST_F(FtPartTest, DisplayErrorOfTheClosingMessage) {
         part->_Close(message);
         EXPECT_EQ(c.displayError, part->m_DisplayError);
         EXPECT_EQ(c.text, str(part->m_DisplayErrorText));
-        EXPECT_EQ(FTState::sEnd, part->m_FTState);
+        EXPECT_EQ(FTState::sEnd, part->m_MsrpState);
         EXPECT_TRUE(log.contains("FT closed!"));
         EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
     }
@@ -362,7 +362,7 @@ TEST_F(FtPartTest, DisplayErrorOfTheClosingMessage) {
 
 TEST_F(FtPartTest, CloseInEndOnlyReadsTheDisplayError) {
     SmartPtr<FTPtr> part = ft();
-    part->m_FTState = FTState::sEnd;
+    part->m_MsrpState = FTState::sEnd;
     SmartPtr<MessagePtr> message(response(480, "Temporarily Unavailable").Raw());
     message->addCustomHeader("x-tessal-displayerror", "yes");
     part->_Close(message);
@@ -388,14 +388,14 @@ TEST_F(FtPartTest, OpenedIsDirectAndTheOfferersSessionEndRemovesTheStream) {
     media->m_TheirAppliedSdp =
         parse(peerSdp(peerPort(), {"recvonly", "path:" + peerPath(), "setup:passive", kSelector}));
     part->_Accept(response(200, "OK"));
-    ASSERT_EQ(FTState::sConnecting, part->m_FTState);
+    ASSERT_EQ(FTState::sConnecting, part->m_MsrpState);
     // The listener takes the connection: the session opens on our side.
     ASSERT_TRUE(spinUntil([&] { return partSignals.opened == 1; }));
     EXPECT_EQ(FTState::sConnecting, partSignals.ftStateAtOpened);
-    EXPECT_EQ(FTState::sActive, part->m_FTState);
+    EXPECT_EQ(FTState::sActive, part->m_MsrpState);
 
     part->m_MsrpSession->Disconnect();
-    ASSERT_TRUE(spinUntil([&] { return part->m_FTState == FTState::sEnd; }));
+    ASSERT_TRUE(spinUntil([&] { return part->m_MsrpState == FTState::sEnd; }));
     Ovra::Msrp::Timing::setTestScale(1);
     EXPECT_EQ(0, ours(true)->Port());
     EXPECT_EQ(MediaPartState::Updating, part->m_State);

@@ -319,7 +319,7 @@ TEST_F(MediaOutgoing, InviteTemplateFlagsFollowTheEngagedParts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         call->m_CallState = c.call;
-        ft->m_FTState = c.ft;
+        ft->m_MsrpState = c.ft;
         ft->m_Descriptor->render = c.render;
         const std::string text = wire(media->InviteTemplate(c.bare));
         for (const std::string& tag : c.present) EXPECT_NE(std::string::npos, text.find(tag)) << tag << text;

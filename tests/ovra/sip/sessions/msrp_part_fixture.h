@@ -50,7 +50,7 @@ public:
     }
     void ftOpened(SmartPtr<Sip::Dialogs::FTPtr> ft) {
         opened++;
-        ftStateAtOpened = ft->m_FTState;
+        ftStateAtOpened = ft->m_MsrpState;
     }
     void ftClosed(SmartPtr<Sip::Dialogs::FTPtr>) { closed++; }
 

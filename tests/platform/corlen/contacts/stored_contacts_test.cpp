@@ -305,17 +305,49 @@ TEST_F(StoredContactsTest, AListedContactOffersItsCardFavouriteAndDeletion) {
     EXPECT_FALSE(ids(bob).contains(Action::DeleteContact));
 }
 
-// With an XMPP account the roster is the home of contacts with a chat
-// address; the others stay in the user's store.
-TEST_F(StoredContactsTest, TheRosterKeepsContactsWithAChatAddress) {
+// A contact with a chat address keeps its whole card and its favourite
+// mark in the store, whose roster item keeps only a name and groups; when
+// the roster has listed the address already, the stored card joins that
+// contact (one contact, the name the user typed) instead of a second one.
+TEST_F(StoredContactsTest, AContactWithAChatAddressKeepsItsCardAndJoinsItsRosterItem) {
     {
         Session session(folder("alice"));
-        session.stored->keepChatContactsInRoster(true);
-        IContact* bob = session.add(QStringLiteral("Bob"));
-        bob->setJid(QStringLiteral("bob@example.test"));
+        IContact* dana = session.add(QStringLiteral("Dana Newcomer"));
+        dana->setJid(QStringLiteral("dana@example.test"));
+        dana->setProperty("title", QStringLiteral("Engineer"));
+        dana->setProperty("email", QStringLiteral("dana@mail.example.test"));
+        session.contacts->setFavorite(dana->getId());
         session.add(QStringLiteral("Carol"), QStringLiteral("1002"));
     }
-    EXPECT_EQ(Session(folder("alice")).names(), QStringList{QStringLiteral("Carol")});
+    for (const bool rosterFirst : {false, true}) {
+        SCOPED_TRACE(rosterFirst ? "the roster listed her first" : "the store listed her first");
+        auto contacts = std::make_unique<Contacts>();
+        IContact* roster = nullptr;
+        if (rosterFirst) {
+            roster = contacts->createContact(-1);
+            roster->setId(40);
+            roster->setJid(QStringLiteral("dana@example.test"));
+            roster->setDisplayName(QStringLiteral("dana"));
+            contacts->addToList(roster);
+        }
+        auto stored = std::make_unique<StoredContacts>(contacts.get(), folder("alice"));
+        int listed = 0;
+        IContact* dana = nullptr;
+        for (IContact* contact : contacts->getContacts())
+            if (contact->getJid() == QLatin1String("dana@example.test")) {
+                ++listed;
+                dana = contact;
+            }
+        EXPECT_EQ(1, listed);
+        ASSERT_TRUE(dana);
+        if (rosterFirst) EXPECT_EQ(roster, dana);
+        EXPECT_EQ(QStringLiteral("Dana Newcomer"), dana->getDisplayName());
+        EXPECT_EQ(QStringLiteral("Engineer"), dana->property("title").toString());
+        EXPECT_EQ(QStringLiteral("dana@mail.example.test"), dana->property("email").toString());
+        EXPECT_TRUE(dana->isFavorite());
+        stored.reset();
+        contacts.reset();
+    }
 }
 
 // "Sort by Last Name" and "Sort by First Name" write the user's setting and

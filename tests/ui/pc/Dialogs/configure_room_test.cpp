@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/controllers/controllers.h"
+#include "tests/support/recording_comms_controller.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -56,7 +57,7 @@ protected:
 
 class ChatRoomActionsTest : public RoomTest {
 protected:
-    Corlen::Controllers::CommsSessionController m_Comms;
+    TestSupport::RecordingCommsSessionController m_Comms;
     // The helper takes the XMPP chat controller from the session manager.
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
     Corlen::Controllers::XmppChatController& m_Xmpp = *m_Session.xmppChatController();

@@ -313,7 +313,7 @@ TEST_F(ErrorInfoModelTest, PasswordBannerFollowsDaysLimitAndDismissalDay) {
     model->infoIgnored(0);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(ignored.count(), 1);
-    EXPECT_EQ(control()->cancelledCount(), 1);
+    ASSERT_TRUE(this->stored("settings/password/expiryNotification").isValid());
     const qint64 stored = this->stored("settings/password/expiryNotification").toLongLong();
     now = QDateTime::fromMSecsSinceEpoch(stored);
 

@@ -29,6 +29,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_outlook.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/settings_folder.h"
@@ -361,7 +362,7 @@ TEST_F(FactoryTest, GroupCommunicationErrorsComeOnALaterTurn) {
 }
 
 TEST_F(FactoryTest, TheOutlookQuestionIsAskedOnlyForFeaturesNotYetAnswered) {
-    Corlen::Outlook::Integration outlook;
+    TestSupport::RecordingOutlook outlook;
     m_Session->setOutlookIntegration(&outlook);
     m_Config.setValue(Config::OutlookContactSearchEnabled, true);
     m_Config.setValue(Config::OutlookCalendarEnabled, true);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -101,8 +102,8 @@ protected:
     std::unique_ptr<Providers::Factory> m_Factory;
     IContact m_Contact;
     CommunicationSession m_Session;
-    Corlen::MediaEngine::CallBasePtr m_VideoCall;
-    Corlen::MediaEngine::CallBasePtr m_AudioCall;
+    TestSupport::RecordingCall m_VideoCall;
+    TestSupport::RecordingCall m_AudioCall;
     Corlen::Models::TimelineEntry m_Entry;
     Corlen::Actions::ContactSourceComposite m_ContactSelection;
     Corlen::Actions::ActiveCommsSourceComposite m_SessionSelection;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -66,7 +67,7 @@ public:
     }
     static void giveCall(CommunicationSession* session, CallBasePtr::CallState state,
                          CallBasePtr::CallType type = CallBasePtr::AudioCall) {
-        auto* call = new CallBasePtr(session);
+        auto* call = new TestSupport::RecordingCall(session);
         call->setCallState(state);
         call->setType(type);
         session->setCall(call);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/monitored_contacts_model.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -219,7 +220,7 @@ public:
     CommunicationSession* session(int contactId, const char* name, CallBasePtr::CallState state) {
         auto* made = new CommunicationSession(&m_Manager);
         made->setContact(contact(contactId, name));
-        auto* call = new CallBasePtr(made);
+        auto* call = new TestSupport::RecordingCall(made);
         call->setCallState(state);
         made->setCall(call);
         m_Manager.getCommsSessionController()->addSession(made);
@@ -290,7 +291,7 @@ TEST_F(BlfDropTest, OnlyOneActiveOrHeldCallDropsOnALineWithANumber) {
         SCOPED_TRACE(c.what);
         m_Ann->setTextAttribute(Corlen::Contacts::Attributes::BlfLineNumber, QStringLiteral("2001"));
         m_Ann->setCallUri(QStringLiteral("sip:ann@example.test"));
-        if (!m_Session->getCall()) m_Session->setCall(new CallBasePtr(m_Session));
+        if (!m_Session->getCall()) m_Session->setCall(new TestSupport::RecordingCall(m_Session));
         m_Session->getCall()->setCallState(CallBasePtr::HeldLocal);
         c.setup(*this);
         EXPECT_EQ(handler(c.transfer).checkDropAllowed(m_Ann, c.id), c.allowed);

@@ -17,6 +17,7 @@
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/receiver_count.h"
+#include "tests/support/recording_call_settings.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -76,7 +77,7 @@ protected:
     Ovra::Test::LogCapture log;
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config};
-    Corlen::Services::CallSettingsHandler services;
+    TestSupport::RecordingCallSettingsHandler services;
     std::unique_ptr<CallSettingsToolbarHelper> helper;
     QList<QList<int>> opened;
 };
@@ -137,8 +138,8 @@ TEST_F(CallSettingsMenuTest, TheAttributesDecideTheEntriesAndTheToolbar) {
 
 TEST_F(CallSettingsMenuTest, SwitchEntriesFollowAndChangeTheirService) {
     enable({Config::DoNotDisturbMenuEnabled, Config::HideNumberMenuEnabled});
-    Object* dnd = services.addObject(Object::DoNotDisturb);
-    Object* hide = services.addObject(Object::HideNumber);
+    TestSupport::RecordingCallSettingsObject* dnd = services.addObject(Object::DoNotDisturb);
+    TestSupport::RecordingCallSettingsObject* hide = services.addObject(Object::HideNumber);
     dnd->reportActive(true);
     make();
     services.announceReady();
@@ -180,7 +181,7 @@ TEST_F(CallSettingsMenuTest, ForwardingAndRemoteOfficeHaveTheirSubMenus) {
         services.addObject(type);
     Object* always = services.getCallSettingsObject(Object::CallForwardingAlways);
     always->reportForwardToPhoneNumber(QStringLiteral("+4930123"));
-    Object* office = services.addObject(Object::RemoteOffice);
+    TestSupport::RecordingCallSettingsObject* office = services.addObject(Object::RemoteOffice);
     make();
     recordOpenedSettings();
     services.announceReady();
@@ -290,10 +291,10 @@ TEST_F(CallSettingsMenuTest, RebuildingTheLocationsKeepsOneConnectionPerLocation
 
 TEST_F(CallSettingsMenuTest, TheTooltipAndPropertiesFollowTheServices) {
     enable({Config::DoNotDisturbMenuEnabled, Config::HideNumberMenuEnabled});
-    Object* dnd = services.addObject(Object::DoNotDisturb);
-    Object* hide = services.addObject(Object::HideNumber);
+    TestSupport::RecordingCallSettingsObject* dnd = services.addObject(Object::DoNotDisturb);
+    TestSupport::RecordingCallSettingsObject* hide = services.addObject(Object::HideNumber);
     Object* always = services.addObject(Object::CallForwardingAlways);
-    Object* office = services.addObject(Object::RemoteOffice);
+    TestSupport::RecordingCallSettingsObject* office = services.addObject(Object::RemoteOffice);
     make();
     services.announceReady();
     EXPECT_EQ(helper->getCallSettingsTooltip(), QString());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -86,13 +88,13 @@ public:
         }
     }
     ChatInterface* chat(CommunicationSession& session, ChatInterface::Type type) {
-        auto* made = new ChatInterface(&session);
+        auto* made = new TestSupport::RecordingChat(&session);
         made->setChatType(type);
         session.setChatInterface(made);
         return made;
     }
     CallBasePtr* call(CommunicationSession& session) {
-        auto* made = new CallBasePtr(&session);
+        auto* made = new TestSupport::RecordingCall(&session);
         session.setCall(made);
         return made;
     }
@@ -441,7 +443,7 @@ TEST_P(ExecutiveTitleTest, ComposesTheIncomingCallersText) {
     // Ann is known to the store by her user part.
     contacts()->setContactAddress(QStringLiteral("ann"), m_Ann);
     m_Manager.setExecutiveHandler(&handler);
-    CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setIncoming(GetParam().incoming);
     call.setRemoteUri(uri("2001", "Bob"));
     if (GetParam().executiveUser) call.setExecutive(uri(GetParam().executiveUser));
@@ -456,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExecutiveTitleTest, ::testing::ValuesIn(kExecuti
                          });
 
 TEST_F(SessionTextsTest, ExecutiveTitleNeedsTheHandlerAndNamesTheOutgoingCallsExecutive) {
-    CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setRemoteUri(uri("3001"));
     QString title = QStringLiteral("Carl");
     m_Helper.composeTitleForExecutiveCall(title, &call);
@@ -537,7 +539,7 @@ TEST_F(SessionTextsTest, WithoutTheContactsManagerEveryTitleAndNameIsEmpty) {
     EXPECT_EQ(m_Helper.getFormCommunicationTitle(&session), QString());
     EXPECT_EQ(m_Helper.getDisplayNameFromJid(QStringLiteral("ann@x")), QString());
     EXPECT_EQ(m_Helper.formParticipantList(QStringList{"sip:ann@x"}), QString());
-    CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setIncoming(true);
     call.setExecutive(uri("ann"));
     Corlen::Controllers::ExecutiveHandler handler;
@@ -591,7 +593,7 @@ TEST_F(SessionTextsQmlTest, RenderersReachTheCallFromQml) {
     ASSERT_TRUE(window);
     auto* video = window->rootObject()->findChild<QML::VideoItem*>("video");
     ASSERT_TRUE(video);
-    CallBasePtr call;
+    TestSupport::RecordingCall call;
 
     give(*window, true, "video", &call);
     EXPECT_EQ(call.localRenderer().value<QObject*>(), video->getRenderer());

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -26,6 +29,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_collaboration_controller.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -115,6 +119,8 @@ protected:
         m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
         m_Own.setDisplayName(QStringLiteral("Me"));
         m_Session.contactsManager()->setOwnContact(&m_Own);
+        m_Comms = new TestSupport::RecordingCommsSessionController(&m_Session);
+        m_Session.setCommsSessionController(m_Comms);
     }
     ~CommunicationsWindowManagerTest() override {
         m_Manager.reset();
@@ -138,7 +144,7 @@ protected:
         return session;
     }
     static CallBasePtr* giveCall(CommunicationSession* session, CallBasePtr::CallType type = CallBasePtr::AudioCall) {
-        auto* call = new CallBasePtr(session);
+        auto* call = new TestSupport::RecordingCall(session);
         call->setType(type);
         call->setCallState(CallBasePtr::Active);
         session->setCall(call);
@@ -146,7 +152,7 @@ protected:
         return call;
     }
     static ChatInterface* giveChat(CommunicationSession* session, bool group = false) {
-        auto* chat = new ChatInterface(session);
+        auto* chat = new TestSupport::RecordingChat(session);
         chat->setMultiUserChat(group);
         session->setChatInterface(chat);
         session->setChatActive(true);
@@ -168,6 +174,7 @@ protected:
     QTemporaryDir m_Dir;
     Config m_Config;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), &m_Config};
+    TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the session
     Corlen::Contacts::IContact m_Own;
     Preferences::WatcherImpl m_Watcher;
     HelperLog m_Log;
@@ -211,7 +218,7 @@ TEST_F(CommunicationsWindowManagerTest, InitializeConnectsEveryRowAndTheHelpers)
 }
 
 TEST_F(CommunicationsWindowManagerTest, TheCollaborationControllerGetsTheDarkBackground) {
-    Corlen::Meshtide::MeshtideControllerBase collaboration;
+    TestSupport::RecordingCollaborationController collaboration;
     m_Session.setMeshtideController(&collaboration);
     make();
     const QColor dark = QML::Style::instance()->getColor(QStringLiteral("darkBackground"));
@@ -382,7 +389,7 @@ TEST_F(CommunicationsWindowManagerTest, ACallBecomingActiveOnAHiddenIncomingWind
     session->changeState(CommunicationSession::Call, true);
     EXPECT_EQ(m_Log.calls, (QStringList{"setCallInComWin+window", "showCallNotification+window",
                                         "startIncomingRinger"}));
-    EXPECT_EQ(m_Session.getCommsSessionController()->updatedSessions(), QList<CommunicationSession*>{session});
+    EXPECT_EQ(m_Comms->updatedSessions(), QList<CommunicationSession*>{session});
 }
 
 // A sharing object that tells how many receivers its signals have.

@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -88,7 +91,7 @@ protected:
     QAction* action(Actions::ActionType type) const { return m_Actions->getActionByType(type); }
     // A call of the session, active unless told otherwise.
     CallBasePtr* giveCall(CallBasePtr::CallState state = CallBasePtr::Active) {
-        auto* call = new CallBasePtr(m_Session);
+        auto* call = new TestSupport::RecordingCall(m_Session);
         call->setCallState(state);
         m_Session->setCall(call);
         m_Session->setCallActive(true);
@@ -104,7 +107,7 @@ protected:
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
     std::unique_ptr<Providers::Factory> m_Factory;
     bool m_ContactsFromSession = false;
-    Corlen::Controllers::CommsSessionController m_Controller;
+    TestSupport::RecordingCommsSessionController m_Controller;
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
     std::unique_ptr<Actions> m_Actions;
 };
@@ -171,7 +174,7 @@ TEST_F(CommunicationsWindowActionsTest, EditRoomExistsOnlyForAnOrdinaryGroupRoom
         {Corlen::Controllers::ChatInterface::Hangout, false},
         {Corlen::Controllers::ChatInterface::OrdinaryRoom, true},
     };
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     m_Session->setChatInterface(chat);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -352,12 +355,12 @@ TEST_F(CommunicationsWindowActionsTest, EndingClosesCallThenChatThenCollaboratio
     m_Session->setMeshtideActive(true);
     QStringList order;
     QObject::connect(m_Session, &CommunicationSession::chatClosed, [&] {
-        order << QStringLiteral("chat:") + QString::number(call->closes().size());
+        order << QStringLiteral("chat:") + QString::number(TestSupport::RecordingCall::of(call)->closes().size());
     });
     QObject::connect(m_Session, &CommunicationSession::meshtideClosed,
                      [&] { order << QStringLiteral("meshtide"); });
     action(Actions::ActionEndCommunications)->trigger();
-    EXPECT_EQ(call->closes(), QList<int>{0});
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->closes(), QList<int>{0});
     EXPECT_EQ(order, (QStringList{QStringLiteral("chat:1"), QStringLiteral("meshtide")}));
 }
 
@@ -371,7 +374,7 @@ TEST_F(CommunicationsWindowActionsTest, MuteTogglesTheMicrophone) {
     action(Actions::ActionMuteMic)->trigger();
     EXPECT_FALSE(call->isMicrophoneMuted());
     action(Actions::ActionHoldCall)->trigger();
-    EXPECT_EQ(call->holdToggles(), 1);
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->holdToggles(), 1);
 }
 
 TEST_F(CommunicationsWindowActionsTest, DeletingTheHistoryAsksWhenTheSettingSays) {
@@ -460,7 +463,7 @@ protected:
 
 TEST_F(OptionsMenuTest, TheMenuFollowsTheTypeOrderWithItsSeparators) {
     m_Session->setCallRecordMode(CommunicationSession::RecordStartStop);
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     chat->setRoomKind(Corlen::Controllers::ChatInterface::OrdinaryRoom);
     m_Session->setChatInterface(chat);
     makeWithContacts();
@@ -511,7 +514,7 @@ TEST_F(OptionsMenuTest, ACollaborationAddsASeparatorAndAnOwnedShareItsSwitch) {
 }
 
 TEST_F(OptionsMenuTest, WithoutACallTheCallEntriesArePresentButDisabled) {
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     m_Session->setChatInterface(chat);
     m_Session->setChatActive(true);
     makeWithContacts();
@@ -577,7 +580,7 @@ TEST_F(OptionsMenuTest, TargetsWithoutContactAreNamedByGroupJidOrUri) {
 
 TEST_F(OptionsMenuTest, AnotherExclusiveCallRemovesNewFromConferenceUnlessSkipped) {
     CommunicationSession* busy = other("sip:busy@127.0.0.1", false, 0);
-    auto* busyCall = new CallBasePtr(busy);
+    auto* busyCall = new TestSupport::RecordingCall(busy);
     busyCall->setExclusive(true);
     busy->setCall(busyCall);
     makeWithContacts();
@@ -640,7 +643,7 @@ TEST_F(ExecutivesTest, TheCallsOwnExecutiveComesFirstThenTheOthers) {
     EXPECT_EQ(transfer->actions().at(0)->data().toString(), QStringLiteral("route-boss"));
     transfer->actions().at(0)->trigger();
     EXPECT_EQ(m_Controller.executivePushes(), 1);
-    EXPECT_EQ(call->pushesToExecutive(), 0);
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->pushesToExecutive(), 0);
     transfer->actions().at(2)->trigger();
     EXPECT_EQ(m_Session->executiveTransfers(), 1);
 }
@@ -655,7 +658,7 @@ TEST_F(ExecutivesTest, ADeskPhoneCallGoesBackThroughTheCall) {
         m_Session, Actions::ActionTransferCall, nullptr);
     ASSERT_EQ(entries.size(), 1);
     entries.at(0)->trigger();
-    EXPECT_EQ(call->pushesToExecutive(), 1);
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->pushesToExecutive(), 1);
     EXPECT_EQ(m_Controller.executivePushes(), 0);
     qDeleteAll(entries);
 }

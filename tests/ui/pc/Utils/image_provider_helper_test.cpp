@@ -111,10 +111,13 @@ TEST_F(ImageProviderHelperTest, WindowsOnTheSharedEngineLoadAvatarsAndPreviews) 
     EXPECT_EQ(engine()->imageProvider("previews"), nullptr);
 }
 
-TEST_F(ImageProviderHelperTest, WithoutPreviewsTheirImagesStayEmpty) {
+// The desktop's pictures and icons need no controller of the session (a
+// collaboration room has none): the provider is there, its share previews
+// stay empty.
+TEST_F(ImageProviderHelperTest, WithoutTheSessionsControllerSharePreviewsStayEmpty) {
     m_Helper.addSessionImageProviders(&factory(false));
     EXPECT_NE(engine()->imageProvider("avatars"), nullptr);
-    EXPECT_EQ(engine()->imageProvider("previews"), nullptr);
+    EXPECT_NE(dynamic_cast<Providers::ScrapePreviewProvider*>(engine()->imageProvider("previews")), nullptr);
     // An address no other case loads: Qt's image cache is the process's.
     QQuickItem* preview = show(QStringLiteral("image://previews/sharepreview/s1/2"));
     ASSERT_NE(preview, nullptr);

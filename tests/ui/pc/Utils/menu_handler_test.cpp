@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -116,7 +117,7 @@ protected:
     CommunicationSession* activeSession(bool call) {
         auto* session = new CommunicationSession(&m_Owner);
         if (call) {
-            auto* base = new Corlen::MediaEngine::CallBasePtr(session);
+            auto* base = new TestSupport::RecordingCall(session);
             base->setCallState(Corlen::MediaEngine::CallBasePtr::Active);
             session->setCall(base);
             session->setCallActive(true);
@@ -677,6 +678,8 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
 
     QSignalSpy addContact(m_Handler.get(), SIGNAL(addContactTriggered()));
     QSignalSpy addGroup(m_Handler.get(), SIGNAL(addGroupTriggered()));
+    QSignalSpy roomCreations(m_Session->getCommsSessionController(),
+                             &Corlen::Controllers::CommsSessionController::roomCreationRequested);
     configure({{Config::RoomsEnabled, true}});
     m_Handler->showAddMenu();
     EXPECT_EQ(menuEntries(m_Menu.get()), list({"Add Contact", "Add Group", "|", "Add Room"}));
@@ -686,7 +689,7 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
     entry(QStringLiteral("Add Room"))->trigger();
     EXPECT_EQ(addContact.count(), 1);
     EXPECT_EQ(addGroup.count(), 1);
-    EXPECT_EQ(m_Session->getCommsSessionController()->roomsCreated(), 1);
+    EXPECT_EQ(roomCreations.count(), 1);
     for (const QAction* action : m_Menu->actions()) EXPECT_TRUE(action->shortcut().isEmpty());
 
     // No chat service: the room entry stays but cannot be chosen.

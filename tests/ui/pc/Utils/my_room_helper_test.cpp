@@ -187,15 +187,16 @@ TEST_F(MyRoomHelperTest, TheLinkPartsFollowTheContactAndTheConfiguration) {
 
 TEST_F(MyRoomHelperTest, TheInvitationInPlainTextAndHtml) {
     const QString guest = QStringLiteral("https://guest.example/g?x=1");
+    const QString link = Utils::VorqLink::write({kCall, kChat, kMeshtide, kJid});
+    // The plain text keeps the room's link, for a paste where no markup goes.
     EXPECT_EQ(plain(m_Ann, guest),
               "You have been invited to join Ann Example's Session.\r\n"
               "Pondrel Users:\r\n"
-              "Join Ann Example's room in Pondrel.\r\n\r\n"
+              "Join Ann Example's room in Pondrel. " + link + "\r\n\r\n"
               "Guest Participants: https://guest.example/g?x=1\r\n\r\n"
               "Others:\r\n"
               "Collaboration Session: https://c.example/j?a=1&b=2\r\n\r\n"
               "Audio Only: +15551234,1234#5678#");
-    const QString link = Utils::VorqLink::write({kCall, kChat, kMeshtide, kJid});
     EXPECT_EQ(html(m_Ann, guest),
               "<b>You have been invited to join Ann Example's Session.<br/>Pondrel Users:</b><br/>"
               "<a href=\"" + link + "\">Join Ann Example's room in Pondrel.</a><br/><br/>"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -21,6 +22,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_meet_me_actions.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -45,7 +47,7 @@ protected:
         m_Provider = std::make_unique<Corlen::Actions::Provider>(&m_Config);
         m_Session = new Corlen::Controllers::CommunicationSession;
         m_Session->setGroup(true);
-        m_Chat = new Corlen::Controllers::ChatInterface(m_Session);
+        m_Chat = new TestSupport::RecordingChat(m_Session);
         m_Chat->setRoomKind(Corlen::Controllers::ChatInterface::OrdinaryRoom);
         m_Chat->setRoomJid(QStringLiteral("team@conference.localhost"));
         m_Chat->setOwnAffiliation(CommsSessionParticipant::Owner);
@@ -99,7 +101,7 @@ protected:
     Corlen::Controllers::CommunicationSession* m_Session = nullptr;
     Corlen::Controllers::ChatInterface* m_Chat = nullptr;
     Corlen::Models::CommsSessionParticipants m_Participants;
-    Corlen::MyRoom::MeetMeTeqaActionsHandler m_MeetMe;
+    TestSupport::RecordingMeetMeActions m_MeetMe;
     CommsSessionParticipant* m_Self = nullptr;
     std::unique_ptr<ParticipantMenuActions> m_Actions;
 };
@@ -226,7 +228,7 @@ TEST_F(ParticipantMenuTest, TheDismissTextFollowsTheSession) {
 
     Corlen::Controllers::YxelCommunicationSession videoRoom;
     videoRoom.setGroup(true);
-    auto* chat = new Corlen::Controllers::ChatInterface(&videoRoom);
+    auto* chat = new TestSupport::RecordingChat(&videoRoom);
     chat->setOwnAffiliation(CommsSessionParticipant::Owner);
     videoRoom.setChatInterface(chat);
     std::unique_ptr<QMenu> menu(m_Actions->createParticipantMenu(&videoRoom, {bea}));
@@ -278,9 +280,15 @@ TEST_F(ParticipantMenuTest, SeveralParticipantsMuteEveryoneButTheUser) {
 
     QAction* chat = entry(menu.get(), QStringLiteral("Private Group Chat"));
     EXPECT_TRUE(chat->isEnabled());
+    QObject receiver;
+    QList<QPair<int, bool>> chats;  // the contacts and whether as one group, per request
+    QObject::connect(m_Manager->getCommsSessionController(), &Corlen::Controllers::CommsSessionController::chatRequested,
+                     &receiver, [&chats](const QList<Corlen::Contacts::ContactPtr>& contacts, bool group) {
+                         chats.append({contacts.size(), group});
+                     });
     chat->trigger();
-    ASSERT_EQ(m_Manager->getCommsSessionController()->groupChats().size(), 1);
-    EXPECT_EQ(m_Manager->getCommsSessionController()->groupChats().at(0), 2);
+    // One group chat of the two chosen goes to the chat service.
+    EXPECT_EQ(chats, (QList<QPair<int, bool>>{{2, true}}));
 
     // Nobody of the selection in the call: no group mute entries.
     for (CommsSessionParticipant* p : {bea, carl}) p->setState(CommsSessionParticipant::Chat);

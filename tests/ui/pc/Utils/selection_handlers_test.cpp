@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -249,7 +250,7 @@ TEST_F(SelectionTest, TheActiveLookupSelectsAnActiveCallInTheFirstRow) {
     EXPECT_EQ(selection.selectedIndexes().value(0).row(), 1);  // no active call yet
 
     session->setCallActive(true);
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setCallState(Corlen::MediaEngine::CallBasePtr::Active);
     session->setCall(&call);
     active.activeSelectionSessionLookup();

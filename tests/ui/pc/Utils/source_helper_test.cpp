@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/source.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -47,7 +48,7 @@ TEST_F(SourceHelperTest, AChatSessionGivesItsKnownParticipantsInAddressOrder) {
     Corlen::Contacts::IContact* ann = listed(QStringLiteral("sip:ann@example.test"));
     Corlen::Contacts::IContact* ben = listed(QStringLiteral("sip:ben@example.test"));
     Corlen::Controllers::CommunicationSession session;
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setParticipantAddresses({QStringLiteral("sip:ben@example.test"),
                                   QStringLiteral("sip:nobody@example.test"),
                                   QStringLiteral("sip:ann@example.test")});
@@ -69,7 +70,7 @@ TEST_F(SourceHelperTest, AChatSessionGivesItsKnownParticipantsInAddressOrder) {
 TEST_F(SourceHelperTest, ASessionWithoutContactOrChatContributesOnlyToTheCount) {
     listed(QStringLiteral("sip:ann@example.test"));
     Corlen::Controllers::CommunicationSession noContact;
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setParticipantAddresses({QStringLiteral("sip:ann@example.test")});
     noContact.setChatInterface(&chat);
     Corlen::Contacts::IContact someone;

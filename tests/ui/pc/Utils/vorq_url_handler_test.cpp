@@ -14,8 +14,10 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_comms_controller.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_contact_data_service.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
@@ -39,6 +41,8 @@ public:
         m_Xmpp.setXmppContactDataService(&m_Service);
         m_Session.setSubSession(&m_Sip);
         m_Session.setSubSession(&m_Xmpp);
+        m_Comms = new TestSupport::RecordingCommsSessionController(&m_Session);
+        m_Session.setCommsSessionController(m_Comms);
     }
     ~VorqUrlHandlerTest() override { XmppJidValidator::clearRoomTypes(); }
 
@@ -46,8 +50,8 @@ public:
         m_Handler = std::make_unique<Utils::VorqUrlHandler>(Utils::VorqLink::write(tags));
         return *m_Handler;
     }
-    QList<Corlen::Controllers::CommsSessionController::MyRoomSessionRequest> joins() const {
-        return m_Session.getCommsSessionController()->myRoomSessionRequests();
+    QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest> joins() const {
+        return m_Comms->myRoomSessionRequests();
     }
     Corlen::Contacts::IContact* addContact(const QString& jid, const QString& name) {
         auto* contact = new Corlen::Contacts::IContact(&m_Session);
@@ -69,9 +73,10 @@ public:
     Ovra::Test::LogCapture m_Log;
     MessageBoxAnswerer m_Boxes;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
+    TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the session
     SubSession m_Sip{QStringLiteral("sip"), nullptr, SubSession::SIP};
     Corlen::Sessions::XmppSession m_Xmpp{QStringLiteral("xmpp")};
-    Corlen::Services::Xmpp::XmppContactDataService m_Service;
+    TestSupport::RecordingContactDataService m_Service;
     Corlen::MyRoom::Controller m_MyRoom;
     std::unique_ptr<Utils::VorqUrlHandler> m_Handler;
 };
@@ -172,18 +177,18 @@ TEST_F(VorqUrlHandlerTest, AnUnknownOwnersVCardNamesTheChatOnALaterTurn) {
     EXPECT_TRUE(joins().isEmpty());
 
     // Another user's vCard changes nothing and keeps the owner's reply coming.
-    m_Service.emitVCardReceived(QStringLiteral("bob@example.com"),
+    m_Service.deliver(QStringLiteral("bob@example.com"),
                                 vCardWithChat(QStringLiteral("bob@conf.example.com")));
     TestSupport::spinFor(50);
     EXPECT_TRUE(joins().isEmpty());
 
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     EXPECT_TRUE(joins().isEmpty()) << "the reply is queued";
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().chat, kChat);
     EXPECT_EQ(joins().first().call, kCall);
     // The owner's answer ends the wait for replies.
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     TestSupport::spinFor(50);
     EXPECT_EQ(joins().size(), 1);
 }
@@ -195,7 +200,7 @@ TEST_F(VorqUrlHandlerTest, TheVCardIsAskedForOnceTheXmppSubSessionConnects) {
     m_Xmpp.setXmppContactDataService(&m_Service);
     m_Xmpp.emitConnected();
     EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().chat, kChat);
 }
@@ -205,7 +210,7 @@ TEST_F(VorqUrlHandlerTest, AVCardWithoutAChatJoinsTimesAndShowsNothing) {
     Utils::VorqUrlHandler& handler = handlerFor({kCall, kChat, {}, kOwner});
     handler.setJoinTimeout(50);
     handler.initialize(&m_Session);
-    m_Service.emitVCardReceived(kOwner, QXmppVCardIq());
+    m_Service.deliver(kOwner, QXmppVCardIq());
     TestSupport::spinFor(300);
     m_Xmpp.setState(SubSession::Connected);
     TestSupport::spinFor(300);
@@ -220,7 +225,7 @@ TEST_F(VorqUrlHandlerTest, ALinkWithACollaborationAddressAloneJoinsOnceTheOwners
     handlerFor({{}, {}, room, kOwner}).initialize(&m_Session);
     EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
     EXPECT_TRUE(joins().isEmpty()) << "the card may still name the chat";
-    m_Service.emitVCardReceived(kOwner, QXmppVCardIq());
+    m_Service.deliver(kOwner, QXmppVCardIq());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().meshtide, room);
     EXPECT_TRUE(joins().first().chat.isEmpty());
@@ -330,7 +335,7 @@ TEST_F(VorqUrlHandlerTest, NoLogLineHoldsTheLinksValues) {
     handler.initialize(&m_Session);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == 1; }));
     handlerFor({kCall, {}, {}, kOwner}).initialize(&m_Session);
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     m_Xmpp.setState(SubSession::Connected);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return joins().size() == 1; }));
     ASSERT_FALSE(m_Log.messages().empty());

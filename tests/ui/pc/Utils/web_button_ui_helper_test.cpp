@@ -5,6 +5,7 @@
 #include "platform/corlen/services/web_button_handler.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_web_button_handler.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/web_button_ui_helper.h"
 
@@ -31,7 +32,7 @@ protected:
 
     TestSupport::CoreApplication m_App;
     Ovra::Test::LogCapture m_Log;
-    Handler m_Handler;
+    TestSupport::RecordingWebButtonHandler m_Handler;
     Utils::WebButtonUiHelper m_Helper{&m_Handler, nullptr};
     QSignalSpy m_UrlChanged{&m_Helper, SIGNAL(urlChanged())};
     QSignalSpy m_VorqClicked{&m_Helper, SIGNAL(vorqLinkClicked(QString))};

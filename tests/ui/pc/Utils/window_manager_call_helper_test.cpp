@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ovra/sip/uriparser.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -100,7 +101,7 @@ protected:
     CommunicationSession* session(bool incoming, CallBasePtr::CallType type = CallBasePtr::AudioCall) {
         auto* session = new CommunicationSession;
         m_Sessions << session;
-        Call call(new CallBasePtr);
+        Call call(new TestSupport::RecordingCall);
         call->setIncoming(incoming);
         call->setType(type);
         call->setCallId(m_NextCallId++);
@@ -337,7 +338,7 @@ TEST_F(CallHelperTest, TheRingbackLoopsWhileTheFarEndRings) {
 TEST_F(CallHelperTest, ACallInTheControllerMakesTheRingerTheCallWaitingTone) {
     make();
     Corlen::MediaEngine::CallControllerBase* controller = m_Session.getCallController();
-    controller->addCall(Call(new CallBasePtr));
+    controller->addCall(Call(new TestSupport::RecordingCall));
     emit m_Watcher.preferencesChanged();
     ASSERT_FALSE(m_Engine->getSoundFacility()->sounds().isEmpty());
     EXPECT_EQ(m_Engine->getSoundFacility()->sounds().last()->fileName(), kCallWaiting);
@@ -375,8 +376,8 @@ TEST_F(CallHelperTest, AnsweringWhileBusyAsksAndNoClosesTheCall) {
     EXPECT_FALSE(box.hasParent);
     EXPECT_FALSE(box.modal);
     EXPECT_TRUE(TestSupport::spinUntil([&] { return toastOf(second) == nullptr; }));
-    EXPECT_TRUE(TestSupport::spinUntil([&] { return !second->getCall()->closes().isEmpty(); }));
-    EXPECT_EQ(second->getCall()->confirmations(), 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !TestSupport::RecordingCall::of(second->getCall())->closes().isEmpty(); }));
+    EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->confirmations(), 0);
 }
 
 TEST_F(CallHelperTest, YesConfirmsOnceAndBringsTheWindowAndASecondAnswerNeedsNoBox) {
@@ -387,9 +388,9 @@ TEST_F(CallHelperTest, YesConfirmsOnceAndBringsTheWindowAndASecondAnswerNeedsNoB
     m_Boxes.script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     confirm(second, active);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.last().accepted == 1; }));
-    EXPECT_EQ(second->getCall()->confirmations(), 1);
+    EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->confirmations(), 1);
     EXPECT_TRUE(windowOf(second)->isVisible());
-    EXPECT_TRUE(second->getCall()->closes().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(second->getCall())->closes().isEmpty());
 
     // Answered again while the box is open: confirmed without a second box.
     CommunicationSession* third = incoming();
@@ -398,7 +399,7 @@ TEST_F(CallHelperTest, YesConfirmsOnceAndBringsTheWindowAndASecondAnswerNeedsNoB
     ASSERT_EQ(m_Boxes.count(), 2);
     confirm(third, active);
     EXPECT_EQ(m_Boxes.count(), 2);
-    EXPECT_EQ(third->getCall()->confirmations(), 1);
+    EXPECT_EQ(TestSupport::RecordingCall::of(third->getCall())->confirmations(), 1);
     EXPECT_TRUE(windowOf(third)->isVisible());
     EXPECT_EQ(openBoxes(), 0);
 }
@@ -409,7 +410,7 @@ TEST_F(CallHelperTest, WithoutTheQuestionTheCallIsConfirmedAtOnce) {
     CommunicationSession* active = incoming();
     CommunicationSession* second = incoming();
     confirm(second, active);
-    EXPECT_EQ(second->getCall()->confirmations(), 1);
+    EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->confirmations(), 1);
     EXPECT_EQ(m_Boxes.count(), 0);
 }
 
@@ -422,7 +423,7 @@ TEST_F(CallHelperTest, TheCallClosingClosesItsQuestion) {
     ASSERT_EQ(openBoxes(), 1);
     second->getCall()->announceClosed();
     EXPECT_TRUE(TestSupport::spinUntil([&] { return openBoxes() == 0; }));
-    EXPECT_EQ(second->getCall()->confirmations(), 0);
+    EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->confirmations(), 0);
 }
 
 TEST_F(CallHelperTest, AnsweringAnotherCallConfirmsTheFirstThenAsksAboutThatOne) {
@@ -434,20 +435,20 @@ TEST_F(CallHelperTest, AnsweringAnotherCallConfirmsTheFirstThenAsksAboutThatOne)
     for (QDialogButtonBox::StandardButton answer : {QDialogButtonBox::Yes, QDialogButtonBox::No}) {
         SCOPED_TRACE(answer);
         const int boxes = m_Boxes.count();
-        const int firstConfirmations = first->getCall()->confirmations();
-        const int secondConfirmations = second->getCall()->confirmations();
-        const int secondCloses = second->getCall()->closes().size();
+        const int firstConfirmations = TestSupport::RecordingCall::of(first->getCall())->confirmations();
+        const int secondConfirmations = TestSupport::RecordingCall::of(second->getCall())->confirmations();
+        const int secondCloses = TestSupport::RecordingCall::of(second->getCall())->closes().size();
         m_Boxes.script({MessageBoxAnswerer::leaveOpen(), MessageBoxAnswerer::press(answer)});
         confirm(first, active);
         confirm(second, active);
         ASSERT_EQ(m_Boxes.count(), boxes + 2);
         EXPECT_TRUE(TestSupport::spinUntil([&] { return openBoxes() == 0; }));
         // The first answer is resolved as a yes before the second is asked.
-        EXPECT_EQ(first->getCall()->confirmations(), firstConfirmations + 1);
-        EXPECT_TRUE(first->getCall()->closes().isEmpty());
+        EXPECT_EQ(TestSupport::RecordingCall::of(first->getCall())->confirmations(), firstConfirmations + 1);
+        EXPECT_TRUE(TestSupport::RecordingCall::of(first->getCall())->closes().isEmpty());
         EXPECT_TRUE(windowOf(first)->isVisible());
-        EXPECT_EQ(second->getCall()->confirmations(), secondConfirmations + (answer == QDialogButtonBox::Yes));
-        EXPECT_EQ(second->getCall()->closes().size(), secondCloses + (answer == QDialogButtonBox::No));
+        EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->confirmations(), secondConfirmations + (answer == QDialogButtonBox::Yes));
+        EXPECT_EQ(TestSupport::RecordingCall::of(second->getCall())->closes().size(), secondCloses + (answer == QDialogButtonBox::No));
     }
 
     // The first call's end no longer reaches the box asking about the second.
@@ -748,7 +749,7 @@ TEST_F(CallHelperTest, TheCallerIsNamedFromItsAddresses) {
     make();
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CallBasePtr call;
+        TestSupport::RecordingCall call;
         if (c.remote) call.setRemoteUri(uri(c.remote));
         if (c.transferred) call.setTransferredUri(uri(c.transferred));
         bool mapped = !c.mapped;
@@ -759,7 +760,7 @@ TEST_F(CallHelperTest, TheCallerIsNamedFromItsAddresses) {
 
 TEST_F(CallHelperTest, AConferenceIsNamedFromItsMatchableAddress) {
     make();
-    CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setType(CallBasePtr::AudioConference);
     call.setRemoteUri(uri("\"Ann\" <sip:ann@127.0.0.1>"));
     call.setConferenceAddress(QStringLiteral("\"Team\" <sip:team@CONF.example>"));
@@ -791,7 +792,7 @@ TEST_F(CallHelperTest, AKnownCallerIsNamedByTheContactFoundInTurn) {
         ann->setName(QStringLiteral("Ann Example"));
         store->setContactAddress(QString::fromLatin1(c.contactAddress), ann.get());
         const int before = store->callerLookups().size();
-        CallBasePtr call;
+        TestSupport::RecordingCall call;
         call.setRemoteUri(uri("\"Bob\" <sip:bob@127.0.0.1>"));
         call.setTransferredUri(uri("sip:carol@127.0.0.1"));
         call.setFurtherIdentities({QStringLiteral("sip:%61nn@127.0.0.1")});

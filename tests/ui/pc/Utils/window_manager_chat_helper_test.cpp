@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/corlen/controllers/chat_interface.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
@@ -75,7 +76,7 @@ protected:
     }
     Corlen::Controllers::XmppChatController& xmpp() { return *m_Manager->xmppChatController(); }
     ChatInterface* chat(bool group = false, const char* reason = "Hello") {
-        auto* chat = new XmppChat(m_Session);
+        auto* chat = new TestSupport::RecordingXmppChat(m_Session);
         chat->setMultiUserChat(group);
         chat->setReasonText(QString::fromUtf8(reason));
         chat->setChatModel(new Corlen::Models::ChatModel(chat));
@@ -284,7 +285,7 @@ TEST_F(ChatHelperTest, AnUnconfiguredMyRoomCannotBeJoined) {
     Corlen::MyRoom::MyRoomController myRoom;
     myRoom.setMyRoomChat(kRoom);
     m_Manager->setMyRoomController(&myRoom);
-    XmppChat roomChat;
+    TestSupport::RecordingXmppChat roomChat;
     emit xmpp().xmppRoomConfigReceived(kRoom, QXmppDataForm(), &roomChat);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == 1; }));
     EXPECT_EQ(m_Boxes.last().title, QStringLiteral("Unable to Join"));
@@ -317,7 +318,7 @@ TEST_F(ChatHelperTest, OneConfigurationWindowPerRoomAndNoneForAnAdHocChat) {
 TEST_F(ChatHelperTest, ANewRoomIsCreatedOrCancelledWithItsChat) {
     QSignalSpy configured(m_Helper.get(), SIGNAL(roomConfigured(QString, QXmppDataForm)));
     QSignalSpy created(m_Helper.get(), SIGNAL(projectRoomCreated()));
-    XmppChat roomChat;
+    TestSupport::RecordingXmppChat roomChat;
     roomChat.setState(4);
     emit xmpp().xmppRoomConfigReceived(kRoom, QXmppDataForm(), &roomChat);
     ASSERT_EQ(shownWidgets<Dialogs::ConfigureRoom>().size(), 1);

@@ -9,10 +9,20 @@
 #include <QTemporaryDir>
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
+#include <QCryptographicHash>
+#include <QXmppDataForm.h>
+#include <QXmppDiscoveryIq.h>
+#include <QXmppDiscoveryManager.h>
 #include <QXmppMessage.h>
+#include <QXmppPresence.h>
+#include <QXmppMessageReceiptManager.h>
+#include <QXmppUtils.h>
+#include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -21,6 +31,7 @@
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
+#include "platform/corlen/xmpp_service/stream_scanner.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -73,11 +84,13 @@ protected:
         m_Program = std::make_unique<PondrelTest::ProgramQml>();
         const QString error = m_Server.start({{QStringLiteral("alice"), Prosody::password("alice")},
                                               {QStringLiteral("bob"), Prosody::password("bob")}},
-                                             {QStringLiteral("mallory")});
+                                             {QStringLiteral("mallory")}, moreContacts());
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         ASSERT_TRUE(m_Documents.listen());
         m_Documents.serve(QStringLiteral("/xmpp.json"), m_Server.document());
     }
+    // Contacts without accounts in each roster, besides the users.
+    virtual int moreContacts() const { return 0; }
     void TearDown() override {
         for (const std::string& line : m_Log.messages())
             for (const char* user : {"alice", "bob"})
@@ -293,16 +306,133 @@ TEST_F(XmppChatsProsodyTest, AStrangersMessageIsShownFromHisAddress) {
     EXPECT_EQ(alice->contact(address), nullptr);
 }
 
+// XEP-0115's verification string of a disco#info answer, hashed as "sha-1"
+// asks: identities, then features, then extended forms, each sorted.
+QString capabilitiesHashOf(const QXmppDiscoveryIq& info) {
+    QStringList identities;
+    for (const QXmppDiscoveryIq::Identity& identity : info.identities())
+        identities << identity.category() + QLatin1Char('/') + identity.type() + QLatin1Char('/') +
+                          identity.language() + QLatin1Char('/') + identity.name();
+    std::sort(identities.begin(), identities.end());
+    QStringList features = info.features();
+    std::sort(features.begin(), features.end());
+    QString text;
+    for (const QString& line : identities + features) text += line + QLatin1Char('<');
+    if (!info.form().isNull()) {
+        QList<QXmppDataForm::Field> fields = info.form().fields();
+        std::sort(fields.begin(), fields.end(),
+                  [](const QXmppDataForm::Field& one, const QXmppDataForm::Field& other) { return one.key() < other.key(); });
+        for (const QXmppDataForm::Field& field : qAsConst(fields)) {
+            if (field.key() == QLatin1String("FORM_TYPE")) {
+                text = text + field.value().toString() + QLatin1Char('<');
+                continue;
+            }
+            text += field.key() + QLatin1Char('<');
+            QStringList values = field.value().toStringList();
+            if (values.isEmpty()) values << field.value().toString();
+            std::sort(values.begin(), values.end());
+            for (const QString& value : qAsConst(values)) text += value + QLatin1Char('<');
+        }
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toBase64());
+}
+
+// What another client learns of the core's features from its presence and
+// its disco#info answer: each feature once, and the advertised hash is the
+// one the answer verifies to, so a strict peer may trust and cache it.
+TEST_F(XmppChatsProsodyTest, TheAdvertisedCapabilitiesVerifyAgainstTheServedFeatures) {
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    QXmppPresence seen;
+    QObject::connect(bob.get(), &QXmppClient::presenceReceived, [&](const QXmppPresence& presence) {
+        if (QXmppUtils::jidToBareJid(presence.from()) == kAlice && !presence.capabilityVer().isEmpty()) seen = presence;
+    });
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return !seen.capabilityVer().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(seen.capabilityHash(), QStringLiteral("sha-1"));
+
+    auto* discovery = bob->findExtension<QXmppDiscoveryManager>();
+    ASSERT_TRUE(discovery);
+    std::optional<QXmppDiscoveryIq> info;
+    QObject::connect(discovery, &QXmppDiscoveryManager::infoReceived, [&](const QXmppDiscoveryIq& answer) {
+        if (answer.from() == seen.from()) info = answer;
+    });
+    discovery->requestInfo(seen.from(), seen.capabilityNode() + QLatin1Char('#') +
+                                            QString::fromLatin1(seen.capabilityVer().toBase64()));
+    ASSERT_TRUE(spinUntil([&] { return info.has_value(); }, kWaitMs));
+    const QStringList features = info->features();
+    EXPECT_EQ(QSet<QString>(features.begin(), features.end()).size(), features.size()) << joined(features);
+    EXPECT_TRUE(features.contains(QStringLiteral("jabber:x:conference"))) << joined(features);
+    EXPECT_EQ(capabilitiesHashOf(*info), QString::fromLatin1(seen.capabilityVer().toBase64()));
+}
+
+class XmppLargeRosterTest : public XmppChatsProsodyTest {
+protected:
+    static constexpr int kContacts = 20000;
+    int moreContacts() const override { return kContacts; }
+};
+
+// Listing a roster costs the same for each of its items: this one would
+// take hours were it the square of their number.
+TEST_F(XmppLargeRosterTest, EveryItemOfALargeRosterIsListed) {
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    const QString last = QStringLiteral("c%1@localhost").arg(kContacts - 1);
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(last) != nullptr; }, 10 * kWaitMs));
+    EXPECT_EQ(alice->contacts()->getContacts().size(), kContacts + 1);
+    // And the core still answers.
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    QXmppMessage message(QString(), kAlice, QStringLiteral("Still there?"));
+    message.setType(QXmppMessage::Chat);
+    bob->sendPacket(message);
+    EXPECT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 1; }, kWaitMs));
+}
+
 // What another client sends that the core must bound or refuse, followed
 // by an ordinary message that must still arrive.
 struct Unusual {
     const char* name;
-    int bodyChars;  // 0: a plain text
+    int bodyChars;  // 0: a plain text; -1: none
+    // An element of the message nested that deep, or one with that many
+    // attributes: what no library sends.
+    int depth;
+    int attributes;
+    QXmppMessage::Type type;
+    bool toFullAddress;
     bool refused;
     const char* logged;  // a part of the log line, when refused
 };
 
 void PrintTo(const Unusual& unusual, std::ostream* out) { *out << unusual.name; }
+
+// A message written as given, with its odd element after the body.
+class OddMessage : public QXmppStanza {
+public:
+    OddMessage(const QString& to, const QString& body, const Unusual& shape)
+        : m_To(to), m_Body(body), m_Shape(shape) {}
+    void toXml(QXmlStreamWriter* writer) const override {
+        writer->writeStartElement(QStringLiteral("message"));
+        writer->writeAttribute(QStringLiteral("to"), m_To);
+        writer->writeAttribute(QStringLiteral("type"),
+                               m_Shape.type == QXmppMessage::Headline ? QStringLiteral("headline") : QStringLiteral("chat"));
+        writer->writeAttribute(QStringLiteral("id"), QXmppUtils::generateStanzaHash(12));
+        if (m_Shape.bodyChars >= 0) writer->writeTextElement(QStringLiteral("body"), m_Body);
+        if (m_Shape.depth || m_Shape.attributes) {
+            writer->writeStartElement(QStringLiteral("x"));
+            writer->writeDefaultNamespace(QStringLiteral("urn:example:odd"));
+            for (int at = 0; at < m_Shape.attributes; ++at)
+                writer->writeAttribute(QStringLiteral("a%1").arg(at), QStringLiteral("v"));
+            for (int level = 0; level < m_Shape.depth; ++level) writer->writeStartElement(QStringLiteral("x"));
+            for (int level = 0; level <= m_Shape.depth; ++level) writer->writeEndElement();
+        }
+        writer->writeEndElement();
+    }
+
+private:
+    QString m_To;
+    QString m_Body;
+    Unusual m_Shape;
+};
 
 class XmppChatsUnusualTest : public XmppChatsProsodyTest, public ::testing::WithParamInterface<Unusual> {};
 
@@ -310,29 +440,50 @@ TEST_P(XmppChatsUnusualTest, TheCoreTakesOrRefusesItAndGoesOn) {
     const Unusual unusual = GetParam();
     auto alice = core();
     ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
     std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    auto* bobsReceipts = new QXmppMessageReceiptManager;
+    bob->addExtension(bobsReceipts);
     const QString body = unusual.bodyChars ? QString(unusual.bodyChars, QLatin1Char('x')) : QStringLiteral("short");
-    QXmppMessage message(QString(), kAlice, body);
-    message.setType(QXmppMessage::Chat);
-    bob->sendPacket(message);
+    const QString to = unusual.toFullAddress ? alice->xmppClient()->configuration().jid() : kAlice;
+    bob->sendPacket(OddMessage(to, body, unusual));
     QXmppMessage after(QString(), kAlice, QStringLiteral("after"));
     after.setType(QXmppMessage::Chat);
+    after.setReceiptRequested(true);
+    QSignalSpy receipts(bobsReceipts, &QXmppMessageReceiptManager::messageDelivered);
     bob->sendPacket(after);
     ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).contains(QStringLiteral("< after")); }, kWaitMs))
         << joined(shown(*alice, kBob));
-    EXPECT_EQ(shown(*alice, kBob).size(), unusual.refused ? 1 : 2);
-    if (unusual.refused) {
-        bool logged = false;
-        for (const std::string& line : m_Log.messages()) logged = logged || line.find(unusual.logged) != std::string::npos;
-        EXPECT_TRUE(logged) << unusual.logged;
-    }
+    const bool shownFirst = !unusual.refused && unusual.type != QXmppMessage::Headline && unusual.bodyChars >= 0;
+    EXPECT_EQ(shown(*alice, kBob).size(), shownFirst ? 2 : 1);
+    // Still answering: the receipt of the ordinary message comes back.
+    EXPECT_TRUE(spinUntil([&] { return !receipts.isEmpty(); }, kWaitMs));
+    if (unusual.refused)
+        EXPECT_TRUE(spinUntil([&] {
+            for (const std::string& line : m_Log.messages())
+                if (line.find(unusual.logged) != std::string::npos) return true;
+            return false;
+        }, kWaitMs)) << unusual.logged;
 }
+
+constexpr int kDeep = 20000;
+constexpr int kManyAttributes = 20000;
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, XmppChatsUnusualTest,
-    ::testing::Values(Unusual{"AtTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars, false, ""},
-                      Unusual{"OverTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars + 1, true,
-                              "Refusing a message of 65537 characters from bob@localhost"}),
+    ::testing::Values(
+        Unusual{"AtTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars, 0, 0, QXmppMessage::Chat, false, false, ""},
+        Unusual{"OverTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars + 1, 0, 0, QXmppMessage::Chat, false,
+                true, "Refusing a message of 65537 characters from bob@localhost"},
+        Unusual{"NestedAsDeepAsAllowed", 0, Corlen::XmppService::StreamScanner::kMaxDepth - 3, 0, QXmppMessage::Chat,
+                false, false, ""},
+        Unusual{"ADeeplyNestedHeadline", 0, kDeep, 0, QXmppMessage::Headline, false, true,
+                "nested deeper than 64 elements"},
+        // Without a body, which the server would archive first.
+        Unusual{"ADeeplyNestedChatToTheFullAddress", -1, kDeep / 2, 0, QXmppMessage::Chat, true, true,
+                "nested deeper than 64 elements"},
+        Unusual{"AnElementWithManyAttributes", 0, 0, kManyAttributes, QXmppMessage::Chat, false, true,
+                "more than 64 attributes"}),
     [](const ::testing::TestParamInfo<Unusual>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/contacts/icontact.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/ui/pc/support/qml_text_window.h"
@@ -166,7 +167,7 @@ TEST_F(QmlRegistrationTest, ATypedPropertyTakesACallAndRefusesAContact) {
                                            "  property bool hasCall: call !== null }\n");
     ASSERT_TRUE(window);
     QObject* root = window->rootObject();
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     Corlen::Contacts::IContact contact;
     QQmlProperty property(root, QStringLiteral("call"));
     EXPECT_TRUE(property.write(QVariant::fromValue<QObject*>(&call)));

@@ -14,6 +14,7 @@
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_call_settings.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/control_window.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -63,12 +64,14 @@ protected:
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                           target->mapToScene(QPointF(10, target->height() / 2)).toPoint());
     }
-    Service* object(Service::Type type) { return services.getCallSettingsObject(type); }
+    TestSupport::RecordingCallSettingsObject* object(Service::Type type) {
+        return services.getCallSettingsObject(type);
+    }
 
     PondrelTest::ProgramQml program;
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config, nullptr};
-    Corlen::Services::CallSettingsHandler services;
+    TestSupport::RecordingCallSettingsHandler services;
     IncomingCallsHandler handler{nullptr};
     QObject owner;
     SettingsItem* forwarding = nullptr;
@@ -104,7 +107,7 @@ TEST_F(CallForwardingControlTest, TickingTheBoxActivatesAndFocusesTheNumber) {
 }
 
 TEST_F(CallForwardingControlTest, ClearingTheNumberDeactivatesTheKind) {
-    Service* always = object(Service::CallForwardingAlways);
+    TestSupport::RecordingCallSettingsObject* always = object(Service::CallForwardingAlways);
     always->reportActive(true);
     always->reportForwardToPhoneNumber(QStringLiteral("+4930123"));
     ASSERT_TRUE(show());

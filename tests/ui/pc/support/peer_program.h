@@ -37,6 +37,11 @@ public:
         return TestSupport::spinUntil([this] { return m_Process.state() == QProcess::NotRunning; }, 15000) &&
                m_Process.exitCode() == 0;
     }
+    // Ends it at once, as when the program crashes or its machine goes.
+    bool kill() {
+        m_Process.kill();
+        return m_Process.waitForFinished(5000);
+    }
     // The lines it wrote, for a failure's message.
     QString transcript() const { return m_Lines.join(QLatin1Char('\n')); }
 

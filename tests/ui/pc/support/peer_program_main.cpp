@@ -6,7 +6,12 @@
 // Commands: "availability NAME" (the tray's availability entry of that
 // name); "call ADDRESS" (a call to the SIP address, as a call action places
 // it); "hangup" (ends every call); "ringing" (waits until a call rings
-// here); "decline" (turns the ringing calls down); "chat ADDRESS" (opens
+// here); "decline" (turns the ringing calls down); "answer" (answers the
+// ringing call with its toast's Audio button); "callstate TEXT" (waits for
+// a call window whose footer says TEXT, "On Hold" say, and saves
+// calls_peer_USER_state.png); "talkingwith NAME" (waits until the one
+// running call is active with the user NAME and its window is titled so);
+// "nocalls" (waits until no call runs here); "chat ADDRESS" (opens
 // the chat with that address, as a contact's Chat action does: a SIP
 // address, or a chat address such as alice@localhost); "toast TEXT"
 // (waits for a chat toast showing the text, saves xmpp_peer_USER_toast.png
@@ -24,14 +29,24 @@
 // where the view shows the point X,Y of the sharer's W x H desktop); "noshare" (waits until no
 // communication window shows a share); "requestcontrol" (clicks the viewed
 // share's Request Control); "incontrol" (waits until the button says "In
-// Control"); "shareshape W H" (waits until the viewed share takes the
+// Control", not faded); "shareshape W H" (waits until the viewed share takes the
 // shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
 // "clickshare X Y W H" (moves the pointer to the viewed share where it
 // shows the point X,Y of the sharer's W x H share and clicks there);
+// "pointshare X Y W H" (only moves the pointer there);
 // "typeshare KEY" (types the key with the pointer over the share view, which
 // a click has given the focus); "clipboardis TEXT" (waits a few
 // seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
-// clipboard still does not hold it); "quit" (signs out and ends).
+// clipboard still does not hold it); "share" (clicks the room window's share
+// button and the selector's Start Sharing, as the selector chose); "panel
+// TEXT" (waits until the share controls' status says TEXT); "paneltext
+// NAME TEXT" (waits until their visible item of that object name says
+// TEXT); "roomtext NAME TEXT" (the same in the room window); "maximised
+// yes|no" (waits until the room window is maximised, or is not); "offers
+// MENU>ENTRY yes|no" (the room window's menu bar offers that entry, or
+// does not); "unshare" (clicks the share controls' stop button and waits
+// until they close);
+// "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QClipboard>
@@ -46,6 +61,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -63,11 +79,12 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
@@ -76,6 +93,8 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
@@ -183,6 +202,37 @@ QString decline(Application& app) {
     if (ringing.isEmpty()) return QStringLiteral("no call rings");
     for (Corlen::Sessions::Sip::SipCall* call : ringing) call->decline();
     return QString();
+}
+
+QString answer(Application& app) {
+    Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app);
+    if (!calls) return QStringLiteral("no SIP service");
+    calls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    return PondrelTest::answerFromToast();
+}
+
+QString userOf(const Corlen::Sessions::Sip::SipCall& call) {
+    const auto remote = call.getRemoteUri();
+    if (remote.isNull()) return QString();
+    return QString::fromUtf8(remote->Username().Ptr(), static_cast<int>(remote->Username().Length()));
+}
+
+QString awaitTalkingWith(Application& app, const QString& name) {
+    QString seen;
+    const bool talking = TestSupport::spinUntil([&] {
+        const QList<Corlen::Sessions::Sip::SipCall*> running = callsIn(app);
+        seen.clear();
+        for (Corlen::Sessions::Sip::SipCall* call : running)
+            seen += QStringLiteral("%1 in state %2; ").arg(userOf(*call)).arg(call->getCallState());
+        if (running.size() != 1 || running[0]->getCallState() != Corlen::MediaEngine::CallBasePtr::Active ||
+            userOf(*running[0]) != name)
+            return false;
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::CommunicationsWindow*>(shown) && shown->isVisible() && shown->title().contains(name))
+                return true;
+        return false;
+    }, 30000);
+    return talking ? QString() : QStringLiteral("the calls: ") + seen;
 }
 
 QString openChat(Application& app, const QString& address) {
@@ -346,7 +396,9 @@ QString awaitControl() {
     QQuickItem* button = nullptr;
     const bool controlling = TestSupport::spinUntil([&] {
         button = requestControlButton(&window);
-        return button && button->property("text").toString() == QLatin1String("In Control");
+        // Legible as any button, not faded as a disabled one.
+        return button && button->property("text").toString() == QLatin1String("In Control") &&
+               button->opacity() == 1.0;
     }, 30000);
     return controlling ? QString() : QStringLiteral("not in control");
 }
@@ -369,15 +421,33 @@ bool pointTo(QQuickWindow* window, const QPoint& inWindow) {
     return TestSupport::spinUntil([&] { return QCursor::pos(window->screen()) == global; }, 5000);
 }
 
-QString clickShare(const QString& where) {
+// Where the viewed share shows the point X,Y of the sharer's W x H share,
+// in its window; the failure when it cannot be found.
+QString sharePoint(const QString& where, QQuickWindow** window, QPoint* at) {
     const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
-    QQuickWindow* window = nullptr;
-    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), &window);
+    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), window);
     if (!view) return QStringLiteral("the share shows no picture of that shape");
     const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
                          numbers[1].toDouble() * view->height() / numbers[3].toDouble());
-    const QPoint at = view->mapToScene(inView).toPoint();
+    *at = view->mapToScene(inView).toPoint();
+    return QString();
+}
+
+// The pointer alone goes there, as the user's hand moves it: one move.
+QString pointAtShare(const QString& where) {
+    QQuickWindow* window = nullptr;
+    QPoint at;
+    const QString failure = sharePoint(where, &window, &at);
+    if (!failure.isEmpty()) return failure;
+    return pointTo(window, at) ? QString() : QStringLiteral("the pointer does not reach the share");
+}
+
+QString clickShare(const QString& where) {
+    QQuickWindow* window = nullptr;
+    QPoint at;
+    const QString failure = sharePoint(where, &window, &at);
+    if (!failure.isEmpty()) return failure;
     // The pointer itself goes there, as the user's hand takes it, and the
     // click brings the window forward.
     if (!pointTo(window, at)) return QStringLiteral("the pointer does not reach the share");
@@ -415,6 +485,110 @@ QString clipboardHolds(const QString& text, bool wanted) {
                    : QStringLiteral("the clipboard holds ") + board->text();
     TestSupport::spinFor(1000);
     return board->text() == text ? QStringLiteral("the clipboard holds it") : QString();
+}
+
+// The visible room window: one that lists participants.
+QML::CommunicationsWindow* roomWindow() {
+    QQuickWindow* window = nullptr;
+    listedParticipants(&window);
+    return qobject_cast<QML::CommunicationsWindow*>(window);
+}
+
+QQuickItem* visibleNamed(QQuickWindow* window, const char* name) {
+    for (QQuickItem* item : PondrelTest::itemsNamed(window->contentItem(), name))
+        if (item->isVisible()) return item;
+    return nullptr;
+}
+
+// Clicks the item's middle once it shows inside its window and is enabled.
+QString clickOnceShown(QQuickWindow* window, const char* name) {
+    QQuickItem* item = nullptr;
+    const bool shown = TestSupport::spinUntil([&] {
+        item = window ? visibleNamed(window, name) : nullptr;
+        if (!item || !item->isEnabled()) return false;
+        const QRectF place(item->mapToScene(QPointF(0, 0)), item->size());
+        return QRectF(0, 0, window->width(), window->height()).contains(place);
+    }, 30000);
+    if (!shown) return QStringLiteral("no enabled ") + QLatin1String(name) + QStringLiteral(" to click");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return QString();
+}
+
+QString startShare() {
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    QString failure = clickOnceShown(window, "shareButton");
+    if (!failure.isEmpty()) return failure;
+    QPointer<QQuickWindow> selector;
+    if (!TestSupport::spinUntil([&] {
+            selector = qobject_cast<QQuickWindow*>(window->getShareTargetSelector());
+            return selector && selector->isExposed();
+        }, 30000))
+        return QStringLiteral("no share selector");
+    failure = clickOnceShown(selector, "startButton");
+    if (!failure.isEmpty()) return failure;
+    return TestSupport::spinUntil([&] { return selector.isNull(); }, 30000) ? QString()
+                                                                           : QStringLiteral("the selector stays");
+}
+
+QQuickWindow* sharePanel() {
+    QML::CommunicationsWindow* window = roomWindow();
+    return window ? qobject_cast<QQuickWindow*>(window->getShareControlPanel()) : nullptr;
+}
+
+// Waits until the window's visible text of that name says the text.
+QString awaitText(const std::function<QQuickWindow*()>& window, const QString& name, const QString& text) {
+    QString said;
+    const bool found = TestSupport::spinUntil([&] {
+        QQuickWindow* shown = window();
+        QQuickItem* item = shown ? visibleNamed(shown, name.toUtf8().constData()) : nullptr;
+        said = !shown ? QStringLiteral("(no window)")
+               : item ? item->property("text").toString()
+                      : QStringLiteral("(nothing)");
+        return said == text;
+    }, 30000);
+    return found ? QString() : name + QStringLiteral(" says ") + said;
+}
+
+QString awaitMaximised(bool wanted) {
+    const bool reached = TestSupport::spinUntil([&] {
+        QML::CommunicationsWindow* window = roomWindow();
+        return window && ((window->windowStates() & Qt::WindowMaximized) != 0) == wanted;
+    }, 30000);
+    return reached ? QString() : QStringLiteral("the room window stays as it was");
+}
+
+// Whether the room window's menu bar offers MENU>ENTRY as it should.
+QString menuOffers(const QString& words) {
+    const QString path = words.section(QLatin1Char(' '), 0, -2);
+    const bool wanted = words.section(QLatin1Char(' '), -1) == QLatin1String("yes");
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    const auto plain = [](const Utils::Menu::MenuItem* item) { return QString(item->getText()).remove(QLatin1Char('&')); };
+    Utils::Menu::MenuItem* menu = nullptr;
+    for (QQuickItem* title : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
+        auto* item = title->property("item").value<Utils::Menu::MenuItem*>();
+        if (title->isVisible() && item && plain(item) == path.section(QLatin1Char('>'), 0, 0)) menu = item;
+    }
+    if (!menu || !menu->getMenuModel()) return QStringLiteral("no menu ") + path.section(QLatin1Char('>'), 0, 0);
+    bool offered = false;
+    Utils::Menu::MenuModel* model = menu->getMenuModel();
+    for (int i = 0; i < model->count(); ++i) {
+        Utils::Menu::MenuItem* entry = model->getItemAt(i);
+        if (entry && entry->isVisible() && plain(entry) == path.section(QLatin1Char('>'), 1)) offered = true;
+    }
+    if (offered == wanted) return QString();
+    return offered ? QStringLiteral("it is offered") : QStringLiteral("it is not offered");
+}
+
+QString endShare() {
+    QPointer<QQuickWindow> panel = sharePanel();
+    if (!panel) return QStringLiteral("no share controls");
+    const QString failure = clickOnceShown(panel, "stopButton");
+    if (!failure.isEmpty()) return failure;
+    return TestSupport::spinUntil([&] { return sharePanel() == nullptr; }, 30000) ? QString()
+                                                                                 : QStringLiteral("the share controls stay");
 }
 
 QString signOut(Application& app) {
@@ -515,6 +689,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("requestcontrol"), [&](const QString&) { return requestControl(); }},
         {QStringLiteral("incontrol"), [&](const QString&) { return awaitControl(); }},
         {QStringLiteral("clickshare"), [&](const QString& where) { return clickShare(where); }},
+        {QStringLiteral("pointshare"), [&](const QString& where) { return pointAtShare(where); }},
         {QStringLiteral("shareshape"),
          [&](const QString& size) {
              QQuickWindow* window = nullptr;
@@ -530,11 +705,39 @@ int main(int argc, char** argv) {
          [&](const QString& colour) {
              return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
          }},
+        {QStringLiteral("share"), [&](const QString&) { return startShare(); }},
+        {QStringLiteral("panel"), [&](const QString& text) { return awaitText(sharePanel, "statusText", text); }},
+        {QStringLiteral("paneltext"),
+         [&](const QString& words) {
+             return awaitText(sharePanel, words.section(QLatin1Char(' '), 0, 0), words.section(QLatin1Char(' '), 1));
+         }},
+        {QStringLiteral("roomtext"),
+         [&](const QString& words) {
+             return awaitText([] { return static_cast<QQuickWindow*>(roomWindow()); }, words.section(QLatin1Char(' '), 0, 0),
+                              words.section(QLatin1Char(' '), 1));
+         }},
+        {QStringLiteral("maximised"), [&](const QString& yes) { return awaitMaximised(yes == QLatin1String("yes")); }},
+        {QStringLiteral("offers"), [&](const QString& words) { return menuOffers(words); }},
+        {QStringLiteral("unshare"), [&](const QString&) { return endShare(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
         {QStringLiteral("ringing"), [&](const QString&) { return waitForRinging(app); }},
         {QStringLiteral("decline"), [&](const QString&) { return decline(app); }},
+        {QStringLiteral("answer"), [&](const QString&) { return answer(app); }},
+        {QStringLiteral("callstate"),
+         [&](const QString& text) {
+             QML::CommunicationsWindow* window = PondrelTest::callWindowSaying(text);
+             if (!window)
+                 return QStringLiteral("the call windows say ") + PondrelTest::callWindowStates().join(QLatin1Char(','));
+             return save(window, artifacts + QStringLiteral("/calls_peer_") + user + QStringLiteral("_state.png"));
+         }},
+        {QStringLiteral("talkingwith"), [&](const QString& name) { return awaitTalkingWith(app, name); }},
+        {QStringLiteral("nocalls"),
+         [&](const QString&) {
+             return TestSupport::spinUntil([&] { return callsIn(app).isEmpty(); }, 15000) ? QString()
+                                                                                         : QStringLiteral("a call goes on");
+         }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

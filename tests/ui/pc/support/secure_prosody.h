@@ -17,8 +17,9 @@ namespace PondrelTest {
 // strangers have accounts but are in no one's roster.
 class SecureProsody {
 public:
-    // Empty on success, else why it did not start.
-    QString start(const QMap<QString, QString>& passwords, const QStringList& strangers = {}) {
+    // Empty on success, else why it did not start. Each roster may list
+    // that many more contacts, "c0@localhost" on, who have no account.
+    QString start(const QMap<QString, QString>& passwords, const QStringList& strangers = {}, int moreContacts = 0) {
         const QString certs = m_Folder.filePath(QStringLiteral("certs"));
         QDir().mkpath(certs);
         m_Certificates = std::make_unique<TestSupport::CertificateMaker>(certs);
@@ -33,6 +34,7 @@ public:
         for (const QString& user : options.users) {
             QStringList others = options.users;
             others.removeAll(user);
+            for (int more = 0; more < moreContacts; ++more) others << QStringLiteral("c%1").arg(more);
             options.rosters.insert(user, others);
         }
         options.users += strangers;
@@ -41,11 +43,13 @@ public:
         if (!m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options)) return m_Prosody.error();
         return QString();
     }
-    // A device-management document naming this server alone.
-    QByteArray document() const {
+    // A device-management document naming this server alone; with rooms,
+    // its multi-user chat too.
+    QByteArray document(bool rooms = false) const {
         return QStringLiteral(R"({"version": 1, "services": {)"
-                              R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"}}})")
+                              R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"%2}}})")
             .arg(m_Prosody.port())
+            .arg(rooms ? QStringLiteral(R"(, "conferenceDomain": "conference.localhost")") : QString())
             .toUtf8();
     }
     QString caPath() const { return m_Certificates->caPath(); }

@@ -397,6 +397,10 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
                 },
                 menuItem);
             connectTrigger(menuItem, functor, SLOT(exec()));
+            // Only the session's owner dismisses everybody.
+            Menu::castVote(menuItem,
+                           new Corlen::Utils::PropertyNotifier(m_Session, "isSessionOwner", QMetaType::Bool, menuItem),
+                           Menu::NotifierVote::Visible);
             break;
         }
         case MenuBar::ActionId::ESendFile: {

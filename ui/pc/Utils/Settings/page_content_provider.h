@@ -33,17 +33,22 @@ public:
         SettingsSectionType::Value section, const Corlen::Sessions::SessionManagerBase* manager,
         QObject* parent) = 0;
     // refresh is true while an item announces its texts again after a
-    // language change: unknown ids then pass silently.
-    virtual QString getDescriptionText(const SettingsItem& item, bool refresh) const = 0;
-    virtual QString getErrorText(const SettingsItem& item, bool refresh) const = 0;
-    virtual QString getText(const SettingsItem& item, bool refresh) const = 0;
+    // language change: unknown ids then pass silently. By default every id
+    // is unknown: logged, answered empty, and a text not taken.
+    virtual QString getDescriptionText(const SettingsItem& item, bool refresh) const;
+    virtual QString getErrorText(const SettingsItem& item, bool refresh) const;
+    virtual QString getText(const SettingsItem& item, bool refresh) const;
     // True when the value was taken.
-    virtual bool setText(const SettingsItem& item, const QString& text) = 0;
-    virtual QStringList getValues(const SettingsItem& item, bool refresh) const = 0;
+    virtual bool setText(const SettingsItem& item, const QString& text);
+    virtual QStringList getValues(const SettingsItem& item, bool refresh) const;
 
     // Logs "<where> Using text id: <id>" at error level unless condition
     // holds; where is the calling function's signature.
     void textIdAssertion(bool condition, const char* where, SettingsItemTextId::Value id) const;
+
+private:
+    // textIdAssertion naming the handler's class and its member.
+    void unknownId(bool refresh, const char* member, SettingsItemTextId::Value id) const;
 };
 
 }  // namespace Settings

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
@@ -38,8 +39,11 @@ ShareControlPanel::~ShareControlPanel() {
 QObject* ShareControlPanel::getSession() const { return m_Session; }
 
 QString ShareControlPanel::getSessionTitle() const {
-    return m_Helper && m_Session ? m_Helper->getFormCommunicationTitle(m_Session.data())
-                                 : QString();
+    if (!m_Helper || !m_Session) return QString();
+    // The own room is shared to by its name, not by its window's title.
+    const Corlen::Contacts::IContact* own = m_Session->isOwnMyRoomSession() ? m_Session->getContact() : nullptr;
+    if (own && !own->getDisplayName().isEmpty()) return tr("%1's Room").arg(own->getDisplayName());
+    return m_Helper->getFormCommunicationTitle(m_Session.data());
 }
 
 QSize ShareControlPanel::getPreviousSize() const {

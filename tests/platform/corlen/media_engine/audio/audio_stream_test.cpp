@@ -10,7 +10,7 @@
 
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {

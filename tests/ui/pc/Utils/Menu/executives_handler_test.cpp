@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/executive_handler.h"
@@ -227,7 +228,7 @@ TEST_F(TransferToTest, EntriesShowOnlyDuringAnExecutiveCallWithoutItsOwnExecutiv
     EXPECT_FALSE(transferToExecutive()->isVisible());
     EXPECT_EQ(shown(menu), QStringList());
 
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setExecutive(uri("ann"));
     m_Comms.setCall(&call);
     EXPECT_TRUE(transferToExecutive()->isVisible());
@@ -236,7 +237,7 @@ TEST_F(TransferToTest, EntriesShowOnlyDuringAnExecutiveCallWithoutItsOwnExecutiv
     menu->getItemAt(3)->trigger();
     EXPECT_EQ(m_Comms.callTransfers(), QStringList({"sip:bob@x"}));
 
-    Corlen::MediaEngine::CallBasePtr plain;
+    TestSupport::RecordingCall plain;
     m_Comms.setCall(&plain);
     EXPECT_FALSE(transferToExecutive()->isVisible());
     EXPECT_EQ(shown(menu), QStringList());

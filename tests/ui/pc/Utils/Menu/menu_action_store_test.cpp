@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
+#include "tests/support/recording_comms_controller.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -316,7 +319,7 @@ TEST_F(MenuActionStoreTest, CallSecurityIsEnabledOnlyWhileTheSessionHasACall) {
     ASSERT_NE(security, nullptr);
     EXPECT_EQ(security->getText(), QStringLiteral("Call Sec&urity"));
     EXPECT_FALSE(security->getAggregator()->isEnabled());
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     comms.setCall(&call);
     EXPECT_TRUE(security->getAggregator()->isEnabled());
     comms.setCall(nullptr);
@@ -1148,7 +1151,7 @@ TEST_F(MenuActionStoreTest, TheMuteEntryFollowsTheCallInProgressAndMutesIt) {
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_FALSE(entry->isChecked());
 
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.muteMicrophone();
     calls->setInCallCallObject(&call);
     EXPECT_TRUE(entry->isEnabled());
@@ -1399,7 +1402,7 @@ protected:
 TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
     MenuItem* dialpad = entry(MenuBar::ActionId::EShowInCallDialpad);
     EXPECT_FALSE(dialpad->isEnabled());
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     m_Comms.setCall(&call);
     EXPECT_TRUE(dialpad->isEnabled());
     dialpad->trigger();
@@ -1435,7 +1438,7 @@ TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
 TEST_F(CommsRowsTest, ConferenceRowsReachTheParticipantActions) {
     RecordingParticipantActions actions(&session(), nullptr);
     m_Store->setParticipantActions(&actions);
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setRoomJid(QStringLiteral("room1@conference.x"));
     m_Comms.setChatInterface(&chat);
     Corlen::Controllers::SessionShare share;
@@ -1534,13 +1537,15 @@ TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
 }
 
 TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
+    auto* comms = new TestSupport::RecordingCommsSessionController(&session());
+    session().setCommsSessionController(comms);
     Corlen::Contacts::IContact ann;
     ann.setDisplayName(QStringLiteral("Ann"));
     session().contactsManager()->setContactAddress(QStringLiteral("sip:ann@x"), &ann);
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> address(new Ovra::Sip::UriPtr);
     address->setUsername(QSTB(QStringLiteral("ann")));
     address->setDomain(QSTB(QStringLiteral("x")));
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setExecutive(address);
     call.setRemoteUri(address);
 
@@ -1552,17 +1557,17 @@ TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
     EXPECT_EQ(item->getText(), QStringLiteral("Annie"));
 
     item->trigger();
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
     call.setType(Corlen::MediaEngine::CallBasePtr::TeqaCall);
     item->trigger();
     EXPECT_EQ(call.pushesToExecutive(), 1);
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
 
     m_Comms.setCall(nullptr);
     m_Log.clear();
     item->trigger();
     EXPECT_TRUE(m_Log.contains("call failed. Returning from failed assertion"));
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
 
     PlainStore noSession(nullptr, nullptr, m_Window.get());
     noSession.setSessionManager(&session());
@@ -1597,7 +1602,7 @@ protected:
     }
 
     Corlen::Data::CommsSessionParticipant m_Participant;
-    Corlen::Controllers::ChatInterface m_Chat;
+    TestSupport::RecordingChat m_Chat;
     std::unique_ptr<RecordingParticipantActions> m_Actions;
     std::unique_ptr<PlainStore> m_ParticipantStore;
 };
@@ -1697,7 +1702,7 @@ TEST_F(SignedInMenuActionStoreTest, ModerationNeedsTheParticipantsChatUnlessWaiv
     auto* config = const_cast<Corlen::Configuration::Config*>(app().getConfig());
     ASSERT_NE(config, nullptr);
     Corlen::Controllers::CommunicationSession comms;
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setOwnAffiliation(7);
     comms.setChatInterface(&chat);
     Corlen::Data::CommsSessionParticipant participant;

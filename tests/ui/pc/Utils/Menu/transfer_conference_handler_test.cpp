@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -84,7 +86,7 @@ protected:
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;
     Providers::Factory m_Factory;
-    Corlen::Controllers::CommsSessionController m_Controller;
+    TestSupport::RecordingCommsSessionController m_Controller;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
     std::vector<std::unique_ptr<QML::CommunicationsWindow>> m_Windows;
     std::unique_ptr<MenuModel> m_Menu;
@@ -154,7 +156,7 @@ TEST_F(TransferConferenceHandlerTest, TransferEntriesShowWhileTheCoreAllows) {
     EXPECT_TRUE(transfer->getMenuItem(c())->isVisible());
 
     // An executive call is never transferred from here.
-    auto* call = new Corlen::MediaEngine::CallBasePtr(a());
+    auto* call = new TestSupport::RecordingCall(a());
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> executive(new Ovra::Sip::UriPtr);
     call->setExecutive(executive);
     a()->setCall(call);

@@ -22,6 +22,7 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_collaboration_shares.h"
 #include "tests/ui/pc/support/credentials_account.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
@@ -315,7 +316,7 @@ TEST_F(AdvancedPageTest, CredentialsSectionFollowsTheConfiguration) {
 
 TEST_F(AdvancedPageTest, SavingCredentialsStoresOnlyWhatBelongsTogether) {
     Corlen::Settings::KDefaultDmUrl = QStringLiteral("local:");
-    Corlen::Meshtide::MeshtideControllerNew meshtide;
+    TestSupport::RecordingCollaborationShares meshtide;
     m_Session.setMeshtideController(&meshtide);
     const QList<SettingsItem*> items = content(SettingsSectionType::Credentials);
     auto* ldap = qobject_cast<SettingsCredentialItem*>(itemOf(items, Id::LDAPCredentials));

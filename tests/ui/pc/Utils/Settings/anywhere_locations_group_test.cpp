@@ -9,6 +9,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/vantrel_anywhere_location_item.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), nullptr, nullptr};
-    Corlen::Services::CallSettingsHandler services;
+    TestSupport::RecordingCallSettingsHandler services;
     IncomingCallsHandler handler{nullptr};
     QObject sectionParent;
     QList<SettingsItem*> items;

@@ -13,6 +13,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
@@ -67,12 +68,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return sectionParent.findChildren<SettingsItem*>(QString(), Qt::FindDirectChildrenOnly);
     }
-    Service* service(Service::Type type) { return services.getCallSettingsObject(type); }
+    TestSupport::RecordingCallSettingsObject* service(Service::Type type) {
+        return services.getCallSettingsObject(type);
+    }
     SettingsItem* item(Id::Value id) { return itemOf(items, id); }
 
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config, nullptr};
-    Corlen::Services::CallSettingsHandler services;
+    TestSupport::RecordingCallSettingsHandler services;
     IncomingCallsHandler handler{nullptr};
     QObject sectionParent;
     QList<SettingsItem*> items;
@@ -127,7 +130,7 @@ TEST_F(IncomingCallsTest, TheForwardingSwitchNeedsAnAttributeAndAKind) {
     build();
     EXPECT_EQ(item(Id::CallForwarding), nullptr);
 
-    Corlen::Services::CallSettingsHandler onlyDnd;
+    TestSupport::RecordingCallSettingsHandler onlyDnd;
     onlyDnd.addObject(Service::DoNotDisturb);
     session.setCallSettingsHandler(&onlyDnd);
     config.setValue(Config::CallForwardingBusyServiceEnabled, true);
@@ -280,7 +283,7 @@ TEST_F(IncomingCallsTest, AForwardingItemReadsAndWritesItsObject) {
     build();
     auto* noAnswer = static_cast<CallForwardingItem*>(item(Id::CallForwardingWhenUnaswered));
     auto* always = static_cast<CallForwardingItem*>(item(Id::CallForwardingAlways));
-    Service* object = service(Service::CallForwardingNoAnswer);
+    TestSupport::RecordingCallSettingsObject* object = service(Service::CallForwardingNoAnswer);
     object->reportActive(true);
     object->reportForwardToPhoneNumber(QStringLiteral("+4930123"));
     object->reportNumberOfRings(3);

@@ -14,6 +14,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/outgoing_calls/outgoing_calls_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 
@@ -52,7 +53,7 @@ protected:
     QTemporaryDir dir;
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config};
-    Corlen::Services::CallSettingsHandler services;
+    TestSupport::RecordingCallSettingsHandler services;
     Corlen::Services::ShortcutDialController dial;
     OutgoingCallsHandler handler{nullptr};
     QObject owner;
@@ -78,7 +79,7 @@ TEST_F(OutgoingCallsTest, TheSwitchesFollowTheServicesAndTheAttributes) {
         attributes.setValue(Config::AudioEnabled, c.audio);
         attributes.setValue(Config::CallFromPhoneEnabled, c.callFromPhone);
         Corlen::Sessions::SessionManagerBase manager(QStringLiteral("bob"), &attributes);
-        Corlen::Services::CallSettingsHandler offered;
+        TestSupport::RecordingCallSettingsHandler offered;
         if (c.services) {
             offered.addObject(Service::HideNumber);
             offered.addObject(Service::AutomaticCallback);

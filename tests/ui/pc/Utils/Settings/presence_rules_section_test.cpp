@@ -12,6 +12,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_presence_rules.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/services/services_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
@@ -41,7 +42,7 @@ public:
         const QList<SettingsItem*> items = handler->getSectionContent(SettingsSectionType::PresenceRules, &session, &owner);
         ASSERT_EQ(items.size(), 1);
         column = items.first();
-        rules = handler->findChild<PresenceRulesHandler*>();
+        rules = dynamic_cast<TestSupport::RecordingPresenceRules*>(handler->findChild<PresenceRulesHandler*>());
         ASSERT_TRUE(rules);
     }
     // Builds, then lets a first reply make the records known.
@@ -68,9 +69,9 @@ public:
     SubSession sip{QStringLiteral("sip"), nullptr, SubSession::SIP};
     SubSession xmpp{QStringLiteral("xmpp"), nullptr, SubSession::XMPP};
     QObject owner;
-    std::unique_ptr<ServicesPageHandler> handler = std::make_unique<ServicesPageHandler>(nullptr);
+    std::unique_ptr<ServicesPageHandler> handler = std::make_unique<TestSupport::ServicesPageWithRecordingRules>(nullptr);
     QPointer<SettingsItem> column;
-    PresenceRulesHandler* rules = nullptr;
+    TestSupport::RecordingPresenceRules* rules = nullptr;
 };
 
 TEST_F(PresenceRulesSectionTest, TheTreeShowsOneGroupPerRuleInTheModelsOrder) {
@@ -159,7 +160,7 @@ TEST_F(PresenceRulesSectionTest, ChangesSendTheRuleSetOnlyWhenTheyChangeSomethin
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
-        handler = std::make_unique<ServicesPageHandler>(nullptr);
+        handler = std::make_unique<TestSupport::ServicesPageWithRecordingRules>(nullptr);
         buildAndReceive();
         Ovra::Test::LogCapture log;
         each.change(*this);

@@ -14,6 +14,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_center_agent.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/services/services_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
@@ -67,7 +68,7 @@ public:
 
     const bool guiReady = (TestSupport::EnsureGuiApplication(), true);
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), nullptr};
-    CallCenterAgentHandler agent;
+    TestSupport::RecordingCallCenterAgent agent;
     QObject owner;
     std::unique_ptr<ServicesPageHandler> handler = std::make_unique<ServicesPageHandler>(nullptr);
     QPointer<SettingsItem> column;

@@ -9,6 +9,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_voicemail_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/voicemail/voicemail_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 
@@ -58,7 +59,7 @@ protected:
     }
     SettingsItem* item(Id::Value id) { return find(root, id); }
 
-    Voicemail service;
+    TestSupport::RecordingVoicemailSettings service;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), nullptr};
     VoicemailPageHandler handler{nullptr};
     QObject owner;

@@ -7,13 +7,15 @@
 #include <QTest>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/libqml/items/qml_clipboard_adapter.h"
 
 namespace {
 
-using Call = Corlen::MediaEngine::CallBasePtr;
+using Call = TestSupport::RecordingCall;
 using Corlen::Controllers::CommunicationSession;
 using PondrelTest::MainPageTest;
 using WindowActions = Utils::Actions::CommunicationsWindowMenuActions;
@@ -151,7 +153,7 @@ TEST_F(ActiveCommsTest, MoreSelectsTheRowAndOpensThePopUp) {
 TEST_F(ActiveCommsTest, AChatWithUnreadMessagesShowsTheNewMessageIcon) {
     CommunicationSession* session = addSession();
     session->setState(CommunicationSession::Chat);
-    auto* chat = new Corlen::Controllers::ChatInterface(session);
+    auto* chat = new TestSupport::RecordingChat(session);
     session->setChatInterface(chat);
     ASSERT_TRUE(load());
     EXPECT_FALSE(in(0, "newMessageIcon")->isVisible());

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/media_engine/call_base.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/media_engine/webrtc_debug.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -46,7 +47,7 @@ protected:
 
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Corlen::MediaEngine::WebRTC::MediaHandler m_WebRTC;
-    Corlen::MediaEngine::CallBasePtr m_Call;
+    TestSupport::RecordingCall m_Call;
     std::unique_ptr<QML::CallDebugWindow> m_Window;
 };
 

@@ -13,11 +13,13 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/data/message.h"
@@ -57,7 +59,7 @@ class ChatViewTest : public PondrelTest::CommunicationsWindowFixture {
 protected:
     ChatViewTest() {
         EXPECT_TRUE(kSoftwareQuick);
-        m_Chat = new ChatInterface(m_Session);
+        m_Chat = new TestSupport::RecordingChat(m_Session);
         m_Chat->setChatModel(&m_ChatModel);
         m_Session->setChatInterface(m_Chat);
         m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat),
@@ -93,6 +95,17 @@ protected:
         return item("chatWidget");
     }
     QQuickItem* item(const char* name) const { return m_Root ? findItem(m_Root, name) : nullptr; }
+    // Turns the mouse wheel over the list, a notch at a time, up to its top.
+    void wheelToTop(QQuickItem* view) {
+        const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+        for (int notch = 0; notch < 200 && view->property("contentY").toReal() > 0; ++notch) {
+            const int delta = 120;
+            QWheelEvent wheel(at, m_Window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_Window.get(), &wheel);
+            QCoreApplication::processEvents();
+        }
+    }
     QQuickItem* input() const { return item("messageInput"); }
     QString inputText() const { return input()->property("text").toString(); }
     void setInputText(const QString& text) { input()->setProperty("text", text); }
@@ -166,7 +179,7 @@ protected:
 
     Corlen::Models::ChatModel m_ChatModel;
     Corlen::Models::FTModel m_Transfers;
-    ChatInterface* m_Chat = nullptr;
+    TestSupport::RecordingChat* m_Chat = nullptr;
     MessageModel* m_Model = nullptr;
     QQuickItem* m_Root = nullptr;
 };
@@ -510,7 +523,7 @@ TEST_F(ChatViewTest, AScrolledUpListShowsTheUnreadNoticeUntilScrolledDown) {
     addMessage(QStringLiteral("while at the end"), 41);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return view->property("atYEnd").toBool(); }));
 
-    view->setProperty("contentY", 0);
+    wheelToTop(view);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !view->property("lockedToBottom").toBool(); }));
     m_ChatModel.setUnreadMessageCount(12);
     QQuickItem* link = item("scrollDownLink");
@@ -547,7 +560,7 @@ TEST_F(ChatViewTest, TheLowestVisibleMessageIsReportedAfterTheWaitWhileTheWindow
     }, 10000));
     const int before = m_ChatModel.readMarks().size();
 
-    view->setProperty("contentY", 0);
+    wheelToTop(view);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_ChatModel.readMarks().size() > before; }));

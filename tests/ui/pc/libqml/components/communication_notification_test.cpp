@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -253,7 +254,7 @@ TEST_F(CallToastTest, AnAudioCallShowsTheCallerAndAnswersWithAudio) {
 
     QSignalSpy accepted(made, &CommunicationNotification::callNotificationAccepted);
     click(made, "audioButton");
-    EXPECT_EQ(m_Call->answers(), QStringList{QStringLiteral("acceptAudioOnly")});
+    EXPECT_EQ(TestSupport::RecordingCall::of(m_Call)->answers(), QStringList{QStringLiteral("acceptAudioOnly")});
     EXPECT_EQ(accepted.count(), 1);
 }
 
@@ -277,7 +278,7 @@ TEST_F(CallToastTest, AVideoCallOffersVideoOnlyWhileTheActionIsEnabled) {
     EXPECT_GT(made->width(), audioWidth);
     QSignalSpy accepted(made, &CommunicationNotification::callNotificationAccepted);
     click(made, "videoButton");
-    EXPECT_EQ(m_Call->answers(), QStringList{QStringLiteral("accept")});
+    EXPECT_EQ(TestSupport::RecordingCall::of(m_Call)->answers(), QStringList{QStringLiteral("accept")});
     EXPECT_EQ(accepted.count(), 1);
 
     action(Corlen::Actions::Action::VideoCall)->setEnabled(false);
@@ -309,8 +310,8 @@ TEST_F(CallToastTest, DeclineDependsOnTheCall) {
             EXPECT_FALSE(shown(made, "audioButton"));
         QSignalSpy ignored(made, &CommunicationNotification::callNotificationIgnored);
         click(made, "declineButton");
-        EXPECT_EQ(call->answers(), c.answers);
-        EXPECT_EQ(call->closes(), c.closes);
+        EXPECT_EQ(TestSupport::RecordingCall::of(call)->answers(), c.answers);
+        EXPECT_EQ(TestSupport::RecordingCall::of(call)->closes(), c.closes);
         EXPECT_EQ(ignored.count(), 1);
     }
 }
@@ -370,7 +371,7 @@ TEST_F(CallToastTest, TheCornerButtonIgnoresTheCall) {
     QSignalSpy ignored(made, &CommunicationNotification::callNotificationIgnored);
     click(made, "ignoreButton");
     EXPECT_EQ(ignored.count(), 1);
-    EXPECT_TRUE(m_Call->answers().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(m_Call)->answers().isEmpty());
 }
 
 TEST_F(CallToastTest, OthersTextsAreShownAsPlainText) {

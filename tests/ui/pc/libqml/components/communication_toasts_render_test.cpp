@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/corlen/controllers/chat_interface.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -51,7 +53,7 @@ protected:
         m_Helper = std::make_unique<Utils::CommunicationSessionUiHelper>(m_Manager.get(), nullptr,
                                                                          nullptr);
         m_Session = std::make_unique<Corlen::Controllers::CommunicationSession>();
-        m_Call = new CallBasePtr(m_Session.get());
+        m_Call = new TestSupport::RecordingCall(m_Session.get());
         m_Call->setCallState(CallBasePtr::Incoming);
         m_Call->setCaller(QStringLiteral("Bob"), QStringLiteral("2001"));
         m_Session->setCall(m_Call);
@@ -83,7 +85,7 @@ TEST_F(CommunicationToastsRenderTest, CallToastShowsBobWithUsableButtons) {
 }
 
 TEST_F(CommunicationToastsRenderTest, ChatToastShowsItsLines) {
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session.get());
+    auto* chat = new TestSupport::RecordingChat(m_Session.get());
     chat->setReasonText(QStringLiteral("See you at ten"));
     m_Session->setChatInterface(chat);
     CommunicationNotification toast(m_Session.get(), CommunicationNotification::ChatNotification,

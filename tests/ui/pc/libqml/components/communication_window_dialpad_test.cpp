@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/corlen/controllers/communication_session.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -47,7 +48,7 @@ protected:
         return pad;
     }
     CallBasePtr* activeCall() {
-        auto* call = new CallBasePtr(&m_Session);
+        auto* call = new TestSupport::RecordingCall(&m_Session);
         call->setCallState(CallBasePtr::Active);
         m_Session.setCall(call);
         return call;
@@ -135,7 +136,7 @@ TEST_F(DialpadTest, ThePadsQmlSendsOnlyDuringACall) {
     QGuiApplication::clipboard()->setText(QStringLiteral("+49 (89) 12#"));
 
     // No call, then a call not in a call.
-    auto* call = new CallBasePtr(&m_Session);
+    auto* call = new TestSupport::RecordingCall(&m_Session);
     for (bool withCall : {false, true}) {
         m_Session.setCall(withCall ? call : nullptr);
         pad->sendDTMF(Qt::Key_5);
@@ -143,8 +144,8 @@ TEST_F(DialpadTest, ThePadsQmlSendsOnlyDuringACall) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(display->property("text").toString(), QString());
-    EXPECT_TRUE(call->sentDtmf().isEmpty());
-    EXPECT_TRUE(call->sentDtmfSequences().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(call)->sentDtmf().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(call)->sentDtmfSequences().isEmpty());
 }
 
 TEST_F(DialpadTest, InACallTheDisplayFollowsTonesAndPastes) {
@@ -156,18 +157,18 @@ TEST_F(DialpadTest, InACallTheDisplayFollowsTonesAndPastes) {
 
     pad->sendDTMF(Qt::Key_Asterisk);
     pad->sendDTMF(Qt::Key_NumberSign);
-    EXPECT_TRUE(TestSupport::spinUntil([&] { return call->sentDtmf().size() == 2; }));
-    EXPECT_EQ(call->sentDtmf(), (QList<int>{10, 11}));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return TestSupport::RecordingCall::of(call)->sentDtmf().size() == 2; }));
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmf(), (QList<int>{10, 11}));
     EXPECT_EQ(display->property("text").toString(), QStringLiteral("*#"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("+49 (89) 12#"));
     QMetaObject::invokeMethod(pad->rootObject(), "appendClipboardText");
-    EXPECT_EQ(call->sentDtmfSequences(), QStringList{QStringLiteral("+498912#")});
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmfSequences(), QStringList{QStringLiteral("+498912#")});
     EXPECT_EQ(display->property("text").toString(), QStringLiteral("*#+498912#"));
 
     // A long line keeps its latest digits in sight.
     for (int i = 0; i < 30; ++i) pad->sendDTMF(Qt::Key_0 + i % 10);
-    EXPECT_TRUE(TestSupport::spinUntil([&] { return call->sentDtmf().size() == 32; }));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return TestSupport::RecordingCall::of(call)->sentDtmf().size() == 32; }));
     EXPECT_TRUE(display->property("truncated").toBool());
     EXPECT_EQ(display->property("elide").toInt(), Qt::ElideLeft);
     EXPECT_TRUE(display->property("text").toString().endsWith(QStringLiteral("6789")));
@@ -187,7 +188,7 @@ TEST_F(DialpadTest, KeyClicksSendTheirTone) {
         QTest::mouseClick(pad.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QTest::qWait(0);
     }
-    EXPECT_EQ(call->sentDtmf(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 11}));
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmf(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 11}));
 }
 
 }  // namespace

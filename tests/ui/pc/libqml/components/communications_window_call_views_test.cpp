@@ -14,6 +14,8 @@
 #include <string>
 
 #include "platform/corlen/contacts/contacts_model.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -271,7 +273,7 @@ TEST_F(CommunicationsWindowCallViewsTest, AVideoRequestInARunningCallIsAcceptedO
         QSignalSpy ignored(m_Window.get(), SIGNAL(callNotificationIgnored()));
         click(findItem(buttons, button));
         const bool withVideo = QLatin1String(button) == QLatin1String("videoButton");
-        EXPECT_EQ(call->answers(), QStringList(withVideo ? QStringLiteral("accept") : QStringLiteral("acceptAudioOnly")));
+        EXPECT_EQ(TestSupport::RecordingCall::of(call)->answers(), QStringList(withVideo ? QStringLiteral("accept") : QStringLiteral("acceptAudioOnly")));
         EXPECT_EQ(accepted.count(), withVideo ? 1 : 0);
         EXPECT_EQ(ignored.count(), withVideo ? 0 : 1);
     }
@@ -558,7 +560,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheParkWidgetParksAtTheOwnOrATypedExte
 TEST_F(CommunicationsWindowCallViewsTest, TheLeftPanesPanelsFollowTheSession) {
     giveCall();
     makeGroup();
-    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
+    m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
     shown();
     QQuickItem* panels = item("leftPanels");
     EXPECT_TRUE(item("leftPane")->isVisible());
@@ -575,7 +577,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheChatHeaderWritesTheOppositeOfItsSta
     m_Factory = std::make_unique<Providers::Factory>(m_Manager.get(), m_Manager->contactsManager(), nullptr, nullptr);
     CallBasePtr* call = giveCall();
     call->setType(CallBasePtr::VideoCall);
-    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
+    m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
     m_Session->setChatActive(true);
     m_Session->setState(CommunicationSession::Call | CommunicationSession::Chat);
     shown();
@@ -687,11 +689,11 @@ TEST_F(CommunicationsWindowCallViewsTest, AMutedOwnLineSendsTheUnmuteSequenceOnc
     EXPECT_EQ(line->property("toolTip").toString(), QStringLiteral("Click to unmute line on server"));
     click(line);
     click(line);
-    EXPECT_EQ(call->sentDtmfSequences(), QStringList{QStringLiteral("*1")});
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmfSequences(), QStringList{QStringLiteral("*1")});
     me->setMuted(false);
     me->setMuted(true);
     click(line);
-    EXPECT_EQ(call->sentDtmfSequences().size(), 2);
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmfSequences().size(), 2);
 }
 
 TEST_F(CommunicationsWindowCallViewsTest, PendingGuestsAreAnsweredAndShowNoStatus) {
@@ -856,7 +858,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheSecurityBarNamesTheClassification) 
     call->setCallState(CallBasePtr::HeldRemote);
     EXPECT_TRUE(bar->property("menuEnabled").toBool());
 
-    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
+    m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
     m_Session->setChatActive(true);
     m_Session->setState(CommunicationSession::Call | CommunicationSession::Chat);
     emit m_Session->sessionStateChanged(m_Session, CommunicationSession::Call,

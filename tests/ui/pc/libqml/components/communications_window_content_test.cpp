@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/source.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -26,6 +27,7 @@
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/myroom/meet_me_teqa_actions_handler.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_meet_me_actions.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -53,7 +55,7 @@ protected:
     }
 
     ChatInterface* giveChat() {
-        auto* chat = new ChatInterface(m_Session);
+        auto* chat = new TestSupport::RecordingChat(m_Session);
         m_Session->setChatInterface(chat);
         return chat;
     }
@@ -99,7 +101,7 @@ TEST_F(CommunicationsWindowContentTest, AMessageModelIsSortedWiredAndOwned) {
     // A message reaches the controller, the menu's delete the history and a
     // dismissal from the room the window.
     emit first->messageAdded(QVariant(), QVariant(false));
-    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+    EXPECT_EQ(m_Comms->updatedSessions(),
               QList<CommunicationSession*>{m_Session.data()});
     emit window.getMenuProvider()->deleteChatHistory();
     EXPECT_EQ(m_ChatModel.deleteHistoryCount(), 1);
@@ -380,7 +382,7 @@ protected:
         m_Participants.setMeetMeTeqaActionsHandler(&m_Teqa);
     }
     Corlen::Models::CommsSessionParticipants m_Participants;
-    Corlen::MyRoom::MeetMeTeqaActionsHandler m_Teqa;
+    TestSupport::RecordingMeetMeActions m_Teqa;
     Corlen::Data::CommsSessionParticipant* m_Ann = nullptr;
 };
 
@@ -469,7 +471,7 @@ TEST_F(CommunicationsWindowParticipantsTest, ModerationErrorsAndControlsBelongTo
         EXPECT_EQ(m_Teqa.locks().size(), locks + (c.moderated ? 1 : 0));
     }
     // Every session follows a new handler and hands its participants on.
-    Corlen::MyRoom::MeetMeTeqaActionsHandler later;
+    TestSupport::RecordingMeetMeActions later;
     m_Participants.setMeetMeTeqaActionsHandler(&later);
     m_Window->getParticipantActions()->muteAllTriggered();
     ASSERT_EQ(later.groupMutes().size(), 1);

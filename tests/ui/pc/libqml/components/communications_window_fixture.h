@@ -12,6 +12,9 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
+#include "tests/support/recording_call.h"
+#include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_presence_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -44,6 +47,10 @@ protected:
         m_Config.setValue(Config::AudioEnabled, true);
         m_Manager = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("user"),
                                                                           &m_Config);
+        m_Comms = new TestSupport::RecordingCommsSessionController(m_Manager.get());
+        m_Manager->setCommsSessionController(m_Comms);
+        m_Presence = new TestSupport::RecordingPresenceController(m_Manager.get());
+        m_Manager->setPresenceController(m_Presence);
         m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
         m_Own.setDisplayName(QStringLiteral("Me"));
         contacts()->setOwnContact(&m_Own);
@@ -89,7 +96,7 @@ protected:
         return qobject_cast<QQuickItem*>(m_Window->rootObject());
     }
     CallBasePtr* giveCall(CallBasePtr::CallState state = CallBasePtr::Active) {
-        auto* call = new CallBasePtr(m_Session);
+        auto* call = new TestSupport::RecordingCall(m_Session);
         call->setCallState(state);
         m_Session->setCall(call);
         m_Session->setCallActive(true);
@@ -113,6 +120,8 @@ protected:
     Config m_Config;
     Corlen::Contacts::IContact m_Own;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
+    TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the manager
+    TestSupport::RecordingPresenceController* m_Presence = nullptr;  // a child of the manager
     std::unique_ptr<Providers::Factory> m_Factory;
     QPointer<CommunicationSession> m_Session;
     std::unique_ptr<CommunicationsWindow> m_Window;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
@@ -119,7 +120,7 @@ TEST_F(CommunicationsWindowPopupsTest, TheOwnParticipantMenuFollowsItsVisibility
 }
 
 TEST_F(CommunicationsWindowPopupsTest, TheParticipantMenuKeepsOnlyParticipants) {
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     chat->setOwnAffiliation(CommsSessionParticipant::Member);
     m_Session->setChatInterface(chat);
     CommunicationsWindow& window = make();
@@ -324,7 +325,7 @@ TEST_F(CommunicationsWindowPopupsTest, OpenPreferencesAsksForTheDialInNumber) {
 class WarningBannerTest : public CommunicationsWindowPopupsTest {
 protected:
     Corlen::Controllers::ChatInterface* chat() {
-        auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+        auto* chat = new TestSupport::RecordingChat(m_Session);
         m_Session->setChatInterface(chat);
         m_Session->setChatActive(true);
         return chat;

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -61,7 +63,7 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(m_Display); }
     CallBasePtr* giveActiveCall(CallBasePtr::CallType type = CallBasePtr::AudioCall) {
-        auto* call = new CallBasePtr(&m_Session);
+        auto* call = new TestSupport::RecordingCall(&m_Session);
         call->setCallState(CallBasePtr::Active);
         call->setType(type);
         m_Session.setCall(call);
@@ -96,7 +98,7 @@ protected:
             message.sender = QStringLiteral("ann@example.org");
             m_Messages.addMessage(message);
         }
-        auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
+        auto* chat = new TestSupport::RecordingChat(&m_Session);
         chat->setChatModel(&m_Messages);
         m_Session.setChatInterface(chat);
         m_Session.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
@@ -210,7 +212,7 @@ TEST_F(CommunicationsWindowRenderTest, TheWarningBannerShowsTheOfflineAndMyRoomL
     // The factory reads the configuration once.
     m_Factory = std::make_unique<Providers::Factory>(&m_Manager, m_Manager.contactsManager(), nullptr, nullptr);
     m_Session.getContact()->getPresenceData()->setOnline(false);
-    auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
+    auto* chat = new TestSupport::RecordingChat(&m_Session);
     m_Session.setChatInterface(chat);
     m_Session.setChatActive(true);
     m_Session.setOwnMyRoomSession(true);

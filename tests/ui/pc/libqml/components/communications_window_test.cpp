@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -240,7 +242,7 @@ TEST_F(CommunicationsWindowTest, TheTitleFollowsTheContactTheTransferAndTheRoom)
 
 TEST_F(CommunicationsWindowTest, AGroupSessionTakesTheRoomTitleAtConstruction) {
     ann();
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     chat->setChatType(Corlen::Controllers::ChatInterface::Room);
     chat->setRoomJid(QStringLiteral("room@conference.example.org"));
     m_Session->setChatInterface(chat);
@@ -292,7 +294,7 @@ TEST_F(CommunicationsWindowTest, WithTheSessionGoneTheTitleStaysAndTheLogSaysSo)
             logged = true;
     EXPECT_TRUE(logged);
     window.updateSession();  // nothing to tell
-    EXPECT_TRUE(m_Manager->getCommsSessionController()->updatedSessions().isEmpty());
+    EXPECT_TRUE(m_Comms->updatedSessions().isEmpty());
 }
 
 TEST_F(CommunicationsWindowTest, StateChangesDropTheMessageModelsAndBringTheWindowForward) {
@@ -307,7 +309,7 @@ TEST_F(CommunicationsWindowTest, StateChangesDropTheMessageModelsAndBringTheWind
     EXPECT_EQ(window.getTitle(), QStringLiteral("kept"));
 
     window.updateSession();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+    EXPECT_EQ(m_Comms->updatedSessions(),
               (QList<CommunicationSession*>{m_Session.data()}));
 }
 
@@ -563,7 +565,7 @@ TEST_F(CommunicationsWindowFrameTest, TheVideoButtonOfARunningCallChangesItsVide
         ASSERT_TRUE(QMetaObject::invokeMethod(button, "run"));
     }
     EXPECT_EQ(triggered.count(), 2);
-    EXPECT_TRUE(call->closes().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(call)->closes().isEmpty());
 }
 
 TEST_F(CommunicationsWindowFrameTest, KeysOfACallGoToTheDialpadButAutoRepeats) {
@@ -665,7 +667,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateLoadsBothWindowsConnectsAndPlaces) 
     EXPECT_GE(window.width(), frameMinimum);
 
     emit window.dropped();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 1);
+    EXPECT_EQ(m_Comms->droppedOnCommunications(), 1);
     window.show();
     QMetaObject::invokeMethod(window.rootObject(), "doubleClicked");
     EXPECT_TRUE(TestSupport::spinUntil([&] { return window.isFullScreen(); }));
@@ -684,7 +686,7 @@ TEST_F(CommunicationsWindowLifeTest, ABrokenQmlLoadsNothingConnectsNothingAndMov
     EXPECT_FALSE(window.Activate());
     EXPECT_EQ(window.position(), before);
     emit window.dropped();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 0);
+    EXPECT_EQ(m_Comms->droppedOnCommunications(), 0);
 }
 
 TEST_F(CommunicationsWindowLifeTest, ActivateCallReplacesTheSearchModel) {
@@ -710,11 +712,11 @@ TEST_F(CommunicationsWindowLifeTest, ActivateCallReplacesTheSearchModel) {
 }
 
 TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPresence) {
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     m_Session->setChatInterface(chat);
     Corlen::Contacts::IContact* contact = ann("ann@example.org", 0);
     CommunicationsWindow& window = make();
-    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    TestSupport::RecordingPresenceController* presence = m_Presence;
     window.ActivateChat();
     EXPECT_EQ(presence->watchedContacts(), QList<Corlen::Contacts::IContact*>{contact});
     EXPECT_EQ(chat->presenceRefreshes(), 1);
@@ -741,8 +743,8 @@ TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPres
 
 TEST_F(CommunicationsWindowLifeTest, WithoutAPresenceControllerTheGuardIsLogged) {
     ann("ann@example.org", 0);
-    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
-    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
+    TestSupport::RecordingPresenceController* presence = m_Presence;
     m_Manager->setPresenceController(nullptr);
     make().ActivateChat();
     EXPECT_TRUE(m_Log.contains("contact && presenceCtrl failed"));

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -377,7 +378,7 @@ TEST_F(ConferenceRoomTest, TheCallDebugWindowFollowsItsCall) {
     m_Window->showCallDebugInfoWindow();
     EXPECT_EQ(m_Window->callDebugWindow(), nullptr);
 
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     meeting.setCall(&call);
     m_Window->show();
     QTest::keyClick(m_Window.data(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/media_engine/call_base.h"
+#include "tests/support/recording_call.h"
 #include "tests/ui/pc/libqml/components/conference_room_fixture.h"
 
 namespace {
@@ -177,7 +178,7 @@ protected:
 
     Corlen::Contacts::IContact m_Owner;
     Corlen::Controllers::CommunicationSession m_Meeting;
-    CallBasePtr m_Call;
+    TestSupport::RecordingCall m_Call;
     QQuickItem* m_Controls = nullptr;
 };
 

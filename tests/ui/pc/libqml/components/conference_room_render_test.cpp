@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/conference_room/conference_room.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -166,7 +167,7 @@ TEST_F(ConferenceRoomRenderTest, EachViewIsDrawnFullScreenWithItsTextsAndButtons
     conference.setMyRoomSession(true);
     conference.setState(Corlen::Controllers::CommunicationSession::Call |
                         Corlen::Controllers::CommunicationSession::Group);
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setType(Corlen::MediaEngine::CallBasePtr::AudioConference);
     call.setCallState(Corlen::MediaEngine::CallBasePtr::Active);
     conference.setCall(&call);

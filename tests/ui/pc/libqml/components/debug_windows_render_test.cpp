@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/corlen/media_engine/call_base.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/media_engine/webrtc_debug.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(DebugWindowsRenderTest, TheCallDebugWindowShowsItsStatisticBoxes) {
     Corlen::MediaEngine::WebRTC::MediaHandler webRTC;
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setMediaHandler(&webRTC);
     std::unique_ptr<QML::CallDebugWindow> window(
         qobject_cast<QML::CallDebugWindow*>(QML::CallDebugWindowBase::CreateInstance(&call)));

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -364,9 +365,9 @@ protected:
         }
         return session;
     }
-    Corlen::MediaEngine::CallBasePtr* addCall(Corlen::Controllers::CommunicationSession* session,
-                                               Corlen::MediaEngine::CallBasePtr::CallState state) {
-        auto* call = new Corlen::MediaEngine::CallBasePtr(session);
+    TestSupport::RecordingCall* addCall(Corlen::Controllers::CommunicationSession* session,
+                                        Corlen::MediaEngine::CallBasePtr::CallState state) {
+        auto* call = new TestSupport::RecordingCall(session);
         call->setCallState(state);
         session->setCall(call);
         session->setState(Corlen::Controllers::CommunicationSession::Call);

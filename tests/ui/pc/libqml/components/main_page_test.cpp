@@ -8,6 +8,7 @@
 
 
 #include "tests/support/qt_message_capture.h"
+#include "tests/support/recording_call.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 
 namespace {
@@ -336,7 +337,7 @@ TEST_P(MainPageTonesTest, TheDialpadKeysAndTypedDigitsSendTheirTonesInACall) {
     ASSERT_TRUE(field->hasActiveFocus());
     QTest::keyClick(m_Window.get(), Qt::Key_5);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("12#5"));
-    EXPECT_EQ(call->sentDtmf(), GetParam().tones);
+    EXPECT_EQ(TestSupport::RecordingCall::of(call)->sentDtmf(), GetParam().tones);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,7 @@
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
+#include "tests/support/alert_counting_window_manager.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -49,7 +50,7 @@ protected:
         m_Session->setState(SessionManagerBase::Open);
         m_Client = std::make_unique<Corlen::Client>(nullptr, nullptr, QStringLiteral("/app"), false);
         m_Client->setSession(m_Session.get());
-        m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(
+        m_WindowManager = std::make_unique<TestSupport::AlertCountingWindowManager>(
             nullptr, m_Session->contactsManager(), &m_Watcher);
         m_Factory = std::make_unique<Providers::Factory>(m_Session.get(), m_Session->contactsManager(),
                                                          m_WindowManager.get(), nullptr);
@@ -106,7 +107,7 @@ protected:
     QObject m_GuestHelper;
     std::unique_ptr<SessionManagerBase> m_Session;
     std::unique_ptr<Corlen::Client> m_Client;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
+    std::unique_ptr<TestSupport::AlertCountingWindowManager> m_WindowManager;
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<Providers::MenuActionProvider> m_MenuActions;
     QPointer<QML::MainWindow> m_Window;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/ui/pc/libqml/components/share_windows_fixture.h"
+#include "tests/support/recording_call.h"
 #include "ui/pc/libqml/components/pyrashareselector.h"
 #include "ui/pc/libqml/components/share_control_panel.h"
 #include "ui/pc/libqml/components/share_selector_tooltip.h"
@@ -533,7 +534,7 @@ TEST_F(SharePanelTest, SelectAsksForTheSelectorAndPreviewTogglesTheSize) {
 }
 
 TEST_F(SharePanelTest, TheMicrophoneButtonServesOrdinaryCallsInACall) {
-    auto* call = new Corlen::MediaEngine::CallBasePtr(&session);
+    auto* call = new TestSupport::RecordingCall(&session);
     call->setCallState(Corlen::MediaEngine::CallBasePtr::Active);
     session.setCall(call);
     make();

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/corlen/contacts/icontact.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -167,7 +168,7 @@ protected:
         presence->setInternalPresence(9);
         ann->setPresenceData(presence);
         m_Session->setContact(ann);
-        m_Call = new CallBasePtr(m_Session);
+        m_Call = new TestSupport::RecordingCall(m_Session);
         m_Call->setCallState(CallBasePtr::Active);
         m_Session->setCall(m_Call);
         m_Session->setCallActive(true);
@@ -265,7 +266,7 @@ TEST_F(SignedInWindowsRenderTest, TheCallControlsAreImageButtonsTheKeyboardReach
     ASSERT_EQ(window->activeFocusItem(), end) << reached.join('|').toStdString();
     QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Space);
     // The core's call object takes the ending.
-    EXPECT_TRUE(TestSupport::spinUntil([this] { return m_Call && m_Call->closes() == QList<int>{0}; }));
+    EXPECT_TRUE(TestSupport::spinUntil([this] { return m_Call && TestSupport::RecordingCall::of(m_Call)->closes() == QList<int>{0}; }));
 }
 
 // Every window of the program and every pop-up they open, with a contact

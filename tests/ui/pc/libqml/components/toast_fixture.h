@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -37,14 +39,14 @@ public:
     }
 
     Corlen::MediaEngine::CallBasePtr* giveCall() {
-        auto* call = new Corlen::MediaEngine::CallBasePtr(m_Session.get());
+        auto* call = new TestSupport::RecordingCall(m_Session.get());
         call->setCallState(Corlen::MediaEngine::CallBasePtr::Incoming);
         m_Session->setCall(call);
         m_Session->setState(Corlen::Controllers::CommunicationSession::Call);
         return call;
     }
     Corlen::Controllers::ChatInterface* giveChat() {
-        auto* chat = new Corlen::Controllers::ChatInterface(m_Session.get());
+        auto* chat = new TestSupport::RecordingChat(m_Session.get());
         m_Session->setChatInterface(chat);
         m_Session->setState(m_Session->getState() | Corlen::Controllers::CommunicationSession::Chat);
         return chat;

@@ -10,6 +10,7 @@
 
 #include "platform/corlen/models/timeline_entry_voice_mail.h"
 #include "platform/pyraclient/scraping_object_manager.h"
+#include "tests/support/counting_scraper.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
@@ -163,7 +164,7 @@ TEST_F(FutureImageTest, PaintsCentredOverTheBackground) {
 }
 
 TEST_F(FutureImageTest, ScrapersAreHeldGuardedAndAddressesNeverTrusted) {
-    auto* scraper = new PyraClient::ScrapingObject;
+    auto* scraper = new TestSupport::CountingScraper;
     scraper->setImage(filled({2, 2}, Qt::red));
     m_Image->loadFromScraper(scraper);
     EXPECT_TRUE(m_Image->imageLoaded());

@@ -20,6 +20,9 @@ void followCallServiceRequests(Service* object, SettingsItem* item, SettingsItem
 }
 
 void bindCallServiceSwitch(SettingsItem* item, Service* object, SettingsItemTextId::Value errorId) {
+    // The switch starts where the service stands (call waiting is on before
+    // anyone touches it).
+    item->setOn(object->getActive());
     QObject::connect(item, &SettingsItem::onChanged, object, &Service::setActive);
     QObject::connect(object, &Service::activeChanged, item, &SettingsItem::setOn);
     followCallServiceRequests(object, item, errorId);

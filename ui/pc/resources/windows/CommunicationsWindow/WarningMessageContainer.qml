@@ -10,6 +10,9 @@ Rectangle {
     readonly property QtObject session: rootWindow ? rootWindow.session : null
     readonly property QtObject chat: session ? session.chat : null
     readonly property QtObject contact: session ? session.contact : null
+    readonly property QtObject call: session ? session.call : null
+    // A call whose audio could not start goes on without it; told at once.
+    readonly property bool audioFailed: call !== null && call.audioFailed === true
     readonly property QtObject config: rootWindow ? rootWindow.configXML : null
     readonly property bool roomExists: chat === null || chat.roomExists
 
@@ -50,9 +53,14 @@ Rectangle {
         return shown
     }
 
+    // From the conditions, not from the lines' height: a hidden banner's
+    // lines are hidden too, and would keep it so.
+    readonly property bool shown: contactOffline || !roomExists || myRoomAudioMissing || shareError.length > 0
+                                  || audioFailed
+
     width: parent ? parent.width : 300
-    height: column.height > 0 ? column.height + 8 : 0
-    visible: height > 0
+    height: shown ? column.height + 8 : 0
+    visible: shown
     color: vorqStyle.whiteBackground
 
     Column {
@@ -91,6 +99,15 @@ Rectangle {
             color: vorqStyle.darkText
             linkColor: vorqStyle.darkText
             onLinkActivated: rootWindow.openPreferences()
+        }
+        Text {
+            objectName: "audioFailureLine"
+            width: parent.width
+            visible: banner.audioFailed
+            text: qsTr("Could not detect a working audio device. Please confirm that your audio device is connected and working.")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: vorqStyle.darkText
         }
         Text {
             objectName: "pyraErrorLine"

@@ -284,14 +284,8 @@ QString AdvancedPageHandler::getDescriptionText(const SettingsItem& item, bool r
     case Id::MyRoomPin2:
         return tr("PIN 2");
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getDescriptionText(item, refresh);
     }
-}
-
-QString AdvancedPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-    return QString();
 }
 
 QString AdvancedPageHandler::getText(const SettingsItem& item, bool refresh) const {
@@ -299,8 +293,7 @@ QString AdvancedPageHandler::getText(const SettingsItem& item, bool refresh) con
     if (id == Id::DMUrl)
         return Corlen::Settings(Corlen::Settings::Application).value(QLatin1String(kDmUrl)).toString();
     if (const QString* field = const_cast<AdvancedPageHandler*>(this)->myRoomField(id)) return *field;
-    textIdAssertion(refresh, Q_FUNC_INFO, id);
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool AdvancedPageHandler::setText(const SettingsItem& item, const QString& text) {
@@ -308,17 +301,11 @@ bool AdvancedPageHandler::setText(const SettingsItem& item, const QString& text)
     if (id == Id::DMUrl) return false;
     QString* field = myRoomField(id);
     if (!field) {
-        textIdAssertion(false, Q_FUNC_INFO, id);
-        return false;
+        return PageContentProvider::setText(item, text);
     }
     *field = text;
     writeMyRoomValue(id, text);
     return true;
-}
-
-QStringList AdvancedPageHandler::getValues(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
 }
 
 void AdvancedPageHandler::clearAllLogsConfirmation() {

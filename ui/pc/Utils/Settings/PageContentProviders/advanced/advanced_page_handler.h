@@ -24,10 +24,8 @@ public:
                                            const Corlen::Sessions::SessionManagerBase* manager,
                                            QObject* parent) override;
     QString getDescriptionText(const SettingsItem& item, bool refresh) const override;
-    QString getErrorText(const SettingsItem& item, bool refresh) const override;
     QString getText(const SettingsItem& item, bool refresh) const override;
     bool setText(const SettingsItem& item, const QString& text) override;
-    QStringList getValues(const SettingsItem& item, bool refresh) const override;
 
 signals:
     void enableBasicLogging(bool on);

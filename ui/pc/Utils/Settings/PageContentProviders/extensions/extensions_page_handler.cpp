@@ -247,29 +247,8 @@ QString ExtensionsPageHandler::getDescriptionText(const SettingsItem& item, bool
         return connector ? connectorText(item.getTextId(), *connector) : QString();
     }
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getDescriptionText(item, refresh);
     }
-}
-
-QString ExtensionsPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-    return QString();
-}
-
-QString ExtensionsPageHandler::getText(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
-}
-
-bool ExtensionsPageHandler::setText(const SettingsItem& item, const QString&) {
-    textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-    return false;
-}
-
-QStringList ExtensionsPageHandler::getValues(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
 }
 
 }  // namespace Settings

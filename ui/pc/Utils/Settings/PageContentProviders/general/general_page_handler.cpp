@@ -1,7 +1,6 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/general/general_page_handler.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -90,7 +89,8 @@ QList<SettingsItem*> GeneralPageHandler::languageContent(QObject* parent) {
     const QMap<QString, QString>& available = I18N::availableLanguages();
     for (auto it = available.cbegin(); it != available.cend(); ++it) {
         // Only languages the program has a translation of are offered.
-        if (!QFile::exists(QStringLiteral(":/translations/ui_%1.qm").arg(it.key()))) continue;
+        if (!I18N::translationLoads(QStringLiteral("ui_") + it.key(), QStringLiteral(":/translations")))
+            continue;
         m_Languages.insert(it.value(), it.key());
         if (it.key() == active) m_ActiveLanguage = it.value();
     }
@@ -207,8 +207,7 @@ QString GeneralPageHandler::getDescriptionText(const SettingsItem& item, bool re
     case Id::AskBeforeHoldingCall:
         return tr("Ask before holding call");
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getDescriptionText(item, refresh);
     }
 }
 
@@ -227,8 +226,7 @@ QString GeneralPageHandler::getErrorText(const SettingsItem& item, bool refresh)
                tr("Error Code: %1", "ERROR DESCRIPTION GENERIC NETWORK ERROR with Error Code: %1")
                    .arg(m_LastPasswordErrorCode);
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-        return QString();
+        return PageContentProvider::getErrorText(item, refresh);
     }
 }
 
@@ -248,8 +246,7 @@ QString GeneralPageHandler::getText(const SettingsItem& item, bool refresh) cons
     case Id::VerifyNewPassword:
         return m_VerifyPassword;
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getText(item, refresh);
     }
 }
 
@@ -278,14 +275,12 @@ bool GeneralPageHandler::setText(const SettingsItem& item, const QString& text) 
         *stored = text;
         return true;
     }
-    textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-    return false;
+    return PageContentProvider::setText(item, text);
 }
 
 QStringList GeneralPageHandler::getValues(const SettingsItem& item, bool refresh) const {
     if (item.getTextId() == Id::Languages) return m_Languages.keys();
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::getValues(item, refresh);
 }
 
 void GeneralPageHandler::languageChanged(QString language) {

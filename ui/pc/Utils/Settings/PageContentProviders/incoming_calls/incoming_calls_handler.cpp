@@ -309,8 +309,7 @@ QString IncomingCallsHandler::getDescriptionText(const SettingsItem& item, bool 
         case Id::VantrelAnywhereAlertAllLocationsClickToDial:
             return tr("Alert all enabled locations for Click-to-Dial");
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-            return QString();
+            return PageContentProvider::getDescriptionText(item, refresh);
     }
 }
 
@@ -342,8 +341,7 @@ QString IncomingCallsHandler::getErrorText(const SettingsItem& item, bool refres
         case Id::VantrelAnywhereError:
             return errorTextOf(m_VantrelAnywhereErrorKind, m_VantrelAnywhereErrorCode, m_VantrelAnywhereErrorText);
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-            return QString();
+            return PageContentProvider::getErrorText(item, refresh);
     }
 }
 
@@ -352,8 +350,7 @@ QString IncomingCallsHandler::getText(const SettingsItem& item, bool refresh) co
         const Service* remote = object(Service::RemoteOffice);
         return remote ? remote->getRemoteOfficeNumber() : QString();
     }
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool IncomingCallsHandler::setText(const SettingsItem& item, const QString& text) {
@@ -361,13 +358,7 @@ bool IncomingCallsHandler::setText(const SettingsItem& item, const QString& text
         if (Service* remote = object(Service::RemoteOffice)) remote->setRemoteOfficeNumber(text);
         return true;
     }
-    textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-    return false;
-}
-
-QStringList IncomingCallsHandler::getValues(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::setText(item, text);
 }
 
 Service* IncomingCallsHandler::getCallSettingsObjectForTextId(Id::Value id) const {

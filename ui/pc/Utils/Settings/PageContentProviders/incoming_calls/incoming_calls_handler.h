@@ -41,7 +41,6 @@ public:
     QString getErrorText(const SettingsItem& item, bool refresh) const override;
     QString getText(const SettingsItem& item, bool refresh) const override;
     bool setText(const SettingsItem& item, const QString& text) override;
-    QStringList getValues(const SettingsItem& item, bool refresh) const override;
 
     // The service object behind a text id, or null.
     Corlen::Services::CallSettingsObject* getCallSettingsObjectForTextId(SettingsItemTextId::Value id) const;

@@ -356,14 +356,8 @@ QString MediaPageHandler::getDescriptionText(const SettingsItem& item, bool refr
         case Id::VideoSizes: return tr("Video size");
         case Id::TestCall: return tr("Test Call");
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-            return QString();
+            return PageContentProvider::getDescriptionText(item, refresh);
     }
-}
-
-QString MediaPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
 }
 
 QString MediaPageHandler::getText(const SettingsItem& item, bool refresh) const {
@@ -374,8 +368,7 @@ QString MediaPageHandler::getText(const SettingsItem& item, bool refresh) const 
         Corlen::MediaEngine::IMediaHandlerVideo* video = m_MediaHandler ? m_MediaHandler->GetMediaHandlerVideo() : nullptr;
         return m_VideoSizes.value(video ? video->currentCamera().selectedProfileLevel() : -1);
     }
-    textIdAssertion(refresh, Q_FUNC_INFO, id);
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool MediaPageHandler::setText(const SettingsItem& item, const QString& text) {
@@ -395,8 +388,7 @@ bool MediaPageHandler::setText(const SettingsItem& item, const QString& text) {
         if (!camera.isNull()) camera.setSelectedProfileLevel(m_VideoSizes.key(text, 0));
         return true;
     }
-    textIdAssertion(false, Q_FUNC_INFO, id);
-    return false;
+    return PageContentProvider::setText(item, text);
 }
 
 QStringList MediaPageHandler::getValues(const SettingsItem& item, bool refresh) const {
@@ -404,8 +396,7 @@ QStringList MediaPageHandler::getValues(const SettingsItem& item, bool refresh) 
     if (const DeviceList* list = devicesOf(id)) return devicesToDisplayNameList(*list);
     if (id == Id::RingSignals) return RingSignalHelper::ringSignalsToDisplayNameList(m_RingSignals);
     if (id == Id::VideoSizes) return videoSizesToDisplayNameList(m_VideoSizes);
-    textIdAssertion(refresh, Q_FUNC_INFO, id);
-    return QStringList();
+    return PageContentProvider::getValues(item, refresh);
 }
 
 }  // namespace Settings

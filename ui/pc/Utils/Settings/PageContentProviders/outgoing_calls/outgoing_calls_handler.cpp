@@ -88,8 +88,7 @@ QString OutgoingCallsHandler::getDescriptionText(const SettingsItem& item, bool 
         case Id::HighlightCallServicesLinkText: return tr("Open system preferences");
         case Id::HideNumber: return tr("Block My Caller ID");
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-            return QString();
+            return PageContentProvider::getDescriptionText(item, refresh);
     }
 }
 
@@ -107,24 +106,8 @@ QString OutgoingCallsHandler::getErrorText(const SettingsItem& item, bool refres
             return serviceErrorText(kind, text, tr("Error Code: %1").arg(code));
         }
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-            return QString();
+            return PageContentProvider::getErrorText(item, refresh);
     }
-}
-
-QString OutgoingCallsHandler::getText(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
-}
-
-bool OutgoingCallsHandler::setText(const SettingsItem& item, const QString&) {
-    textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-    return false;
-}
-
-QStringList OutgoingCallsHandler::getValues(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
 }
 
 Service* OutgoingCallsHandler::getCallSettingsObjectForTextId(Id::Value id) const {

@@ -250,11 +250,15 @@ QList<SettingsItemTextId::Value> ServicesPageHandler::presenceRuleStateToSubItem
     return {row->noRules, row->forwardTo, row->silentAlert};
 }
 
+Corlen::Services::PresenceRulesHandler* ServicesPageHandler::createRulesHandler(
+    Corlen::Sessions::SessionManagerBase* session) {
+    return new Corlen::Services::PresenceRulesHandler(session, this);
+}
+
 QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager,
                                                              QObject* parent) {
     delete m_RulesHandler.data();
-    m_RulesHandler =
-        new Corlen::Services::PresenceRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager), this);
+    m_RulesHandler = createRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager));
     PONDREL_CONNECT_CHECK(3, connect(m_RulesHandler, SIGNAL(transactionStateChanged()), this,
                                      SLOT(presenceRulesTransactionStateChanged())));
     PONDREL_CONNECT_CHECK(5, connect(this, SIGNAL(requestPresenceRules()), m_RulesHandler,
@@ -561,8 +565,7 @@ QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh
         return tr("Error: There was an error saving your changes. Please try again later or contact your system "
                   "administrator",
                   "ERROR");
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-    return QString();
+    return PageContentProvider::getErrorText(item, refresh);
 }
 
 QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) const {
@@ -574,8 +577,7 @@ QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) con
         if (!queue) return QString();
         return queue->getAvailable() ? tr("In") : tr("Out");
     }
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text) {
@@ -601,8 +603,7 @@ bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text)
         return true;
     }
     if (item.getTextId() != Id::ChooseSound) {
-        textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-        return false;
+        return PageContentProvider::setText(item, text);
     }
     if (!Helpers::chooseRingSignal(text, m_RingSignals, kTeamTelephonySound, m_CurrentRingSignal))
         emit openFileDialog(tr("Open Sound File"), QString(), {tr("Sound files (*.wav)")});
@@ -618,8 +619,7 @@ QStringList ServicesPageHandler::getValues(const SettingsItem& item, bool refres
     }
     if (item.getTextId() == Id::QueuesLineAvailability)
         return getCallCenterQueueFromItem(item) ? QStringList{tr("In"), tr("Out")} : QStringList();
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::getValues(item, refresh);
 }
 
 }  // namespace Settings

@@ -84,6 +84,11 @@ private slots:
     void uploadCallCenterDetails();
     void callCenterAgentDataPublished(bool published);
 
+protected:
+    // The page's presence rules, owned by the page; made anew for each build.
+    virtual Corlen::Services::PresenceRulesHandler* createRulesHandler(
+        Corlen::Sessions::SessionManagerBase* session);
+
 private:
     QList<SettingsItem*> teamTelephonyItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
     QList<SettingsItem*> presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);

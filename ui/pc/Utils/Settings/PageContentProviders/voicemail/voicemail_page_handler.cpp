@@ -183,15 +183,13 @@ QString VoicemailPageHandler::getDescriptionText(const SettingsItem& item, bool 
         case Id::None:
         case Id::NoError: return QString();
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-            return QString();
+            return PageContentProvider::getDescriptionText(item, refresh);
     }
 }
 
 QString VoicemailPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
     if (item.getErrorTextId() != Id::VoicemailServiceError) {
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-        return QString();
+        return PageContentProvider::getErrorText(item, refresh);
     }
     if (!m_VoicemailSettingsHandler) return QString();
     int code = 0;
@@ -208,8 +206,7 @@ QString VoicemailPageHandler::getText(const SettingsItem& item, bool refresh) co
     if (id == Id::NumberOfRingsBeforeGreeting)
         return m_VoicemailSettingsHandler ? QString::number(m_VoicemailSettingsHandler->getNoAnswerNumberOfRings())
                                           : QString();
-    textIdAssertion(refresh, Q_FUNC_INFO, id);
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool VoicemailPageHandler::setText(const SettingsItem& item, const QString& text) {
@@ -228,13 +225,7 @@ bool VoicemailPageHandler::setText(const SettingsItem& item, const QString& text
         if (m_VoicemailSettingsHandler) m_VoicemailSettingsHandler->setNoAnswerNumberOfRings(rings);
         return true;
     }
-    textIdAssertion(false, Q_FUNC_INFO, id);
-    return false;
-}
-
-QStringList VoicemailPageHandler::getValues(const SettingsItem& item, bool refresh) const {
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::setText(item, text);
 }
 
 }  // namespace Settings

@@ -29,7 +29,6 @@ public:
     QString getErrorText(const SettingsItem& item, bool refresh) const override;
     QString getText(const SettingsItem& item, bool refresh) const override;
     bool setText(const SettingsItem& item, const QString& text) override;
-    QStringList getValues(const SettingsItem& item, bool refresh) const override;
 
 private:
     using Service = Corlen::Services::VoicemailSettingsHandler;

@@ -1,8 +1,9 @@
 import QtQuick 2.5
 import Kelvane 2.0
+import ".."
 
-// A one-to-one call without chat, video or share: the other party's
-// avatar, presence, location and status text.
+// A one-to-one call without chat, video or share: the warnings, the other
+// party's avatar, presence, location and status text.
 Rectangle {
     id: view
     objectName: "audioCallView"
@@ -16,6 +17,14 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         onClicked: if (view.notificationShown) rootWindow.closeContactList()
+    }
+    // Made while the view shows: a chat's window has its own banner.
+    Loader {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        active: view.visible
+        sourceComponent: WarningMessageContainer { objectName: "callWarnings" }
     }
     Column {
         anchors.centerIn: parent

@@ -57,14 +57,14 @@ ListView {
         interval: 10
         onTriggered: view.updateLock()
     }
-    // A move of the user's (not the list's own move to the end) since the
-    // last check: content that changed meanwhile no longer holds the lock.
-    property bool movingToEnd: false
+    // A move of the user's (the wheel, a selection dragged past the list)
+    // since the last check: content that changed meanwhile no longer holds
+    // the lock. The list's own moves, as rows above grow or come, are not.
     property bool userMoved: false
-    function moveToEnd() {
-        movingToEnd = true
-        positionViewAtEnd()
-        movingToEnd = false
+    function moveToEnd() { positionViewAtEnd() }
+    function userScrollTo(y) {
+        userMoved = true
+        contentY = Math.max(0, Math.min(Math.max(0, contentHeight - height), y))
     }
     function updateLock() {
         lockedToBottom = atYEnd || (lockedToBottom && contentChangePending && !userMoved)
@@ -112,10 +112,7 @@ ListView {
         if (!rootWindow.visible || !model || lastVisibleDate === undefined) return
         model.lastVisibleDateChanged(lastVisibleDate)
     }
-    onContentYChanged: {
-        if (!movingToEnd) userMoved = true
-        noteVisibleChange()
-    }
+    onContentYChanged: noteVisibleChange()
     onCountChanged: {
         contentChangePending = true
         lockTimer.restart()
@@ -227,10 +224,7 @@ ListView {
             var hit = view.hitAt(mouse.x, mouse.y)
             if (hit && hit.link === pressedLink) rootWindow.openMessageLink(pressedLink)
         }
-        onWheel: {
-            var top = Math.max(0, view.contentHeight - view.height)
-            view.contentY = Math.max(0, Math.min(top, view.contentY - wheel.angleDelta.y / 2))
-        }
+        onWheel: view.userScrollTo(view.contentY - wheel.angleDelta.y / 2)
 
         function extendTo(x, y) {
             var clampedY = Math.max(0, Math.min(view.height - 1, y))
@@ -283,8 +277,7 @@ ListView {
             repeat: true
             onTriggered: {
                 var outside = selector.lastY < 0 ? selector.lastY : selector.lastY - view.height
-                var top = Math.max(0, view.contentHeight - view.height)
-                view.contentY = Math.max(0, Math.min(top, view.contentY + outside / 2))
+                view.userScrollTo(view.contentY + outside / 2)
                 selector.extendTo(selector.lastX, selector.lastY)
             }
         }

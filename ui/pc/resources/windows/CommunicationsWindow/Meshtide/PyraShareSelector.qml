@@ -174,6 +174,7 @@ Rectangle {
                         source: "qrc:/windows/CommunicationsWindow/Meshtide/monitor.png"
                     }
                     SelectedMark {
+                        objectName: "selectedMark"
                         visible: displayCell.isSelected
                         anchors.horizontalCenter: parent.right
                         anchors.verticalCenter: parent.bottom
@@ -226,7 +227,8 @@ Rectangle {
                 property bool failed: false
                 readonly property bool isSelected: root.currentScraper === modelData
                 readonly property var pid: modelData.scrapingTarget
-                property string iconSource: "image://previews/appicons/%1".arg(pid)
+                // As digits: arg() would write a large number in exponent form.
+                property string iconSource: "image://previews/appicons/" + String(pid)
                 opacity: selectable ? 1.0 : 0.2
                 onSelected: root.select(modelData)
                 Connections {
@@ -234,8 +236,8 @@ Rectangle {
                     ignoreUnknownSignals: true
                     function onIconLoaded(loadedPid) {
                         if (loadedPid === appCell.pid)
-                            appCell.iconSource = "image://previews/appicons/%1/%2"
-                                .arg(appCell.pid).arg(Math.floor(Math.random() * 1000000000))
+                            appCell.iconSource = "image://previews/appicons/" + String(appCell.pid) + "/"
+                                + String(Math.floor(Math.random() * 1000000000))
                     }
                 }
                 FutureImage {
@@ -272,6 +274,7 @@ Rectangle {
                         source: appCell.iconSource
                     }
                     SelectedMark {
+                        objectName: "selectedMark"
                         visible: appCell.isSelected
                         anchors.horizontalCenter: parent.right
                         anchors.verticalCenter: parent.bottom

@@ -13,8 +13,12 @@ Rectangle {
     readonly property bool olderLibrary: meshtide !== null && meshtide.isUsingNewLibrary !== true
     readonly property string copyAdvice: olderLibrary
         ? "\n\n" + qsTr("Copy the invitation link with the Copy link button.") : ""
-    readonly property string sharerName: meshtide && meshtide.currentSharer && commsSessionUiHelper
+    // A sharer without a chat address (a room's participant) is named as
+    // the room names it.
+    readonly property string sharerJidName: meshtide && meshtide.currentSharer && commsSessionUiHelper
         ? commsSessionUiHelper.getDisplayNameFromJid(meshtide.currentSharer) : ""
+    readonly property string sharerName: sharerJidName !== "" ? sharerJidName
+                                         : meshtide && meshtide.currentSharer ? meshtide.currentSharer : ""
     color: vorqStyle.whiteBackground
 
     function escaped(text) {
@@ -136,7 +140,7 @@ Rectangle {
                 objectName: "viewingText"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
-                anchors.right: requestControl.visible ? requestControl.left : stopViewed.left
+                anchors.right: refusal.visible ? refusal.left : requestControl.visible ? requestControl.left : stopViewed.left
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
@@ -145,17 +149,32 @@ Rectangle {
                 color: vorqStyle.darkText
                 text: qsTr("Viewing: %1").arg(area.sharerName) + rootWindow.languageChangeProperty
             }
+            // The sharer's no to the ask for control.
+            Text {
+                id: refusal
+                objectName: "controlRefusedText"
+                visible: text !== ""
+                anchors.right: requestControl.visible ? requestControl.left : stopViewed.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                font.family: vorqStyle.fontFamily
+                font.pixelSize: 12
+                color: vorqStyle.darkText
+                text: area.meshtide && area.meshtide.controlRefusal ? area.meshtide.controlRefusal : ""
+            }
             K.TextButton {
                 id: requestControl
                 objectName: "requestControlButton"
                 readonly property bool controlling: area.meshtide !== null && area.meshtide.controllingShare === true
                 visible: area.meshtide !== null && area.meshtide.controllingShare !== undefined
-                enabled: !controlling
+                // Lit while in control, its text as legible as ever.
+                active: controlling
                 anchors.right: stopViewed.visible ? stopViewed.left : parent.right
                 anchors.rightMargin: 5
                 anchors.verticalCenter: parent.verticalCenter
                 text: (controlling ? qsTr("In Control") : qsTr("Request Control")) + rootWindow.languageChangeProperty
-                onClicked: area.meshtide.requestControl()
+                onClicked: if (!controlling) area.meshtide.requestControl()
             }
             K.TextButton {
                 id: stopViewed
@@ -216,6 +235,9 @@ Rectangle {
                         enabled: area.meshtide !== null && area.meshtide.controllingShare === true && view.shaped
                         hoverEnabled: enabled
                         acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+                        // The first move after control came enters the
+                        // area and moves the sharer's pointer too.
+                        onEntered: area.meshtide.controlPointer(view.sharePoint(mouseX, mouseY))
                         onPositionChanged: area.meshtide.controlPointer(view.sharePoint(mouse.x, mouse.y))
                         onPressed: {
                             view.forceActiveFocus()

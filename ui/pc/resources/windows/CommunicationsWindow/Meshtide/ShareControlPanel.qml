@@ -16,8 +16,11 @@ Rectangle {
     readonly property string controlRequester: meshtide && meshtide.controlRequester ? meshtide.controlRequester : ""
     readonly property string controllerName: meshtide && meshtide.controllerName ? meshtide.controllerName : ""
     readonly property bool controlShown: controlRequester !== "" || controllerName !== ""
+    // Why the share asked for did not start.
+    readonly property string startFailure: meshtide && meshtide.startFailure ? meshtide.startFailure : ""
     readonly property size minimumSize: Qt.size(previewOn ? 250 : 215,
-                                                (previewOn ? 240 : 80) + (controlShown ? controlRow.height + 5 : 0))
+                                                (previewOn ? 240 : 80) + (controlShown ? controlRow.height + 5 : 0)
+                                                + (startFailure !== "" ? failureText.height + 5 : 0))
     readonly property size maximumSize: Qt.size(540, 450)
     // The size from before the last preview toggle.
     property size rememberedSize: Qt.size(-1, -1)
@@ -96,7 +99,8 @@ Rectangle {
         color: vorqStyle.activeBackground
         textFormat: Text.PlainText
         text: (shareState === MeshtideBase.SharePaused ? qsTr("Sharing Paused")
-               : sharing ? qsTr("Now Sharing") : qsTr("Preparing..."))
+               : sharing ? qsTr("Now Sharing") : panel.startFailure !== "" ? qsTr("Not Sharing")
+               : qsTr("Preparing..."))
               + rootWindow.languageChangeProperty
     }
     Text {
@@ -114,12 +118,30 @@ Rectangle {
         textFormat: Text.PlainText
         text: qsTr("to %1").arg(rootWindow.sessionTitle) + rootWindow.languageChangeProperty
     }
+    Text {
+        id: failureText
+        objectName: "startFailureText"
+        visible: panel.startFailure !== ""
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.top: title.bottom
+        anchors.topMargin: visible ? 5 : 0
+        height: visible ? implicitHeight : 0
+        font.family: vorqStyle.fontFamily
+        font.pixelSize: 12
+        color: vorqStyle.darkText
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: panel.startFailure
+    }
 
     Row {
         id: buttons
         anchors.left: parent.left
         anchors.leftMargin: 10
-        anchors.top: title.bottom
+        anchors.top: failureText.bottom
         anchors.topMargin: 5
         spacing: 10
         readonly property bool controlsEnabled: !(pyraHandler && pyraHandler.isActive)

@@ -28,6 +28,7 @@ Controls.Menu {
     }
     property QtObject content: QtObject {
         id: content
+        property Component line: Component { Controls.MenuSeparator {} }
         property Component entry: Component {
             Controls.MenuItem {
                 property QtObject source
@@ -38,20 +39,55 @@ Controls.Menu {
                 property string shortcut: source ? source.shortcutText : ""
                 text: source ? source.text : ""
                 enabled: source ? source.enabled : false
-                visible: source ? source.visible : false
+                visible: source ? content.shown(source) : false
                 checkable: source ? source.checkable : false
                 checked: source ? source.checked : false
                 onTriggered: if (source) source.trigger()
             }
+        }
+        // An entry without a text (a row whose text nothing gave) would
+        // only be empty space.
+        function shown(item) { return item.visible && item.text !== "" }
+        // Whether an entry of the model's rows first..last (separators
+        // aside) shows.
+        function shows(model, first, last) {
+            for (var i = first; i <= last; ++i) {
+                var item = model.getItemAt(i)
+                if (item && item.itemType !== ItemType.ESeparator && shown(item)) return true
+            }
+            return false
+        }
+        function nextSeparator(model, from) {
+            for (var i = from; i < model.count; ++i) {
+                var item = model.getItemAt(i)
+                if (item && item.itemType === ItemType.ESeparator) return i
+            }
+            return model.count
+        }
+        // A separator shows only between entries that show: after some
+        // entry and before the next group's, so that hidden entries leave
+        // neither a doubled line nor one at the end.
+        function separatorShows(model, at) {
+            return shows(model, 0, at - 1) && shows(model, at + 1, nextSeparator(model, at + 1) - 1)
         }
         function fill(target, model) {
             if (!model) return
             for (var i = 0; i < model.count; ++i) {
                 var item = model.getItemAt(i)
                 if (!item) continue
-                if (item.itemType === ItemType.ESeparator) target.addSeparator()
-                else if (item.itemType === ItemType.EMenu) fill(target.addMenu(item.text), item.menuModel)
-                else target.insertItem(target.items.length, entry.createObject(target, { source: item }))
+                if (item.itemType === ItemType.ESeparator) {
+                    var separator = line.createObject(target)
+                    separator.visible = Qt.binding(function(m, at) {
+                        return function() { return separatorShows(m, at) }
+                    }(model, i))
+                    target.insertItem(target.items.length, separator)
+                } else if (item.itemType === ItemType.EMenu) {
+                    var sub = target.addMenu(item.text)
+                    sub.visible = Qt.binding(function(source) { return function() { return shown(source) } }(item))
+                    fill(sub, item.menuModel)
+                } else {
+                    target.insertItem(target.items.length, entry.createObject(target, { source: item }))
+                }
             }
         }
         function rebuild() {

@@ -5,7 +5,7 @@
 #include "ovra/string/bytes.h"
 
 namespace Corlen {
-namespace SipService {
+namespace ServiceSupport {
 
 // What a user's presence says in this service.
 enum class Availability { Unknown, Offline, Available, Away, Busy, DoNotDisturb };
@@ -21,5 +21,5 @@ public:
     static Availability read(const Ovra::Bytes& document);
 };
 
-}  // namespace SipService
+}  // namespace ServiceSupport
 }  // namespace Corlen

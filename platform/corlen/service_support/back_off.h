@@ -6,7 +6,7 @@
 #include <functional>
 
 namespace Corlen {
-namespace SipService {
+namespace ServiceSupport {
 
 // Retries a step after a delay that doubles with every retry up to a cap,
 // until reset.
@@ -31,5 +31,5 @@ private:
     QTimer m_Timer;
 };
 
-}  // namespace SipService
+}  // namespace ServiceSupport
 }  // namespace Corlen

@@ -13,8 +13,8 @@ namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
 
-// Control face: what a test speaker heard, as 16 kHz mono samples with the
-// monotonic time each buffer arrived.
+// What a test speaker heard, as 16 kHz mono samples with the monotonic
+// time each buffer arrived.
 class RecordedAudio {
 public:
     static constexpr int kRate = 16000;
@@ -53,8 +53,8 @@ int soundedDigit(const QVector<qint16>& samples, int rate);
 // The samples' root mean square, of 32767.
 double rmsLevel(const QVector<qint16>& samples);
 
-// Control face: a sine tone as the microphone and a recorder as the
-// speaker, in place of the system's devices.
+// A sine tone as the microphone and a recorder as the speaker, in place of
+// the system's devices (the audio engine's endpoints seam).
 class ToneEndpoints : public Endpoints {
 public:
     // silent: the tone starts muted until startTone().

@@ -1,4 +1,4 @@
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/presence_document.h"
 
 #include "ovra/presence/document.h"
 #include "ovra/string/encodings/encodings.h"
@@ -6,7 +6,7 @@
 #include "ovra/xml/parser.h"
 
 namespace Corlen {
-namespace SipService {
+namespace ServiceSupport {
 
 using Ovra::Bytes;
 
@@ -63,5 +63,5 @@ Availability PresenceDocument::read(const Bytes& document) {
     return Availability::Available;
 }
 
-}  // namespace SipService
+}  // namespace ServiceSupport
 }  // namespace Corlen

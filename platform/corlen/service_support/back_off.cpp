@@ -1,9 +1,9 @@
-#include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/service_support/back_off.h"
 
 #include <algorithm>
 
 namespace Corlen {
-namespace SipService {
+namespace ServiceSupport {
 
 BackOff::BackOff(int firstMs, int capMs, std::function<void()> step, QObject* parent)
     : QObject(parent),
@@ -28,5 +28,5 @@ void BackOff::reset() {
     m_DelayMs = m_FirstMs;
 }
 
-}  // namespace SipService
+}  // namespace ServiceSupport
 }  // namespace Corlen

@@ -1,4 +1,4 @@
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 
 #include <mutex>
 

@@ -1,0 +1,2 @@
+// The include the check must refuse.
+#include "platform/corlen/contacts/contacts.h"

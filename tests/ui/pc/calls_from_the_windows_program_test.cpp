@@ -1,0 +1,424 @@
+// Calls as a user makes them, in the whole program on the suite's Xvfb:
+// Alice's program here, Bob's and Carol's programs beside it
+// (pondrel_peer_program), all signed in to one kamailio. Alice drives her
+// windows; the others' programs say what their windows show.
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "tests/support/tone_endpoints.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/document_server.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/xtest_input.h"
+#include "tests/ui/pc/support/call_windows.h"
+#include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/missing_audio_devices.h"
+#include "tests/ui/pc/support/peer_program.h"
+#include "tests/ui/pc/support/sip_program.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/Settings/settings_identifiers.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using Corlen::MediaEngine::CallBasePtr;
+using PondrelTest::MessageBoxAnswerer;
+using TestSupport::spinUntil;
+
+const int kCallMs = 30000;
+
+class CallsFromTheWindowsProgram : public PondrelTest::SipProgram {
+protected:
+    // Alice signed in here, Bob and Carol in their programs. Bob and
+    // Carol are numbers, as a dial pad dials.
+    // With a display of her own: Alice's program on it (the other programs stay on
+    // the suite's display), so that the pointer the case moves through the
+    // X server is hers alone.
+    // With features: Alice signs in with a device-management document of
+    // the case's, which turns them on for her account.
+    void signInAll(bool ownDisplay = false, const std::string& features = std::string()) {
+        const QByteArray suiteDisplay = qgetenv("DISPLAY");
+        if (ownDisplay) {
+            m_OwnDisplay = std::make_unique<TestSupport::PrivateXServer>();
+            ASSERT_TRUE(m_OwnDisplay->isRunning());
+            m_OwnDisplay->useForQt();
+        }
+        m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
+                                                            std::vector<std::string>{"alice", "2002", "2003"});
+        ASSERT_TRUE(m_Kamailio->state.loaded);
+        if (features.empty()) {
+            ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        } else {
+            // The server's sockets live on the program's loop.
+            ASSERT_TRUE(start());
+            ASSERT_TRUE(m_Documents.listen());
+            m_Documents.serve(QStringLiteral("/alice.json"),
+                              QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                        std::to_string(m_Kamailio->state.sipPort) + R"(", "domain": ")" +
+                                                        m_Kamailio->state.domain + R"("}}, "features": {)" + features + "}}"));
+            const auto& alice = m_Kamailio->state.users.at(0);
+            ASSERT_NO_FATAL_FAILURE(
+                signInAs(m_Documents.url(QStringLiteral("/alice.json")).toStdString(), alice.first, alice.second));
+        }
+        qputenv("DISPLAY", suiteDisplay);
+        // No sound card on the suite's display: a tone and a recorder.
+        calls()->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+        ASSERT_NO_FATAL_FAILURE(startPeer(m_Bob, 1));
+        ASSERT_NO_FATAL_FAILURE(startPeer(m_Carol, 2));
+    }
+    void startPeer(PondrelTest::PeerProgram& peer, size_t account) {
+        const auto& user = m_Kamailio->state.users.at(account);
+        ASSERT_TRUE(peer.start(QStringLiteral("sip:127.0.0.1:%1").arg(m_Kamailio->state.sipPort),
+                               QString::fromStdString(user.first + "@" + m_Kamailio->state.domain),
+                               QString::fromStdString(user.second), QString()))
+            << peer.transcript().toStdString() << m_Kamailio->state.logTail();
+    }
+    void TearDown() override {
+        for (PondrelTest::PeerProgram* peer : {&m_Bob, &m_Carol}) peer->quit();
+        PondrelTest::SipProgram::TearDown();
+    }
+
+    Corlen::Sessions::Sip::SipCalls* calls() { return app().getClient()->sipSession()->calls(); }
+    QString address(size_t account) const {
+        return QString::fromStdString("sip:" + m_Kamailio->state.users.at(account).first + "@" +
+                                      m_Kamailio->state.domain);
+    }
+    QString number(size_t account) const { return QString::fromStdString(m_Kamailio->state.users.at(account).first); }
+    // Alice's call with that account, once there is one.
+    QPointer<CallBasePtr> callWith(size_t account) {
+        QPointer<CallBasePtr> found;
+        spinUntil([&] {
+            for (Corlen::Sessions::Sip::SipCall* call : calls()->calls()) {
+                const auto remote = call->getRemoteUri();
+                if (!remote.isNull() && remote->Username().Length() > 0 &&
+                    std::string(remote->Username().Ptr(), remote->Username().Length()) ==
+                        m_Kamailio->state.users.at(account).first)
+                    found = call;
+            }
+            return !found.isNull();
+        }, kCallMs);
+        return found;
+    }
+    bool runsIn(const QPointer<CallBasePtr>& call, int state) {
+        return spinUntil([&] { return call && call->getCallState() == state; }, kCallMs);
+    }
+    std::string told(PondrelTest::PeerProgram& peer) const {
+        return peer.transcript().toStdString() + "\n" + m_Kamailio->state.logTail();
+    }
+    // Alice dials Bob from the dial pad and Bob answers from his toast.
+    void aliceTalksWithBob(QPointer<CallBasePtr>& call) {
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(1), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Bob.run(QStringLiteral("answer"))) << told(m_Bob);
+        call = callWith(1);
+        ASSERT_TRUE(runsIn(call, CallBasePtr::Active)) << told(m_Bob);
+        ASSERT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    }
+
+    // Alice's shown call window of that call.
+    QML::CommunicationsWindow* windowOf(const QPointer<CallBasePtr>& call) {
+        QML::CommunicationsWindow* found = nullptr;
+        spinUntil([&] {
+            for (QWindow* top : QGuiApplication::topLevelWindows()) {
+                auto* window = qobject_cast<QML::CommunicationsWindow*>(top);
+                if (window && window->isVisible() && window->getSession() && call &&
+                    window->getSession()->getCall() == call.data())
+                    found = window;
+            }
+            return found != nullptr;
+        }, kCallMs);
+        return found && QTest::qWaitForWindowExposed(found) ? found : nullptr;
+    }
+    // The user types the number into the window's transfer list and clicks
+    // "Transfer Now".
+    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
+        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
+        QQuickItem* field = PondrelTest::findItem(list, "searchField");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(window, field, to));
+        QQuickItem* now = PondrelTest::findItem(list, "firstButton");
+        ASSERT_TRUE(now);
+        ASSERT_TRUE(spinUntil([&] { return now->isVisible() && now->isEnabled(); }, kCallMs))
+            << "Transfer Now " << (now->isVisible() ? "disabled" : "hidden");
+        EXPECT_EQ(now->property("text").toString(), QStringLiteral("Transfer Now"));
+        save(window, "transfer_list_alice.png");
+        PondrelTest::clickItem(window, now);
+    }
+    // Bob's program follows the transfer to Carol, who answers; both talk,
+    // and Alice's call with Bob is over.
+    void expectBobTalkingWithCarol(const QPointer<CallBasePtr>& aliceAndBob) {
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+        EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+        EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+        EXPECT_TRUE(spinUntil([&] { return !aliceAndBob || aliceAndBob->getCallState() == CallBasePtr::Ended; },
+                              kCallMs));
+    }
+
+    // Outlives the program, which TearDown ends.
+    std::unique_ptr<TestSupport::PrivateXServer> m_OwnDisplay;
+    std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
+    TestSupport::DocumentServer m_Documents;
+    PondrelTest::PeerProgram m_Bob;
+    PondrelTest::PeerProgram m_Carol;
+};
+
+// How Alice comes to a second call while she talks with Bob.
+enum class SecondCall { PlacedFromTheDialPad, AnsweredFromTheToast };
+
+class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
+                                public ::testing::WithParamInterface<SecondCall> {};
+
+TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> first;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(first));
+
+    if (GetParam() == SecondCall::PlacedFromTheDialPad) {
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("ringing"))) << told(m_Carol);
+    } else {
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+        // Answering while Bob's call runs asks first; the user says Yes.
+        boxes().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+        const QString failure = PondrelTest::answerFromToast();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, kCallMs));
+        EXPECT_EQ(boxes().last().title, QStringLiteral("Confirm Call"));
+    }
+
+    // Bob's call waits on hold, in Alice's window and in Bob's.
+    EXPECT_TRUE(runsIn(first, CallBasePtr::HeldLocal)) << (first ? first->getCallState() : -1);
+    QML::CommunicationsWindow* held = PondrelTest::callWindowSaying(QStringLiteral("On Hold"));
+    EXPECT_TRUE(held) << PondrelTest::callWindowStates().join(QLatin1Char(',')).toStdString();
+    if (held) save(held, "second_call_alice_held.png");
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("callstate On Hold"))) << told(m_Bob);
+
+    if (GetParam() == SecondCall::PlacedFromTheDialPad) ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    QPointer<CallBasePtr> second = callWith(2);
+    EXPECT_TRUE(runsIn(second, CallBasePtr::Active)) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    // Only one call runs unheld.
+    EXPECT_EQ(first ? first->getCallState() : -1, CallBasePtr::HeldLocal);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallsFromTheWindowsProgram, SecondCallHoldsTheFirst,
+                         ::testing::Values(SecondCall::PlacedFromTheDialPad, SecondCall::AnsweredFromTheToast),
+                         [](const ::testing::TestParamInfo<SecondCall>& info) {
+                             return info.param == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad"
+                                                                                   : "AnsweredFromTheToast";
+                         });
+
+// The entry of the menu with that text (mnemonics left out), or null.
+Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text) {
+    for (int i = 0; menu && i < menu->count(); ++i) {
+        Utils::Menu::MenuItem* item = menu->getItemAt(i);
+        if (item && QString(item->getText()).remove(QLatin1Char('&')) == text) return item;
+    }
+    return nullptr;
+}
+
+// The main window's active row of that call, shown; or null.
+QQuickItem* activeRowOf(QML::MainWindow* window, const QPointer<CallBasePtr>& call) {
+    for (QQuickItem* row : PondrelTest::itemsNamed(window->contentItem(), "activeRow"))
+        if (row->isVisible() && call && row->property("call").value<QObject*>() == call.data()) return row;
+    return nullptr;
+}
+
+QPoint middleOnScreen(QQuickItem* item) {
+    return item->window()->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The user drags with the mouse from one point of the screen to another,
+// through the X server: the drag's own loop runs meanwhile, so every step
+// waits on a timer of the event loop.
+void dragThroughXTest(const QString& display, const QPoint& from, const QPoint& to) {
+    const int steps = 20;
+    TestSupport::pressThroughXTest(display, from, true);
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint at = from + (to - from) * step / steps;
+        QTimer::singleShot(100 + step * 50, [display, at] { TestSupport::movePointerThroughXTest(display, at); });
+    }
+    QTimer::singleShot(100 + (steps + 4) * 50, [display, to] { TestSupport::movePointerThroughXTest(display, to + QPoint(1, 0)); });
+    QTimer::singleShot(100 + (steps + 10) * 50, [display, to] { TestSupport::pressThroughXTest(display, to, false); });
+    TestSupport::spinFor(100 + (steps + 14) * 50);
+}
+
+// Alice hands Bob's call to Carol from her call window's footer button: the
+// transfer list takes Carol's number and "Transfer Now" sends it.
+TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheFooterButton) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window);
+    QQuickItem* button = nullptr;
+    for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "transferButton"))
+        if (found->property("actionType").toInt() == 3) button = found;
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, kCallMs))
+        << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
+    PondrelTest::clickItem(window, button);
+    ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
+    expectBobTalkingWithCarol(call);
+}
+
+// The same from the call window's Communication menu: Transfer To, New.
+TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window && window->getMenuBarHandler());
+    Utils::Menu::MenuItem* communication =
+        entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"));
+    ASSERT_TRUE(communication);
+    Utils::Menu::MenuItem* transferTo = entryOf(communication->getMenuModel(), QStringLiteral("Transfer To"));
+    ASSERT_TRUE(transferTo);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        entry = entryOf(transferTo->getMenuModel(), QStringLiteral("New"));
+        return transferTo->isEnabled() && transferTo->isVisible() && entry && entry->isVisible() && entry->isEnabled();
+    }, kCallMs)) << "Transfer To " << (transferTo->isEnabled() ? "enabled" : "greyed") << ", New "
+                 << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
+    // What the menu's entry does when clicked.
+    entry->trigger();
+    ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
+    expectBobTalkingWithCarol(call);
+}
+
+// Alice talks with Bob, then with Carol (Bob waits on hold); she drags
+// Bob's row of the main window's active calls onto Carol's and answers
+// "Transfer": Bob and Carol talk, by Replaces, and Alice's calls are over.
+TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(true));
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    ASSERT_NO_FATAL_FAILURE(
+        PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    QPointer<CallBasePtr> withCarol = callWith(2);
+    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
+
+    QML::MainWindow* main = app().getMainWindow();
+    main->showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QQuickItem* bobsRow = nullptr;
+    QQuickItem* carolsRow = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        bobsRow = activeRowOf(main, withBob);
+        carolsRow = activeRowOf(main, withCarol);
+        return bobsRow && carolsRow && bobsRow->height() > 0 && carolsRow->height() > 0;
+    }, kCallMs)) << "active rows: " << PondrelTest::itemsNamed(main->contentItem(), "activeRow").size();
+    save(main, "attended_transfer_alice_rows.png");
+    boxes().script({MessageBoxAnswerer::press(QStringLiteral("Transfer"))});
+    dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(bobsRow), middleOnScreen(carolsRow));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Transfer"));
+
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+}
+
+// On a machine without a microphone or speaker, Alice's call with Bob
+// connects and counts its time; her call window says at once that the
+// audio device does not work, and when she hangs up the call has ended,
+// not failed.
+TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAndTheCallEndsAsEnded) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    calls()->audioEngine().setEndpoints(std::make_shared<PondrelTest::MissingAudioDevices>());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window);
+    QQuickItem* line = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "audioFailureLine"))
+            if (found->isVisible() && found->width() > 0) line = found;
+        return line != nullptr;
+    }, kCallMs)) << "the call window says nothing of the audio; the call's audio "
+                 << (call->property("audioFailed").toBool() ? "failed" : "runs");
+    if (line)
+        EXPECT_EQ(line->property("text").toString(),
+                  QStringLiteral("Could not detect a working audio device. Please confirm that your audio device is "
+                                 "connected and working."));
+    // The time runs on.
+    const QStringList first = PondrelTest::callWindowStates();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::callWindowStates() != first; }, 5000))
+        << first.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(call->getCallState(), CallBasePtr::Active);
+    save(window, "audio_failure_alice.png");
+
+    // Alice hangs up with the footer's end button.
+    QQuickItem* end = PondrelTest::findItem(window->contentItem(), "endCallButton");
+    ASSERT_TRUE(end && end->isVisible() && end->isEnabled());
+    PondrelTest::clickItem(window, end);
+    ASSERT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, kCallMs));
+    TestSupport::spinFor(1000);
+    for (const MessageBoxAnswerer::Seen& seen : boxes().seen())
+        EXPECT_NE(seen.title, QStringLiteral("Call Failed")) << seen.text.toStdString();
+}
+
+// A new user whose account offers call settings: the Incoming Calls
+// page's Call Waiting switch is on from the first sign-in, and a second
+// call rings while Bob's runs; switched off, the next second call is
+// refused busy.
+TEST_F(CallsFromTheWindowsProgram, CallWaitingsSwitchShowsWhatTheCallsDoFromTheFirstSignIn) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true)"));
+    Utils::Settings::SettingsItem* waiting = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        Utils::Settings::SettingsPage* page =
+            app().getSettingsModel() ? app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::IncomingCalls)
+                                     : nullptr;
+        for (Utils::Settings::SettingsSection* section : page ? page->sections() : QList<Utils::Settings::SettingsSection*>())
+            for (Utils::Settings::SettingsItem* item : section->items())
+                if (item->getTextId() == Utils::Settings::SettingsItemTextId::CallWaiting) waiting = item;
+        return waiting != nullptr;
+    }, kCallMs)) << "no Call Waiting on the Incoming Calls page";
+    EXPECT_EQ(waiting->getDescription(), QStringLiteral("Call Waiting"));
+    EXPECT_TRUE(waiting->isOn()) << "Call Waiting shows off";
+
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    // On: Carol's call rings beside Bob's.
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+    QPointer<CallBasePtr> fromCarol = callWith(2);
+    EXPECT_TRUE(spinUntil([&] {
+        return fromCarol && (fromCarol->getCallState() == CallBasePtr::Incoming ||
+                             fromCarol->getCallState() == CallBasePtr::IncomingWaiting);
+    }, kCallMs)) << told(m_Carol);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("hangup"))) << told(m_Carol);
+    ASSERT_TRUE(spinUntil([&] { return calls()->calls().size() == 1; }, kCallMs));
+
+    // The user switches it off: the next one is refused busy at once.
+    waiting->setOn(false);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+    EXPECT_EQ(calls()->calls().size(), 1);
+    EXPECT_EQ(withBob ? withBob->getCallState() : -1, CallBasePtr::Active);
+}
+
+}  // namespace

@@ -1,0 +1,509 @@
+// Chats, files, contacts and rooms as a user meets them: the whole program
+// signed in through its login window, driven through its windows, with a
+// second user's program beside it where two users talk.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QQuickItem>
+#include <QTest>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppMucManager.h>
+#include <gtest/gtest.h>
+
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sip_service/file_transfers.h"
+#include "tests/interop/support/kamailio_cores.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/file_digest.h"
+#include "tests/ui/pc/support/left_pane.h"
+#include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/open_chat.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_window.h"
+#include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/team_telephony_window.h"
+#include "tests/ui/pc/support/transfer_rows.h"
+#include "tests/ui/pc/support/two_xmpp_programs.h"
+#include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_showing.h"
+#include "ui/pc/Dialogs/configure_room.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/blf_window.h"
+#include "ui/pc/libqml/components/communication_notification.h"
+#include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using TestSupport::spinUntil;
+
+// Each case starts the servers it needs: prosody and the peer program
+// (startXmpp()), or a kamailio of its own with a core beside the program.
+class ChatsFilesContactsFromTheWindowsProgram : public PondrelTest::XmppProgramsOn<PondrelTest::SipProgram> {
+protected:
+    void TearDown() override {
+        alice.reset();
+        PondrelTest::XmppProgramsOn<PondrelTest::SipProgram>::TearDown();
+    }
+    // Bob's program signed in to the kamailio as its second user, files
+    // saved into bobFolder, and Alice's core beside it as the first.
+    void signInBobAndAliceAt(const Interop::OwnKamailio& kamailio) {
+        ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
+        app().getClient()->sipSession()->fileTransfers()->setDownloadFolder(bobFolder.path());
+        alice = std::make_unique<Interop::Core>(ports.port(4), aliceHome.path());
+        ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort),
+                                  kamailio.state.users.at(0).first + "@" + kamailio.state.domain,
+                                  kamailio.state.users.at(0).second))
+            << kamailio.state.logTail();
+    }
+    static QString aorOf(const Interop::OwnKamailio& kamailio, size_t user) {
+        return QString::fromStdString("sip:" + kamailio.state.users.at(user).first + "@" + kamailio.state.domain);
+    }
+    // Bob accepts the offer of that file from its row in the chat window
+    // and saves it in his folder; it arrives whole.
+    void bobAccepts(QML::CommunicationsWindow* window, const QString& name, const QString& sent) {
+        QQuickItem* row = nullptr;
+        QQuickItem* accept = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                row = PondrelTest::transferRow(window->contentItem(), name);
+                accept = row ? PondrelTest::findItem(row, "acceptLink") : nullptr;
+                return accept && accept->isVisible();
+            },
+            15000))
+            << "no offer of " << name.toStdString() << " in the chat window";
+        // Clicked once the list has come to rest at its end, inside the window.
+        QPointF at;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const QPointF before = at;
+                at = accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2));
+                TestSupport::spinFor(200);
+                return at == before && at.y() > 0 && at.y() < window->height();
+            },
+            10000));
+        ASSERT_TRUE(PondrelTest::activateWindow(window));
+        PondrelTest::clickCentre(window, accept);
+        QFileDialog* dialog = PondrelTest::shownFileDialog();
+        if (!dialog) saveScreenshot(window, "chats_offer_not_accepted.png");
+        ASSERT_TRUE(dialog) << "Accept at " << at.x() << "," << at.y() << " of " << window->width() << "x"
+                            << window->height();
+        const QString received = QDir(bobFolder.path()).filePath(name);
+        dialog->selectFile(received);
+        static_cast<QDialog*>(dialog)->accept();
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                return PondrelTest::transferStatus(PondrelTest::transferRow(window->contentItem(), name)) ==
+                       QLatin1String("File received, click to open");
+            },
+            30000))
+            << PondrelTest::transferStatus(PondrelTest::transferRow(window->contentItem(), name)).toStdString();
+        EXPECT_EQ(TestSupport::sha1Of(sent), TestSupport::sha1Of(received)) << name.toStdString();
+    }
+
+    // The contact list's row showing that name, or null.
+    QQuickItem* listedRow(const QString& name) {
+        QML::MainWindow* main = app().getMainWindow();
+        if (!main) return nullptr;
+        for (QQuickItem* row : PondrelTest::itemsNamed(main->contentItem(), "contactRow"))
+            if (row->isVisible() && row->property("plainName").toString() == name) return row;
+        return nullptr;
+    }
+    Corlen::Contacts::IContact* listedContact(const QString& name) {
+        QQuickItem* row = listedRow(name);
+        return row ? qobject_cast<Corlen::Contacts::IContact*>(row->property("contact").value<QObject*>()) : nullptr;
+    }
+    // The contacts of the user's list with that chat address.
+    int listedWithJid(const QString& jid) {
+        int found = 0;
+        for (const Corlen::Contacts::IContact* contact :
+             app().getSessionManager()->contactsManager()->getContacts())
+            if (contact->getJid() == jid) ++found;
+        return found;
+    }
+
+    // Opens the menu the item (a button) opens with a click and chooses the
+    // entry, once it is enabled.
+    void chooseFromButtonMenu(QQuickWindow* window, QQuickItem* button, const QString& entry) {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, 10000));
+        ASSERT_TRUE(PondrelTest::activateWindow(window));
+        PondrelTest::clickCentre(window, button);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                              10000))
+            << "no menu";
+        QStringList seen;
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            seen << text;
+            if (text != entry) continue;
+            ASSERT_TRUE(spinUntil([action] { return action->isEnabled(); }, 10000)) << entry.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
+    }
+    // The shown room form, once there is one.
+    static Dialogs::ConfigureRoom* shownRoomForm() {
+        Dialogs::ConfigureRoom* form = nullptr;
+        spinUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<Dialogs::ConfigureRoom*>(widget))
+                    if (found->isVisible()) form = found;
+            return form != nullptr;
+        }, 15000);
+        return form;
+    }
+    // Alice's "+" button, Add Room: the new room's form, shown.
+    Dialogs::ConfigureRoom* addRoom() {
+        QML::MainWindow* main = app().getMainWindow();
+        const Corlen::Sessions::SubSession* xmpp = app().getSessionManager()->getXmppSubSession();
+        EXPECT_TRUE(xmpp && spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 15000));
+        chooseFromButtonMenu(main, PondrelTest::findItem(main->rootObject(), "addButton"), QStringLiteral("Add Room"));
+        return shownRoomForm();
+    }
+    // The address of the room Alice's session has, while it has one.
+    QString aliceRoomJid() {
+        for (Corlen::Controllers::CommunicationSession* session :
+             app().getSessionManager()->getCommsSessionController()->commsList())
+            if (const Corlen::Controllers::ChatInterface* chat = session->getChatInterface())
+                if (!chat->getRoomJid().isEmpty()) return chat->getRoomJid();
+        return QString();
+    }
+    // Whether Bob, with a client of his own, gets into the room at once: a
+    // room its maker left unconfigured is locked to all others.
+    bool bobEntersRoom(const QString& roomJid) {
+        QXmppClient client;
+        auto* muc = new QXmppMucManager;
+        client.addExtension(muc);
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Server.prosody().port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(m_Bob);
+        configuration.setPassword(m_BobPassword);
+        configuration.setResource(QStringLiteral("probe"));
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_Server.caPath()));
+        configuration.setAutoReconnectionEnabled(false);
+        client.connectToServer(configuration);
+        if (!spinUntil([&] { return client.isConnected(); }, 15000)) {
+            ADD_FAILURE() << "Bob's client did not connect";
+            return false;
+        }
+        QXmppMucRoom* room = muc->addRoom(roomJid);
+        room->setNickName(QStringLiteral("bob"));
+        bool answered = false;
+        bool entered = false;
+        QObject::connect(room, &QXmppMucRoom::joined, [&] { answered = entered = true; });
+        QObject::connect(room, &QXmppMucRoom::error, [&](const QXmppStanza::Error&) { answered = true; });
+        room->join();
+        EXPECT_TRUE(spinUntil([&] { return answered; }, 15000)) << "the room did not answer Bob";
+        if (entered) room->leave();
+        spinUntil([&] { return !room->isJoined(); }, 5000);
+        client.disconnectFromServer();
+        return entered;
+    }
+
+    QTemporaryDir bobFolder;
+    QTemporaryDir aliceHome;
+    QTemporaryDir sources;
+    std::unique_ptr<Interop::Core> alice;
+
+    // The shown communication windows.
+    static int shownChatWindows() {
+        int shown = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::CommunicationsWindow*>(window) && window->isVisible()) ++shown;
+        return shown;
+    }
+    // The communications the main window's "Active" header counts; none
+    // while it is hidden.
+    int activeRows() {
+        QQuickItem* active = PondrelTest::findItem(app().getMainWindow()->rootObject(), "activeCommunications");
+        return active && active->isVisible() ? active->property("total").toInt() : 0;
+    }
+    // Alice writes the text into the open chat and presses Return.
+    void aliceWrites(const PondrelTest::OpenChat& chat, const QString& text) {
+        ASSERT_TRUE(chat.input) << "no chat window with an open message field";
+        ASSERT_TRUE(PondrelTest::typeText(chat.window, chat.input, text));
+        QTest::keyClick(static_cast<QWindow*>(chat.window), Qt::Key_Return);
+        EXPECT_TRUE(spinUntil([&] { return chat.input->property("text").toString().isEmpty(); }));
+    }
+    // Alice closes the window as its close button does; nothing of the
+    // conversation stays on the screen.
+    void aliceCloses(QML::CommunicationsWindow* window) {
+        window->close();
+        ASSERT_TRUE(spinUntil([] { return shownChatWindows() == 0; }, 10000));
+        EXPECT_TRUE(spinUntil([&] { return activeRows() == 0; }, 10000)) << activeRows();
+    }
+};
+
+// Alice closes her chat with Bob: Chat in his contact menu opens it again
+// (with what was said), and after a second close a new message of Bob's
+// raises the toast as a first one did, and the toast opens the chat.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, AClosedChatOpensAgainFromTheContactMenuAndByANewMessage) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(startBob());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+    PondrelTest::OpenChat chat = PondrelTest::waitForOpenChat();
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("Hello Bob")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("toast Hello Bob")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("shows Hello Bob")));
+    ASSERT_NO_FATAL_FAILURE(aliceCloses(chat.window));
+
+    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+    chat = PondrelTest::waitForOpenChat();
+    ASSERT_TRUE(chat.window) << "Chat opened no window after the close";
+    EXPECT_EQ(1, activeRows());
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("Still there?")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("shows Still there?")));
+    ASSERT_NO_FATAL_FAILURE(aliceCloses(chat.window));
+
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("type Yes, here")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("send")));
+    QML::CommunicationNotification* toast = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return (toast = PondrelTest::windowShowing<QML::CommunicationNotification>(QStringLiteral("Yes, here")));
+        },
+        20000))
+        << "no toast for the message after the close";
+    saveScreenshot(toast, "chats_closed_chat_toast.png");
+    QQuickItem* body = PondrelTest::findItem(toast->contentItem(), "toastBody");
+    ASSERT_TRUE(body);
+    PondrelTest::clickCentre(toast, body);
+    EXPECT_TRUE(spinUntil([&] { return windowShowing(QStringLiteral("Yes, here")) != nullptr; }, 10000));
+    chat = PondrelTest::waitForOpenChat();
+    ASSERT_TRUE(chat.window);
+    saveScreenshot(chat.window, "chats_closed_chat_again.png");
+    EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
+}
+
+// Alice sends Bob ten files in a row: the first five while his chat window
+// with her is open, the others each after he closed it. Every offer shows,
+// in the open window or by a toast that opens it, and arrives whole.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TenFileOffersInARowEachReachTheReceiverAndArriveWhole) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signInBobAndAliceAt(kamailio));
+    const QString bobAor = aorOf(kamailio, 1);
+    QPointer<QML::CommunicationsWindow> window;
+    for (int offer = 0; offer < 10; ++offer) {
+        SCOPED_TRACE(offer);
+        const QString name = QStringLiteral("offer %1.bin").arg(offer);
+        const QString sent = QDir(sources.path()).filePath(name);
+        ASSERT_TRUE(PondrelTest::makeFile(sent, 20000 + offer * 7919));
+        alice->files()->startFileTransfer(alice->chatWith(bobAor), sent);
+        if (!window) {
+            // No window: the toast tells of the offer and opens the chat.
+            QPointer<QML::CommunicationNotification> toast =
+                PondrelTest::waitForShownWindow<QML::CommunicationNotification>(15000);
+            ASSERT_TRUE(toast) << "no toast for " << name.toStdString();
+            QQuickItem* body = PondrelTest::findItem(toast->contentItem(), "toastBody");
+            ASSERT_TRUE(body);
+            PondrelTest::clickCentre(toast, body);
+            window = PondrelTest::waitForShownWindow<QML::CommunicationsWindow>(10000);
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        }
+        ASSERT_NO_FATAL_FAILURE(bobAccepts(window, name, sent));
+        if (offer >= 4) {
+            window->close();
+            ASSERT_TRUE(spinUntil([] { return shownChatWindows() == 0; }, 10000));
+            window = nullptr;
+        }
+    }
+}
+
+// Carol's program watches Bob's line. While Alice's file offer waits for
+// Bob's answer, the line stays available; a call of Alice's to Bob then
+// rings on it.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, APendingFileOfferIsNoCallOnAMonitoredLine) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    const std::string domain = kamailio.state.domain;
+    ASSERT_TRUE(start());
+    m_Documents = std::make_unique<TestSupport::DocumentServer>();
+    ASSERT_TRUE(m_Documents->listen());
+    m_Documents->serve(QStringLiteral("/carol.json"),
+                      QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
+                                                domain + R"("}}, "monitoredUsers": ["sip:bob@)" + domain + R"("]})"));
+    ASSERT_NO_FATAL_FAILURE(signInAt(kamailio, m_Documents->url(QStringLiteral("/carol.json")).toStdString(), 2));
+    QPointer<QML::BlfWindow> lines = PondrelTest::shownTeamTelephonyWindow(app().getMainWindow());
+    ASSERT_TRUE(lines) << kamailio.state.logTail();
+    const auto lineText = [&] {
+        QQuickItem* name = PondrelTest::findItem(lines->rootObject(), "blfName");
+        return name ? name->property("text").toString() : QString();
+    };
+
+    Interop::Core bob(ports.port(4), bobFolder.path());
+    alice = std::make_unique<Interop::Core>(ports.port(8), aliceHome.path());
+    const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    ASSERT_TRUE(bob.signIn(address, "bob@" + domain, kamailio.state.users.at(1).second)) << kamailio.state.logTail();
+    ASSERT_TRUE(alice->signIn(address, "alice@" + domain, kamailio.state.users.at(0).second));
+    ASSERT_TRUE(spinUntil([&] { return lineText() == QLatin1String("bob (Available)"); }, 10000))
+        << lineText().toStdString();
+
+    const QString sent = QDir(sources.path()).filePath(QStringLiteral("minutes.txt"));
+    ASSERT_TRUE(PondrelTest::makeFile(sent, 4000));
+    alice->files()->startFileTransfer(alice->chatWith(aorOf(kamailio, 1)), sent);
+    Corlen::Data::FTAdapter* offered = bob.row(aorOf(kamailio, 0));
+    ASSERT_TRUE(offered) << kamailio.state.logTail();
+    ASSERT_EQ(Corlen::Data::FTAdapter::SAskingUser, offered->getState());
+    // The line's watch hears of a dialog within a second or two.
+    QStringList shown;
+    for (int look = 0; look < 30; ++look) {
+        TestSupport::spinFor(100);
+        if (!shown.contains(lineText())) shown << lineText();
+    }
+    EXPECT_EQ("bob (Available)", shown.join(QLatin1String(" | ")).toStdString());
+    save(lines, "chats_offer_not_a_call.png");
+
+    QPointer<Corlen::MediaEngine::CallBasePtr> call =
+        alice->client.sipSession()->calls()->placeCall(QStringLiteral("bob"));
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(spinUntil([&] { return lineText() == QLatin1String("bob (Ringing)"); }, 10000))
+        << lineText().toStdString();
+    call->close();
+    offered->cancel();
+}
+
+// Alice adds Dana, with a chat address, and Tom, without one, through New
+// Contact, and makes both favourites; after Quit and a new start each has
+// every field typed and is a favourite still, Dana once, by the name typed.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EveryCardFieldAndTheFavouriteSurviveARestartWithOrWithoutAnImAddress) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    struct Typed {
+        QString shown;
+        QList<QPair<QString, QString>> fields;
+        QList<QPair<const char*, QString>> stored;
+    };
+    const QList<Typed> contacts{
+        {QStringLiteral("Dana Newcomer"),
+         {{QStringLiteral("Display Name"), QStringLiteral("Dana Newcomer")},
+          {QStringLiteral("First Name"), QStringLiteral("Dana")},
+          {QStringLiteral("Last Name"), QStringLiteral("Newcomer")},
+          {QStringLiteral("Title"), QStringLiteral("Engineer")},
+          {QStringLiteral("Email Address"), QStringLiteral("dana@example.org")},
+          {QStringLiteral("IM Address"), QStringLiteral("dana@localhost")}},
+         {{"firstName", QStringLiteral("Dana")},
+          {"lastName", QStringLiteral("Newcomer")},
+          {"title", QStringLiteral("Engineer")},
+          {"email", QStringLiteral("dana@example.org")},
+          {"jid", QStringLiteral("dana@localhost")}}},
+        {QStringLiteral("Tom Plain"),
+         {{QStringLiteral("Display Name"), QStringLiteral("Tom Plain")},
+          {QStringLiteral("First Name"), QStringLiteral("Tom")},
+          {QStringLiteral("Last Name"), QStringLiteral("Plain")},
+          {QStringLiteral("Title"), QStringLiteral("Buyer")},
+          {QStringLiteral("Work Phone"), QStringLiteral("sip:tom@127.0.0.1")}},
+         {{"firstName", QStringLiteral("Tom")},
+          {"lastName", QStringLiteral("Plain")},
+          {"title", QStringLiteral("Buyer")},
+          {"workPhone", QStringLiteral("sip:tom@127.0.0.1")}}},
+    };
+    for (const Typed& typed : contacts) {
+        SCOPED_TRACE(typed.shown.toStdString());
+        ASSERT_NO_FATAL_FAILURE(PondrelTest::addThroughNewContact(app().getMainWindow(), typed.fields));
+        ASSERT_TRUE(spinUntil([&] { return listedRow(typed.shown) != nullptr; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(pickFromRowMenu([&] { return listedRow(typed.shown); }, QStringLiteral("Set as Favorite")));
+        ASSERT_TRUE(spinUntil([&] {
+            const Corlen::Contacts::IContact* contact = listedContact(typed.shown);
+            return contact && contact->isFavorite();
+        }));
+    }
+    // The roster's answer to the new item comes and goes before the quit.
+    TestSupport::spinFor(1000);
+    EXPECT_TRUE(listedRow(QStringLiteral("Dana Newcomer")));
+    saveScreenshot(app().getMainWindow(), "chats_contacts_before_restart.png");
+
+    ASSERT_NO_FATAL_FAILURE(quitAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    for (const Typed& typed : contacts) {
+        SCOPED_TRACE(typed.shown.toStdString());
+        EXPECT_TRUE(spinUntil([&] { return listedRow(typed.shown) != nullptr; }, 10000));
+        const Corlen::Contacts::IContact* contact = listedContact(typed.shown);
+        ASSERT_TRUE(contact);
+        for (const auto& field : typed.stored)
+            EXPECT_EQ(field.second.toStdString(), contact->property(field.first).toString().toStdString())
+                << field.first;
+        EXPECT_TRUE(contact->isFavorite());
+    }
+    // The roster's item and the stored card are one contact.
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(1, listedWithJid(QStringLiteral("dana@localhost")));
+    EXPECT_TRUE(listedRow(QStringLiteral("Dana Newcomer")));
+    saveScreenshot(app().getMainWindow(), "chats_contacts_after_restart.png");
+}
+
+// Alice makes a room with Add Room; Edit Room in the options menu of its
+// window brings the room's form from the server, with the room's name.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheRoomsFormWithItsName) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QPointer<Dialogs::ConfigureRoom> form = addRoom();
+    ASSERT_TRUE(form);
+    auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    auto* create = form->findChild<QPushButton*>(QStringLiteral("createButton"));
+    ASSERT_TRUE(name && create);
+    QTest::keyClicks(name, QStringLiteral("Launch Plan"));
+    ASSERT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+    // The closed form goes as the program's loop deletes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return (window = windowShowing(QString())) && window->title() == QLatin1String("Launch Plan (Owner)");
+    }, 15000)) << (window ? window->title().toStdString() : "no window");
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromButtonMenu(window, PondrelTest::findItem(window->contentItem(), "optionsButton"),
+                                                 QStringLiteral("Edit Room")));
+    form = shownRoomForm();
+    ASSERT_TRUE(form) << "Edit Room opened no form";
+    EXPECT_EQ(QStringLiteral("Edit Room"), form->windowTitle());
+    EXPECT_EQ(QStringLiteral("Launch Plan"), form->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text());
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_edit_room_form.png")));
+    form->close();
+}
+
+// Alice's Add Room opens a room at the server, locked until she configures
+// it; Cancel in its form ends it there: Bob then gets in at once, as into a
+// new room.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancelledAtTheServer) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QPointer<Dialogs::ConfigureRoom> form = addRoom();
+    ASSERT_TRUE(form);
+    QString roomJid;
+    ASSERT_TRUE(spinUntil([&] { return !(roomJid = aliceRoomJid()).isEmpty(); }));
+    auto* cancel = form->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+    EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
+}
+
+}  // namespace
