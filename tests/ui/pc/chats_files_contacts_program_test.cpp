@@ -2,6 +2,7 @@
 // signed in through its login window, driven through its windows, with a
 // second user's program beside it where two users talk.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -519,8 +520,9 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EveryCardFieldAndTheFavouriteSur
     saveScreenshot(app().getMainWindow(), "chats_contacts_after_restart.png");
 }
 
-// Alice makes a room with Add Room; Edit Room in the options menu of its
-// window brings the room's form from the server, with the room's name.
+// Alice makes a room with Add Room, its name typed and Return; Edit Room in
+// the options menu of its window brings the room's form from the server,
+// with the room's name and its history on, as made, and Escape closes it.
 TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheRoomsFormWithItsName) {
     ASSERT_NO_FATAL_FAILURE(startXmpp(true));
     ASSERT_NO_FATAL_FAILURE(signInAlice());
@@ -531,7 +533,8 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     ASSERT_TRUE(name && create);
     QTest::keyClicks(name, QStringLiteral("Launch Plan"));
     ASSERT_TRUE(create->isEnabled());
-    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("enableHistory"))->isChecked());
+    QTest::keyClick(name, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     // The closed form goes as the program's loop deletes it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -547,8 +550,11 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     EXPECT_EQ(QStringLiteral("Edit Room"), form->windowTitle());
     EXPECT_EQ(QStringLiteral("Launch Plan"), form->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text());
     EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    EXPECT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("enableHistory"))->isChecked());
     EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_edit_room_form.png")));
-    form->close();
+    ASSERT_TRUE(PondrelTest::activateWindow(form->windowHandle()));
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("nameEdit")), Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }));
 }
 
 // Alice's Add Room opens a room at the server, locked until she configures
