@@ -48,6 +48,8 @@
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Dialogs/configure_room.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -555,6 +557,57 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     ASSERT_TRUE(PondrelTest::activateWindow(form->windowHandle()));
     QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("nameEdit")), Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }));
+}
+
+// Alice makes a room and leaves it from its window: with Communication >
+// End Chat in its menu bar, or with Ctrl+1; the window goes and the
+// conversation ends.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EndChatAndCtrl1LeaveARoomFromItsWindow) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    for (const bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "Ctrl+1" : "Communication > End Chat");
+        QPointer<Dialogs::ConfigureRoom> form = addRoom();
+        ASSERT_TRUE(form);
+        auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        const QString room = withKey ? QStringLiteral("Keyed Room") : QStringLiteral("Menu Room");
+        QTest::keyClicks(name, room);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QML::CommunicationsWindow> window;
+        ASSERT_TRUE(spinUntil([&] {
+            return (window = windowShowing(QString())) && window->title() == room + QStringLiteral(" (Owner)");
+        }, 15000));
+        if (withKey) {
+            ASSERT_TRUE(PondrelTest::activateWindow(window));
+            QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_1, Qt::ControlModifier);
+        } else {
+            Utils::Menu::MenuItem* communication = nullptr;
+            for (QQuickItem* title : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
+                auto* item = title->property("item").value<Utils::Menu::MenuItem*>();
+                if (title->isVisible() && item &&
+                    QString(item->getText()).remove(QLatin1Char('&')) == QLatin1String("Communication"))
+                    communication = item;
+            }
+            ASSERT_TRUE(communication && communication->getMenuModel()) << "no Communication menu";
+            Utils::Menu::MenuItem* end = nullptr;
+            QStringList seen;
+            Utils::Menu::MenuModel* model = communication->getMenuModel();
+            for (int i = 0; i < model->count(); ++i) {
+                Utils::Menu::MenuItem* entry = model->getItemAt(i);
+                if (!entry || !entry->isVisible()) continue;
+                const QString text = QString(entry->getText()).remove(QLatin1Char('&'));
+                seen << text + (entry->isEnabled() ? "" : " (greyed)");
+                if (text == QLatin1String("End Chat") && entry->isEnabled()) end = entry;
+            }
+            ASSERT_TRUE(end) << seen.join('|').toStdString();
+            end->trigger();
+        }
+        EXPECT_TRUE(spinUntil([&] { return window.isNull() || !window->isVisible(); }, 10000))
+            << "the room window stays";
+        EXPECT_TRUE(spinUntil([&] { return aliceRoomJid().isEmpty(); }, 10000)) << "the room is still open";
+    }
 }
 
 // Alice's Add Room opens a room at the server, locked until she configures
