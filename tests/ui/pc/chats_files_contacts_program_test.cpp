@@ -610,6 +610,45 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EndChatAndCtrl1LeaveARoomFromIts
     }
 }
 
+// The "+" menu offers Add Contact and Add Group as the Contacts menu does,
+// whatever menu was open before: none yet, or a contact's.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, ThePlusMenuAddsContactsAndGroupsAfterAnyMenu) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QML::MainWindow* main = app().getMainWindow();
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    // The "+" menu's entries that may be chosen, then the menu closed.
+    const auto plusOffers = [&] {
+        QStringList offered;
+        QQuickItem* button = PondrelTest::findItem(main->rootObject(), "addButton");
+        EXPECT_TRUE(button && PondrelTest::activateWindow(main));
+        if (!button) return offered;
+        PondrelTest::clickCentre(main, button);
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+        if (!menu) return offered;
+        for (QAction* action : menu->actions())
+            if (action->isEnabled() && !action->isSeparator()) offered << action->text().remove(QLatin1Char('&'));
+        menu->close();
+        spinUntil([] { return QApplication::activePopupWidget() == nullptr; });
+        return offered;
+    };
+    const QStringList wanted{QStringLiteral("Add Contact"), QStringLiteral("Add Group")};
+    QStringList offered = plusOffers();
+    for (const QString& entry : wanted) EXPECT_TRUE(offered.contains(entry)) << offered.join('|').toStdString();
+
+    ASSERT_TRUE(PondrelTest::activateWindow(main));
+    QQuickItem* bob = rowOf(m_Bob);
+    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, bob->mapToScene(QPointF(bob->width() / 2, bob->height() / 2)).toPoint());
+    QMenu* contactMenu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (contactMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+        << "no contact menu";
+    contactMenu->close();
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    offered = plusOffers();
+    for (const QString& entry : wanted) EXPECT_TRUE(offered.contains(entry)) << offered.join('|').toStdString();
+}
+
 // Alice's Add Room opens a room at the server, locked until she configures
 // it; Cancel in its form ends it there: Bob then gets in at once, as into a
 // new room.
