@@ -9,23 +9,52 @@ namespace Ovra {
 namespace Sip {
 namespace Msrp {
 
-// FNV-1a: enough to tell a resent piece from a different one.
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+inline uint64_t word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline uint64_t round(uint64_t acc, uint64_t w) { return rotl(acc + w * kPrime2, 31) * kPrime1; }
+
+}  // namespace
+
+// Enough to tell a resent piece from a different one. Four independent lanes
+// of eight bytes each step keep it near memory speed: a piece is digested
+// while it is still in the cache from parsing.
 uint64_t FileRanges::digestOf(const char* data, int64_t length) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int64_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    int64_t i = 0;
+    for (; i + 32 <= length; i += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = round(lanes[k], word(data + i + 8 * k));
+    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
+    h += static_cast<uint64_t>(length);
+    for (; i + 8 <= length; i += 8) h = rotl(h ^ round(0, word(data + i)), 27) * kPrime1 + kPrime3;
+    for (; i < length; ++i) h = rotl(h ^ (static_cast<unsigned char>(data[i]) * kPrime3), 11) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    return h ^ (h >> 32);
 }
 
 bool FileRanges::agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held) {
     const int64_t last = first + static_cast<int64_t>(piece.Length()) - 1;
     const int64_t heldLast = heldFirst + held.length - 1;
-    // Over the whole held piece its digest tells; over part only its bytes.
-    if (heldFirst >= first && heldLast <= last)
+    // Its kept bytes tell where they meet; once they are gone, only a resend
+    // over the whole held piece can be checked, by its digest.
+    if (held.bytes.isNull()) {
+        if (heldFirst < first || heldLast > last) return false;
         return digestOf(piece.Ptr() + (heldFirst - first), held.length) == held.digest;
-    if (held.bytes.isNull()) return false;
+    }
     const int64_t from = std::max(first, heldFirst);
     const int64_t to = std::min(last, heldLast);
     return std::memcmp(piece.Ptr() + (from - first), held.bytes.Ptr() + (from - heldFirst),
