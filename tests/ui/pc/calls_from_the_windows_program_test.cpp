@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/corlen/client.h"
@@ -202,6 +203,12 @@ protected:
 // How Alice comes to a second call while she talks with Bob.
 enum class SecondCall { PlacedFromTheDialPad, AnsweredFromTheToast };
 
+const char* nameOf(SecondCall call) {
+    return call == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad" : "AnsweredFromTheToast";
+}
+// Named so in the cases' listing.
+void PrintTo(SecondCall call, std::ostream* out) { *out << nameOf(call); }
+
 class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
                                 public ::testing::WithParamInterface<SecondCall> {};
 
@@ -249,10 +256,7 @@ TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(CallsFromTheWindowsProgram, SecondCallHoldsTheFirst,
                          ::testing::Values(SecondCall::PlacedFromTheDialPad, SecondCall::AnsweredFromTheToast),
-                         [](const ::testing::TestParamInfo<SecondCall>& info) {
-                             return info.param == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad"
-                                                                                   : "AnsweredFromTheToast";
-                         });
+                         [](const ::testing::TestParamInfo<SecondCall>& info) { return nameOf(info.param); });
 
 // The entry of the menu with that text (mnemonics left out), or null.
 Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text) {
