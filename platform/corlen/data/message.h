@@ -17,6 +17,9 @@ struct Data {
     QString text;
     // The sender's contact identifier (bare chat address).
     QString sender;
+    QString id;
+    // The user's own, not sent yet: the chat service is down.
+    bool waiting = false;
 };
 
 // A chat message as QML sees it.

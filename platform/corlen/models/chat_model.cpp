@@ -33,6 +33,8 @@ QVariant ChatModel::data(const QModelIndex& index, int role) const {
             return index.row() == 0 || m_Messages.at(index.row() - 1).sender != message.sender;
         case TransferRole:
             return false;
+        case WaitingRole:
+            return message.waiting;
         default:
             return QVariant();
     }
@@ -42,7 +44,7 @@ QHash<int, QByteArray> ChatModel::roleNames() const {
     return {{Qt::DisplayRole, "display"}, {SenderRole, "sender"},
             {TimeStampRole, "timestamp"}, {UtcTimeStampRole, "utcTimestamp"},
             {DirectionRole, "direction"}, {ShowSenderRole, "showSender"},
-            {TransferRole, "transfer"}};
+            {TransferRole, "transfer"}, {WaitingRole, "waiting"}};
 }
 
 void ChatModel::setMessagesRead(const QDateTime* upTo) {
@@ -87,6 +89,15 @@ void ChatModel::setMessageText(int row, const QString& text) {
     if (row < 0 || row >= m_Messages.size()) return;
     m_Messages[row].text = text;
     emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+}
+
+void ChatModel::markSent(const QString& id) {
+    for (int row = m_Messages.size() - 1; row >= 0; --row) {
+        if (m_Messages.at(row).id != id || !m_Messages.at(row).waiting) continue;
+        m_Messages[row].waiting = false;
+        emit dataChanged(index(row), index(row), {WaitingRole});
+        return;
+    }
 }
 
 void ChatModel::resetMessages(const QList<Data::Message::Data>& messages) {

@@ -41,6 +41,8 @@ public:
     void addMessage(const Corlen::Data::Message::Data& message);
     void removeMessage(int row);
     void setMessageText(int row, const QString& text);
+    // The user's message of that id that waited went out.
+    void markSent(const QString& id);
     void resetMessages(const QList<Corlen::Data::Message::Data>& messages);
     void setUnreadMessageCount(int count);
     void setLastMessageReceived(const QDateTime& time);

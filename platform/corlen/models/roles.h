@@ -21,6 +21,7 @@ enum MessageValues {
     DirectionRole = 290,
     ShowSenderRole = 291,
     TransferRole = 292,
+    WaitingRole = 293,
 };
 
 }  // namespace Roles

@@ -49,6 +49,9 @@ OneToOneChats::OneToOneChats(SessionManagerBase& session, Chats::ChatCarrier& ca
         else
             m_History->markDelivered(peer, id);
     });
+    connect(&carrier, &Chats::ChatCarrier::sentOut, this, [this](const QString& peer, const QString& id) {
+        if (OneToOneChat* chat = chatWith(peer)) chat->markSent(id);
+    });
 }
 
 OneToOneChats::~OneToOneChats() {

@@ -15,6 +15,8 @@ struct ChatMessage {
     QString text;
     QDateTime time;  // UTC
     bool delivered = false;
+    // The user's own, kept until the connection is back.
+    bool waiting = false;
     // Read back from the server's archive, not just arrived.
     bool archived = false;
 };
@@ -47,6 +49,8 @@ signals:
     void typingChanged(const QString& peer, bool typing);
     // The peer's client confirmed the message.
     void delivered(const QString& peer, const QString& id);
+    // A message that waited for the connection went out.
+    void sentOut(const QString& peer, const QString& id);
 };
 
 }  // namespace Chats

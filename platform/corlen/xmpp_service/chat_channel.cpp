@@ -91,6 +91,7 @@ ChatMessage ChatChannel::send(const QString& peer, const QString& text) {
     sent.time = QDateTime::currentDateTimeUtc();
     m_Waiting->append(message);
     flush();
+    sent.waiting = !m_Waiting->isEmpty() && m_Waiting->last().id() == sent.id;
     return sent;
 }
 
@@ -116,7 +117,8 @@ void ChatChannel::flush() {
     if (m_Connection.state() != Connection::State::Connected) return;
     while (!m_Waiting->isEmpty()) {
         if (!m_Connection.client()->sendPacket(m_Waiting->first())) return;
-        m_Waiting->removeFirst();
+        const QXmppMessage sent = m_Waiting->takeFirst();
+        emit sentOut(sent.to(), sent.id());
     }
 }
 

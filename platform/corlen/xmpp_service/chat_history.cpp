@@ -17,9 +17,12 @@ namespace XmppService {
 
 namespace {
 
-// A conversation file is never larger than its kept messages can make it
-// (six bytes a character at most, and room for each message's fields).
-constexpr qint64 kMaxFileBytes = qint64(ChatHistory::kMaxKeptChars) * 6 + qint64(ChatHistory::kMaxKept) * 512;
+// The whole conversation written at once is never larger than its kept
+// messages can make it (six bytes a character at most, and room for each
+// message's fields); the lines added since take as much again at most.
+constexpr qint64 kMaxSnapshotBytes = qint64(ChatHistory::kMaxKeptChars) * 6 + qint64(ChatHistory::kMaxKept) * 512;
+constexpr qint64 kMaxFileBytes = 2 * kMaxSnapshotBytes;
+const QString kReceipt = QStringLiteral("receipt");
 
 // The oldest messages go until the newest fit the store's bounds.
 void trim(QList<ChatMessage>& messages) {
@@ -38,6 +41,30 @@ QJsonObject toJson(const ChatMessage& message) {
                        {QStringLiteral("time"), message.time.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("delivered"), message.delivered}};
 }
+
+std::optional<ChatMessage> messageFrom(const QJsonObject& entry, const QString& peer) {
+    ChatMessage message;
+    message.id = entry.value(QStringLiteral("id")).toString();
+    message.peer = peer;
+    message.outgoing = entry.value(QStringLiteral("outgoing")).toBool();
+    message.text = entry.value(QStringLiteral("text")).toString();
+    message.time = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs).toUTC();
+    message.delivered = entry.value(QStringLiteral("delivered")).toBool();
+    // What this store never writes is left out.
+    if (message.text.isEmpty() || message.text.size() > ChatChannel::kMaxBodyChars || !message.time.isValid() ||
+        message.time.date().year() < 1 || message.time.date().year() > 9999)
+        return std::nullopt;
+    return message;
+}
+
+// The outgoing message of that id, newest first.
+ChatMessage* sentWithId(QList<ChatMessage>& messages, const QString& id) {
+    for (int row = messages.size() - 1; row >= 0; --row)
+        if (messages.at(row).id == id && messages.at(row).outgoing) return &messages[row];
+    return nullptr;
+}
+
+QByteArray lineOf(const QJsonObject& entry) { return QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n'; }
 
 }  // namespace
 
@@ -69,26 +96,21 @@ bool ChatHistory::append(const ChatMessage& message) {
     QList<ChatMessage>& messages = conversation(message.peer);
     messages.append(message);
     trim(messages);
-    write(message.peer);
+    add(message.peer, lineOf(toJson(message)));
     return true;
 }
 
 void ChatHistory::markDelivered(const QString& peer, const QString& id) {
-    QList<ChatMessage>& messages = conversation(peer);
-    for (int row = messages.size() - 1; row >= 0; --row) {
-        if (messages.at(row).id != id || !messages.at(row).outgoing) continue;
-        if (messages.at(row).delivered) return;
-        messages[row].delivered = true;
-        write(peer);
-        return;
-    }
+    ChatMessage* sent = sentWithId(conversation(peer), id);
+    if (!sent || sent->delivered) return;
+    sent->delivered = true;
+    add(peer, lineOf(QJsonObject{{kReceipt, id}}));
 }
 
 QByteArray ChatHistory::encode(const QString& peer, const QList<ChatMessage>& messages) {
     QJsonArray entries;
     for (const ChatMessage& message : messages) entries.append(toJson(message));
-    const QJsonObject root{{QStringLiteral("peer"), peer}, {QStringLiteral("messages"), entries}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return lineOf(QJsonObject{{QStringLiteral("peer"), peer}, {QStringLiteral("messages"), entries}});
 }
 
 std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, const QString& peer, QString* why) {
@@ -96,8 +118,11 @@ std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, co
         if (why) *why = QStringLiteral("too large");
         return std::nullopt;
     }
+    QList<QByteArray> lines = text.split('\n');
+    // A line cut short by a crash while it was added, after the whole.
+    if (lines.size() > 1) lines.removeLast();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(lines.first(), &error);
     const QJsonObject root = document.object();
     if (document.isNull() || !document.isObject()) {
         if (why) *why = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
@@ -108,21 +133,16 @@ std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, co
         return std::nullopt;
     }
     QList<ChatMessage> messages;
-    for (const QJsonValue& value : root.value(QStringLiteral("messages")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        ChatMessage message;
-        message.id = entry.value(QStringLiteral("id")).toString();
-        message.peer = peer;
-        message.outgoing = entry.value(QStringLiteral("outgoing")).toBool();
-        message.text = entry.value(QStringLiteral("text")).toString();
-        message.time = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-        message.delivered = entry.value(QStringLiteral("delivered")).toBool();
-        // What this store never writes is left out.
-        message.time = message.time.toUTC();
-        if (message.text.isEmpty() || message.text.size() > ChatChannel::kMaxBodyChars || !message.time.isValid() ||
-            message.time.date().year() < 1 || message.time.date().year() > 9999)
-            continue;
-        messages.append(message);
+    for (const QJsonValue& value : root.value(QStringLiteral("messages")).toArray())
+        if (const std::optional<ChatMessage> message = messageFrom(value.toObject(), peer)) messages.append(*message);
+    // The messages and receipts added since, a line each.
+    for (int at = 1; at < lines.size(); ++at) {
+        const QJsonObject entry = QJsonDocument::fromJson(lines.at(at)).object();
+        if (entry.contains(kReceipt)) {
+            if (ChatMessage* sent = sentWithId(messages, entry.value(kReceipt).toString())) sent->delivered = true;
+        } else if (const std::optional<ChatMessage> message = messageFrom(entry, peer)) {
+            messages.append(*message);
+        }
     }
     trim(messages);
     return messages;
@@ -134,9 +154,15 @@ QList<ChatMessage> ChatHistory::read(const QString& peer) {
     if (!file.exists()) return {};
     QString why = QStringLiteral("it cannot be opened");
     std::optional<QList<ChatMessage>> messages;
-    if (file.open(QIODevice::ReadOnly)) messages = decode(file.read(kMaxFileBytes + 1), peer, &why);
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly)) text = file.read(kMaxFileBytes + 1);
+    if (file.isOpen()) messages = decode(text, peer, &why);
     file.close();
-    if (messages) return *messages;
+    if (messages) {
+        // A file without a whole last line is written whole at the next change.
+        if (text.endsWith('\n')) m_Added.insert(peer, {int(text.count('\n')) - 1, text.size()});
+        return *messages;
+    }
     const QString aside =
         file.fileName() + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentMSecsSinceEpoch());
     OVRA_WARN << "The chat history " << file.fileName() << " cannot be read (" << why << "); it is kept as "
@@ -155,11 +181,36 @@ void ChatHistory::write(const QString& peer) {
     }
     QFile::setPermissions(m_Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(fileOf(key));
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(key, m_Loaded.value(key))) < 0 ||
-        !file.commit())
+    const QByteArray text = encode(key, m_Loaded.value(key));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
         OVRA_WARN << "Cannot write the chat history " << file.fileName() << ": " << file.errorString();
-    else
-        QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_Added.remove(key);
+        return;
+    }
+    QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_Added.insert(key, {0, text.size()});
+}
+
+void ChatHistory::add(const QString& peer, const QByteArray& line) {
+    if (m_Folder.isEmpty()) return;
+    const QString key = peer.toLower();
+    const auto added = m_Added.constFind(key);
+    // A new file, or enough lines added that the whole is written again:
+    // each message costs one line, and a whole write for every kMaxKept.
+    if (added == m_Added.constEnd() || added->lines >= kMaxKept || added->bytes + line.size() > kMaxFileBytes) {
+        write(key);
+        return;
+    }
+    QFile file(fileOf(key));
+    // One write of a whole line: a crash leaves the file as it was or with
+    // a cut last line, which a reader passes over.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size()) {
+        OVRA_WARN << "Cannot add to the chat history " << file.fileName() << ": " << file.errorString();
+        file.close();
+        write(key);
+        return;
+    }
+    m_Added.insert(key, {added->lines + 1, added->bytes + line.size()});
 }
 
 }  // namespace XmppService

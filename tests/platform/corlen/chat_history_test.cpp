@@ -87,6 +87,49 @@ TEST(ChatHistory, TheNewestMessagesAreKeptWithinTheBounds) {
     EXPECT_EQ(kept.last().text, QString::number(ChatHistory::kMaxKept + 4));
 }
 
+// Ten thousand messages at once, as a contact's burst: each costs a line
+// of the file, and the file stays within the bounds.
+TEST(ChatHistory, ABurstIsKeptNewestLastWithinTheBounds) {
+    QTemporaryDir folder;
+    ChatHistory history(folder.path());
+    constexpr int kBurst = 10000;
+    for (int n = 0; n < kBurst; ++n) ASSERT_TRUE(history.append(message(QString::number(n), false, QString::number(n))));
+    history.markDelivered(kBob, QStringLiteral("none"));
+    const QList<ChatMessage> kept = ChatHistory(folder.path()).messages(kBob);
+    ASSERT_EQ(kept.size(), ChatHistory::kMaxKept);
+    EXPECT_EQ(kept.first().text, QString::number(kBurst - ChatHistory::kMaxKept));
+    EXPECT_EQ(kept.last().text, QString::number(kBurst - 1));
+    EXPECT_EQ(history.messages(kBob).size(), ChatHistory::kMaxKept);
+}
+
+// A crash while a line was added leaves it cut short: the reader passes
+// over it, and the next change writes on from what was read.
+TEST(ChatHistory, ALineCutShortByACrashIsPassedOver) {
+    QTemporaryDir folder;
+    {
+        ChatHistory history(folder.path());
+        ASSERT_TRUE(history.append(message("1", true, "Hello")));
+        ASSERT_TRUE(history.append(message("2", true, "Are you there?")));
+        history.markDelivered(kBob, "1");
+    }
+    QFile file(ChatHistory(folder.path()).fileOf(kBob));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(R"({"id":"3","outgoing":false,"text":"Ye)");
+    file.close();
+    ChatHistory history(folder.path());
+    const QList<ChatMessage> read = history.messages(kBob);
+    EXPECT_EQ(texts(read), (QStringList{"Hello", "Are you there?"}));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_TRUE(read.at(0).delivered);
+    EXPECT_FALSE(read.at(1).delivered);
+    EXPECT_TRUE(history.append(message("4", false, "Yes")));
+    history.markDelivered(kBob, "2");
+    const QList<ChatMessage> again = ChatHistory(folder.path()).messages(kBob);
+    EXPECT_EQ(texts(again), (QStringList{"Hello", "Are you there?", "Yes"}));
+    ASSERT_EQ(again.size(), 3);
+    EXPECT_TRUE(again.at(1).delivered);
+}
+
 struct Unreadable {
     const char* name;
     QByteArray content;

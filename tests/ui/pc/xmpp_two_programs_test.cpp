@@ -19,7 +19,18 @@ namespace {
 
 using TestSupport::spinUntil;
 
-class XmppTwoProgramsTest : public PondrelTest::TwoXmppPrograms {};
+class XmppTwoProgramsTest : public PondrelTest::TwoXmppPrograms {
+protected:
+    // Both signed in, Alice opens Bob's chat from his row.
+    void openBobsChat(PondrelTest::OpenChat& chat) {
+        ASSERT_NO_FATAL_FAILURE(startBob());
+        ASSERT_NO_FATAL_FAILURE(signInAlice());
+        ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+        chat = PondrelTest::waitForOpenChat();
+        ASSERT_TRUE(chat.input) << "no chat window with an open message field";
+    }
+};
 
 // Bob picks Busy in his program's availability menu; Alice's contact list
 // draws his new icon within a second.
@@ -47,14 +58,10 @@ TEST_F(XmppTwoProgramsTest, BobsAvailabilityReachesAlicesContactList) {
 // program raises the toast, opens the chat from it and answers, and Alice
 // sees him typing and then his answer.
 TEST_F(XmppTwoProgramsTest, AliceWritesBobReadsFromTheToastAndAnswers) {
-    ASSERT_NO_FATAL_FAILURE(startBob());
-    ASSERT_NO_FATAL_FAILURE(signInAlice());
-    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
-    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
-    const PondrelTest::OpenChat chat = PondrelTest::waitForOpenChat();
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(openBobsChat(chat));
     QML::CommunicationsWindow* window = chat.window;
     QQuickItem* input = chat.input;
-    ASSERT_TRUE(input) << "no chat window with an open message field";
     ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Hello Bob")));
     QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
     EXPECT_TRUE(spinUntil([&] { return input->property("text").toString().isEmpty(); }));
@@ -76,6 +83,45 @@ TEST_F(XmppTwoProgramsTest, AliceWritesBobReadsFromTheToastAndAnswers) {
     QPointer<QML::CommunicationsWindow> closing(window);
     app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     EXPECT_TRUE(spinUntil([&] { return app().getClient()->getSession() == nullptr && (!closing || !closing->isVisible()); }, 15000));
+}
+
+// The chat service goes down with Bob's chat open: Alice's window says why
+// her message waits, keeps what she types and shows it waiting; once the
+// server is back it goes out, the mark goes, and Bob's program shows it.
+TEST_F(XmppTwoProgramsTest, WhatAliceWritesWhileTheServiceIsDownWaitsAndGoesOut) {
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(openBobsChat(chat));
+    QML::CommunicationsWindow* window = chat.window;
+    QQuickItem* input = chat.input;
+    // Looked up each time: the window may make its lines again.
+    const auto waitsShown = [window] {
+        QQuickItem* waits = PondrelTest::findItem(window->contentItem(), "sendingWaitsLine");
+        return waits && waits->isVisible();
+    };
+    EXPECT_FALSE(waitsShown());
+
+    ASSERT_TRUE(m_Server.prosody().stop());
+    ASSERT_TRUE(spinUntil(waitsShown, 20000));
+    const QString text = QStringLiteral("Written while down");
+    ASSERT_TRUE(PondrelTest::typeText(window, input, text));
+    EXPECT_EQ(input->property("text").toString(), text);
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return input->property("text").toString().isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return windowShowing(text) == window; }));
+    QQuickItem* note = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        note = PondrelTest::findItem(window->contentItem(), "waitingNote");
+        return note && note->isVisible();
+    }));
+    saveScreenshot(window, "xmpp_two_programs_alice_waiting.png");
+
+    ASSERT_TRUE(m_Server.prosody().restart()) << m_Server.prosody().error().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return !waitsShown(); }, 30000));
+    EXPECT_TRUE(spinUntil([&] { return note && !note->isVisible(); }, 30000));
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("toast ") + text, 40000)) << m_BobsProgram.transcript().toStdString();
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("shows ") + text)) << m_BobsProgram.transcript().toStdString();
+    saveScreenshot(window, "xmpp_two_programs_alice_sent.png");
+    EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ Data::Message::Data rowOf(const ChatMessage& message, const QString& ownJid) {
     row.timeStamp = message.time;
     row.text = message.text;
     row.sender = message.outgoing ? ownJid : message.peer;
+    row.id = message.id;
+    row.waiting = message.waiting;
     return row;
 }
 
@@ -71,6 +73,8 @@ void OneToOneChat::show(const ChatMessage& message) {
 void OneToOneChat::peerTyping(bool typing) { emit typersChanged(typing ? QStringList{m_Peer} : QStringList()); }
 
 void OneToOneChat::markDelivered(const QString& id) { m_History.markDelivered(m_Peer, id); }
+
+void OneToOneChat::markSent(const QString& id) { m_Model->markSent(id); }
 
 }  // namespace Xmpp
 }  // namespace Sessions

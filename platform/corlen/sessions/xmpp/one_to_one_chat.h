@@ -29,6 +29,8 @@ public:
     void take(const Corlen::XmppService::ChatMessage& message);
     void peerTyping(bool typing);
     void markDelivered(const QString& id);
+    // The message that waited for the connection went out.
+    void markSent(const QString& id);
 
 public slots:
     void sendMessage(const QString& text) override;

@@ -373,6 +373,19 @@ TEST_F(WarningBannerTest, AnOfflineContactIsNamedAsTheChatCanDeliver) {
     EXPECT_EQ(line->property("textFormat").toInt(), 0);  // Text.PlainText
 }
 
+// A chat that keeps what is sent while the chat service is down says so,
+// in place of the offline line, with or without the indicator.
+TEST_F(WarningBannerTest, AChatThatKeepsMessagesSaysTheyWaitWhileTheServiceIsDown) {
+    const QStringList waits{"Chat is unavailable. Messages you send wait and go out when the connection is back."};
+    chat()->setOfflineMessagesSupported(true);
+    offlineAnn();
+    EXPECT_EQ(lines(), waits);
+    m_Config.setValue(Config::OfflineMessageIndicatorEnabled, true);
+    EXPECT_EQ(lines(), waits);
+    xmppConnected();
+    EXPECT_EQ(lines(), QStringList{"Ann is offline. The messages are delivered when Ann comes online."});
+}
+
 TEST_F(WarningBannerTest, WithoutTheIndicatorOrOnlineNoOfflineLine) {
     chat();
     offlineAnn();

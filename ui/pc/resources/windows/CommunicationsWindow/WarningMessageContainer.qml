@@ -20,6 +20,10 @@ Rectangle {
                                            && contact !== null && contact.presence !== null
                                            && contact.presence !== undefined && !contact.presence.online
                                            && config !== null && config.offlineMsgIndicatorEnabled
+    // What the user sends waits for the chat service.
+    readonly property bool sendingWaits: session !== null && !session.isGroup && chat !== null
+                                         && chat.offlineMessagesSupported && rootWindow !== null
+                                         && !rootWindow.xmppConnected
     readonly property string contactName: contact ? contact.name : ""
     readonly property string offlineText: {
         if (!rootWindow || !rootWindow.xmppConnected)
@@ -55,7 +59,7 @@ Rectangle {
 
     // From the conditions, not from the lines' height: a hidden banner's
     // lines are hidden too, and would keep it so.
-    readonly property bool shown: contactOffline || !roomExists || myRoomAudioMissing || shareError.length > 0
+    readonly property bool shown: contactOffline || sendingWaits || !roomExists || myRoomAudioMissing || shareError.length > 0
                                   || audioFailed
 
     width: parent ? parent.width : 300
@@ -74,8 +78,17 @@ Rectangle {
         Text {
             objectName: "offlineLine"
             width: parent.width
-            visible: banner.contactOffline
+            visible: banner.contactOffline && !banner.sendingWaits
             text: banner.offlineText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: vorqStyle.darkText
+        }
+        Text {
+            objectName: "sendingWaitsLine"
+            width: parent.width
+            visible: banner.sendingWaits
+            text: qsTr("Chat is unavailable. Messages you send wait and go out when the connection is back.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: vorqStyle.darkText

@@ -32,8 +32,11 @@ Item {
     KU.ProvidedAction { id: providedFileTransfer; provider: actionsProvider; actionId: 10 }
     readonly property QtObject chatAction: providedChat.action
     readonly property QtObject fileTransferAction: providedFileTransfer.action
-    readonly property bool inputEnabled: visible && chatAction !== null && chatAction.runnable
-                                         && rootWindow.xmppConnected && chat !== null && !chat.roomNotExistent
+    // A one-to-one chat keeps what is sent while the chat service is down
+    // and sends it once the service is back.
+    readonly property bool inputEnabled: visible && chatAction !== null && chatAction.runnable && chat !== null
+                                         && (rootWindow.xmppConnected || chat.offlineMessagesSupported)
+                                         && !chat.roomNotExistent
                                          && (!chat.isBroadcast || chat.allowBroadcastReply)
     readonly property string typingText: sourceModel ? sourceModel.typingNotification : ""
     readonly property bool unreadNoticeShown: !messages.lockedToBottom && sourceModel !== null

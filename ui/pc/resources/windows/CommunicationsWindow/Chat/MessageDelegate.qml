@@ -6,7 +6,7 @@ import Kelvane 2.0
 Item {
     id: message
     width: parent ? parent.width : 0
-    height: text.height + 6
+    height: text.height + 6 + (waitingNote.visible ? waitingNote.height : 0)
     readonly property bool info: model.itemType === MessageModel.TypeInfoMessage
     readonly property bool selectable: true
     readonly property int textLength: text.length
@@ -55,6 +55,17 @@ Item {
               ? model.display
               : qsTr("%1 %2").arg(model.sender).arg(qmlHelper.formatTime(model.timestamp)) + "<br>" + model.display
         onLinkActivated: rootWindow.openMessageLink(link)
+    }
+    Text {
+        id: waitingNote
+        objectName: "waitingNote"
+        x: 8
+        anchors.top: text.bottom
+        visible: !message.info && model.waiting === true
+        text: qsTr("Waiting to be sent")
+        color: vorqStyle.mediumText
+        font.italic: true
+        font.family: vorqStyle.fontFamily
     }
     Text {
         id: readMore
