@@ -30,7 +30,9 @@ namespace TestSupport {
 
 namespace {
 
-constexpr int kStopGraceMs = 5000;
+// On a loaded machine a peer (prosody saving its stores) can take several
+// seconds to end on SIGTERM.
+constexpr int kStopGraceMs = 15000;
 
 bool accepts(quint16 port) {
     QTcpSocket probe;
