@@ -81,6 +81,12 @@ QML::CommunicationNotification* NotificationManager::showNotification(
                                      &NotificationManager::closed));
     PONDREL_CONNECT_CHECK(5, connect(window, &QWindow::heightChanged, this,
                                      [this, window] { remember(window); }));
+    // A toast that grows once laid out (a video call's third button) keeps
+    // its right edge on the screen.
+    PONDREL_CONNECT_CHECK(5, connect(window, &QWindow::widthChanged, this, [window] {
+        if (!isCentered(window))
+            window->setX(Utils::WindowManager::activeScreenRect().right() - 5 - window->width());
+    }));
     remember(window);
     repositionNotifications();
     return window;

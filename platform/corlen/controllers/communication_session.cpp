@@ -3,6 +3,7 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 
 namespace Corlen {
@@ -86,8 +87,15 @@ int CommunicationSession::getConferencingOptions(const CommunicationSession* oth
 
 bool CommunicationSession::canTransferWith(const CommunicationSession* other,
                                            const QString& ownIdentity) const {
-    Q_UNUSED(ownIdentity)
-    return other != this && m_TransferWith.value(other, false);
+    if (!other || other == this) return false;
+    const auto given = m_TransferWith.constFind(other);
+    if (given != m_TransferWith.constEnd()) return given.value();
+    // Two running calls of ours: this one goes to the other's party.
+    const auto running = [](const CommunicationSession& session) {
+        return session.getCall() && session.getCall()->getCallState() != MediaEngine::CallBasePtr::Ended;
+    };
+    return canTransferBySelf(ownIdentity) && other->canTransferBySelf(ownIdentity) && running(*this) &&
+           running(*other);
 }
 
 void CommunicationSession::closeChat() {

@@ -161,7 +161,11 @@ public:
     // The participants addParticipants was called with, "<addresses>|<names>"
     // per call.
     QStringList addedParticipants() const { return m_AddedParticipants; }
-    void setHasAssociatedFirstCall(bool associated) { m_AssociatedFirstCall = associated; }
+    void setHasAssociatedFirstCall(bool associated) {
+        if (associated == m_AssociatedFirstCall) return;
+        m_AssociatedFirstCall = associated;
+        emit hasAssociatedFirstCallChanged();
+    }
     void setTransferBySelf(bool allowed) { m_TransferBySelf = allowed; }
     void setCallRecordMode(CallRecordMode mode) { m_RecordMode = mode; }
     void setState(unsigned int state) { m_State = state; }
@@ -289,10 +293,14 @@ public slots:
         m_CallClassifications << classification;
     }
     // Completes an attended transfer: the first call goes to this one's party.
-    void transferCallToThis() { ++m_TransfersToThis; }
+    void transferCallToThis() {
+        ++m_TransfersToThis;
+        if (auto* first = qobject_cast<CommunicationSession*>(m_TransferAssociated.data())) first->transferCall(QString());
+    }
     // The consultation call of an attended transfer.
     void createSecondCall(const QString& number, bool audioOnly) {
         m_SecondCalls << number + (audioOnly ? QStringLiteral("|audio") : QStringLiteral("|video"));
+        emit secondCallRequested(number, audioOnly);
     }
     // Parks the call at that extension; empty for the user's own.
     void parkCall(const QString& extension) { m_ParkedCalls << extension; }
@@ -329,6 +337,8 @@ signals:
                                Corlen::Contacts::ContactPtr contact);
     // Control face: what transferCall() and setCallTransferAssociatedSession() did.
     void callTransferRequested(const QString& number);
+    // What createSecondCall() asked for: the service places the call.
+    void secondCallRequested(const QString& number, bool audioOnly);
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.

@@ -98,6 +98,32 @@ CommunicationSession* CommsSessionController::getSession(const Corlen::MediaEngi
     return nullptr;
 }
 
+void CommsSessionController::handleCommsCustomActions() {
+    auto* entry = qobject_cast<QAction*>(sender());
+    if (!entry || entry->data().toInt() != Actions::Action::Transfer) return;
+    const QString from = entry->property(getOriginatorKey().toLatin1().constData()).toString();
+    const QString to = entry->property(getDestinationKey().toLatin1().constData()).toString();
+    CommunicationSession* own = nullptr;
+    CommunicationSession* other = nullptr;
+    for (CommunicationSession* session : commsList()) {
+        if (!own && !from.isEmpty() && session->uri() == from) own = session;
+        else if (!other && !to.isEmpty() && session->uri() == to) other = session;
+    }
+    if (!own) return;
+    if (other)
+        handleAction(Actions::Action::Transfer, own, other);
+    else if (!to.isEmpty())
+        own->transferCall(to);
+}
+
+void CommsSessionController::handleAction(int id, CommunicationSession* own, CommunicationSession* other) {
+    if (id != Actions::Action::Transfer || !own || !other || own == other) return;
+    other->setCallTransferAssociatedSession(own, false);
+    own->setCallTransferAssociatedSession(other, true);
+    // No number: own's call goes to the party of other's call.
+    own->transferCall(QString());
+}
+
 bool FtController::isAcceptedFile(const QString& path) const {
     if (!m_Config) return true;
     const QString suffix = QFileInfo(path).suffix();

@@ -152,9 +152,9 @@ public slots:
     // The connector's request to bring a call's session forward; no
     // service of the core answers it yet.
     virtual void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) { Q_UNUSED(call) }
-    // Runs the transfer or conference that the sending entry names; no
-    // service of the core runs one between two sessions yet.
-    virtual void handleCommsCustomActions() {}
+    // Runs the transfer that the sending entry names: to the other session's
+    // call, else to the entry's destination address.
+    virtual void handleCommsCustomActions();
     // Pushes the sending entry's call back to its executive; no service of
     // the core has executives yet.
     virtual void pushCallToExecutive() {}
@@ -163,12 +163,10 @@ public slots:
         emit groupChatRequested(roomJid, type);
     }
 
-    // Transfers or conferences the two sessions (the action id says which);
-    // no service of the core does either between two sessions yet.
+    // Transfers own's call to the party of other's call (the action id
+    // says so); no service of the core conferences two sessions yet.
     Q_INVOKABLE virtual void handleAction(int id, Corlen::Controllers::CommunicationSession* own,
-                                          Corlen::Controllers::CommunicationSession* other) {
-        Q_UNUSED(id) Q_UNUSED(own) Q_UNUSED(other)
-    }
+                                          Corlen::Controllers::CommunicationSession* other);
 
     // The core refuses a group communication of too many.
     void emitGroupCommunicationError(int max, bool existingSession) {

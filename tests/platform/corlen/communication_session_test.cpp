@@ -1,5 +1,6 @@
 // The stand-in's communication session, call, share, chat and contacts as
 // the communication windows read them.
+#include <QAction>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/meshtide/meshtide_controller_base.h"
@@ -103,6 +105,102 @@ TEST(CommunicationSessionTest, AnnouncesItsCallsStateAndVideoStateChanges) {
     session.setCall(nullptr);
     second->setVideoState(CallBasePtr::Established);
     EXPECT_EQ(videoStates.size(), 1);
+}
+
+// Two running calls of the user's own can be handed one to the other's party;
+// a call that ended, a session without a call, or one that may not transfer
+// by itself cannot.
+TEST(CommunicationSessionTest, TransfersWithAnotherOnlyBetweenTwoRunningCallsOfOurs) {
+    using Corlen::MediaEngine::CallBasePtr;
+    struct Case {
+        const char* name;
+        bool otherHasCall;
+        CallBasePtr::CallState otherState;
+        bool otherTransfers;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"both running", true, CallBasePtr::HeldLocal, true, true},
+        {"other ended", true, CallBasePtr::Ended, true, false},
+        {"other without a call", false, CallBasePtr::Active, true, false},
+        {"other not ours", true, CallBasePtr::Active, false, false},
+    };
+    for (const Case& c : cases) {
+        CommunicationSession own;
+        CommunicationSession other;
+        auto* ownCall = new TestSupport::RecordingCall(&own);
+        ownCall->setCallState(CallBasePtr::Active);
+        own.setCall(ownCall);
+        own.setTransferBySelf(true);
+        if (c.otherHasCall) {
+            auto* otherCall = new TestSupport::RecordingCall(&other);
+            otherCall->setCallState(c.otherState);
+            other.setCall(otherCall);
+        }
+        other.setTransferBySelf(c.otherTransfers);
+        EXPECT_EQ(own.canTransferWith(&other, QString()), c.allowed) << c.name;
+        EXPECT_FALSE(own.canTransferWith(&own, QString())) << c.name;
+    }
+}
+
+// The consultation call's "Transfer" hands the first call on to its party:
+// the first asks for a transfer with no number.
+TEST(CommunicationSessionTest, TransferToThisHandsTheAssociatedFirstCallOn) {
+    CommunicationSession first;
+    CommunicationSession second;
+    QSignalSpy firsts(&first, &CommunicationSession::callTransferRequested);
+    QSignalSpy seconds(&second, &CommunicationSession::callTransferRequested);
+    QSignalSpy marked(&second, &CommunicationSession::hasAssociatedFirstCallChanged);
+    first.setCallTransferAssociatedSession(&second, true);
+    second.setCallTransferAssociatedSession(&first, false);
+    second.setHasAssociatedFirstCall(true);
+    second.setHasAssociatedFirstCall(true);
+    EXPECT_EQ(marked.size(), 1);
+
+    second.transferCallToThis();
+    ASSERT_EQ(firsts.size(), 1);
+    EXPECT_EQ(firsts.at(0).at(0).toString(), QString());
+    EXPECT_TRUE(seconds.isEmpty());
+    QSignalSpy asked(&first, &CommunicationSession::secondCallRequested);
+    first.createSecondCall(QStringLiteral("2003"), true);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).at(0).toString(), QStringLiteral("2003"));
+    EXPECT_TRUE(asked.at(0).at(1).toBool());
+}
+
+// The menus' transfer entry of another call pairs the two sessions and hands
+// the window's call to the other's party; one naming an address without a
+// session transfers to the address; a conference entry does nothing here.
+TEST(CommsSessionControllerTest, ATransferEntryHandsTheCallToTheOtherCallOrTheAddress) {
+    Corlen::Controllers::CommsSessionController controller;
+    auto* own = new CommunicationSession(&controller);
+    auto* other = new CommunicationSession(&controller);
+    own->setUri(QStringLiteral("sip:2002@example.test"));
+    other->setUri(QStringLiteral("sip:2003@example.test"));
+    controller.announceSession(own, false);
+    controller.announceSession(other, false);
+    QSignalSpy transfers(own, &CommunicationSession::callTransferRequested);
+    QSignalSpy others(other, &CommunicationSession::callTransferRequested);
+    const auto trigger = [&](Corlen::Actions::Action::Id id, const QString& to) {
+        QAction entry;
+        entry.setData(static_cast<int>(id));
+        entry.setProperty(controller.getOriginatorKey().toLatin1().constData(), own->uri());
+        entry.setProperty(controller.getDestinationKey().toLatin1().constData(), to);
+        QObject::connect(&entry, SIGNAL(triggered()), &controller, SLOT(handleCommsCustomActions()));
+        entry.trigger();
+    };
+
+    trigger(Corlen::Actions::Action::Conference, other->uri());
+    EXPECT_TRUE(transfers.isEmpty());
+    trigger(Corlen::Actions::Action::Transfer, other->uri());
+    ASSERT_EQ(transfers.size(), 1);
+    EXPECT_EQ(transfers.at(0).at(0).toString(), QString());
+    EXPECT_EQ(own->getCallTransferAssociatedSession(), other);
+    EXPECT_EQ(other->getCallTransferAssociatedSession(), own);
+    trigger(Corlen::Actions::Action::Transfer, QStringLiteral("sip:2004@example.test"));
+    ASSERT_EQ(transfers.size(), 2);
+    EXPECT_EQ(transfers.at(1).at(0).toString(), QStringLiteral("sip:2004@example.test"));
+    EXPECT_TRUE(others.isEmpty());
 }
 
 // A typed or pasted sequence goes out as the call's tones, in order;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/corlen/client.h"
@@ -164,15 +165,30 @@ protected:
         }, kCallMs);
         return found && QTest::qWaitForWindowExposed(found) ? found : nullptr;
     }
+    // The footer's transfer button, once it can be clicked, clicked.
+    void clickFootersTransferButton(QML::CommunicationsWindow* window) {
+        QQuickItem* button = nullptr;
+        for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "transferButton"))
+            if (found->property("actionType").toInt() == 3) button = found;
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, kCallMs))
+            << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
+        PondrelTest::clickItem(window, button);
+    }
+    // The user types the number into the window's shown transfer list; the
+    // list returned.
+    QQuickItem* typeIntoTheTransferList(QML::CommunicationsWindow* window, const QString& to) {
+        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
+        EXPECT_TRUE(list && spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
+        QQuickItem* field = list ? PondrelTest::findItem(list, "searchField") : nullptr;
+        EXPECT_TRUE(field);
+        return field && list->isVisible() && PondrelTest::typeText(window, field, to) ? list : nullptr;
+    }
     // The user types the number into the window's transfer list and clicks
     // "Transfer Now".
     void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
-        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
+        QQuickItem* list = typeIntoTheTransferList(window, to);
         ASSERT_TRUE(list);
-        ASSERT_TRUE(spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
-        QQuickItem* field = PondrelTest::findItem(list, "searchField");
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(PondrelTest::typeText(window, field, to));
         QQuickItem* now = PondrelTest::findItem(list, "firstButton");
         ASSERT_TRUE(now);
         ASSERT_TRUE(spinUntil([&] { return now->isVisible() && now->isEnabled(); }, kCallMs))
@@ -201,6 +217,12 @@ protected:
 
 // How Alice comes to a second call while she talks with Bob.
 enum class SecondCall { PlacedFromTheDialPad, AnsweredFromTheToast };
+
+const char* nameOf(SecondCall call) {
+    return call == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad" : "AnsweredFromTheToast";
+}
+// Named so in the cases' listing.
+void PrintTo(SecondCall call, std::ostream* out) { *out << nameOf(call); }
 
 class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
                                 public ::testing::WithParamInterface<SecondCall> {};
@@ -249,10 +271,7 @@ TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(CallsFromTheWindowsProgram, SecondCallHoldsTheFirst,
                          ::testing::Values(SecondCall::PlacedFromTheDialPad, SecondCall::AnsweredFromTheToast),
-                         [](const ::testing::TestParamInfo<SecondCall>& info) {
-                             return info.param == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad"
-                                                                                   : "AnsweredFromTheToast";
-                         });
+                         [](const ::testing::TestParamInfo<SecondCall>& info) { return nameOf(info.param); });
 
 // The entry of the menu with that text (mnemonics left out), or null.
 Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text) {
@@ -261,6 +280,15 @@ Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text
         if (item && QString(item->getText()).remove(QLatin1Char('&')) == text) return item;
     }
     return nullptr;
+}
+
+// The Communication menu's Transfer To of the window's menu bar, or null.
+Utils::Menu::MenuItem* transferToOf(QML::CommunicationsWindow* window) {
+    Utils::Menu::MenuItem* communication =
+        window->getMenuBarHandler()
+            ? entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"))
+            : nullptr;
+    return communication ? entryOf(communication->getMenuModel(), QStringLiteral("Transfer To")) : nullptr;
 }
 
 // The main window's active row of that call, shown; or null.
@@ -297,13 +325,7 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheFooterButton) {
     ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
     QML::CommunicationsWindow* window = windowOf(call);
     ASSERT_TRUE(window);
-    QQuickItem* button = nullptr;
-    for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "transferButton"))
-        if (found->property("actionType").toInt() == 3) button = found;
-    ASSERT_TRUE(button);
-    ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, kCallMs))
-        << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
-    PondrelTest::clickItem(window, button);
+    ASSERT_NO_FATAL_FAILURE(clickFootersTransferButton(window));
     ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
     expectBobTalkingWithCarol(call);
 }
@@ -314,11 +336,8 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
     QPointer<CallBasePtr> call;
     ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
     QML::CommunicationsWindow* window = windowOf(call);
-    ASSERT_TRUE(window && window->getMenuBarHandler());
-    Utils::Menu::MenuItem* communication =
-        entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"));
-    ASSERT_TRUE(communication);
-    Utils::Menu::MenuItem* transferTo = entryOf(communication->getMenuModel(), QStringLiteral("Transfer To"));
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* transferTo = transferToOf(window);
     ASSERT_TRUE(transferTo);
     Utils::Menu::MenuItem* entry = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -330,6 +349,44 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
     entry->trigger();
     ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
     expectBobTalkingWithCarol(call);
+}
+
+// Alice talks with Bob, then with Carol (Bob waits on hold); in Bob's call
+// window she chooses Communication, Transfer To and Carol's call: Bob and
+// Carol talk, and Alice's calls are over.
+TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicationMenu) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> withBob;
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
+    QML::CommunicationsWindow* window = windowOf(withBob);
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* transferTo = transferToOf(window);
+    ASSERT_TRUE(transferTo);
+    // The other call's entry: every shown entry but "New".
+    Utils::Menu::MenuItem* carols = nullptr;
+    QStringList shown;
+    ASSERT_TRUE(spinUntil([&] {
+        carols = nullptr;
+        shown.clear();
+        Utils::Menu::MenuModel* menu = transferTo->getMenuModel();
+        for (int i = 0; menu && i < menu->count(); ++i) {
+            Utils::Menu::MenuItem* item = menu->getItemAt(i);
+            if (!item || item->isSeparator() || !item->isVisible()) continue;
+            const QString text = QString(item->getText()).remove(QLatin1Char('&'));
+            shown << text;
+            if (text != QStringLiteral("New") && item->isEnabled()) carols = item;
+        }
+        return transferTo->isEnabled() && carols;
+    }, kCallMs)) << "Transfer To " << (transferTo->isEnabled() ? "enabled" : "greyed") << " with "
+                 << shown.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shown.size(), 2) << shown.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(QString(carols->getText()).contains(number(2))) << carols->getText().toStdString();
+    carols->trigger();
+
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
 }
 
 // Alice talks with Bob, then with Carol (Bob waits on hold); she drags
@@ -353,6 +410,45 @@ TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) 
     dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(bobsRow), middleOnScreen(carolsRow));
     ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
     EXPECT_EQ(boxes().last().title, QStringLiteral("Transfer"));
+
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+}
+
+// With transfers that talk first, Alice types Carol's number into the
+// transfer list of her call with Bob and clicks "Attended Audio": Bob waits
+// on hold while she talks with Carol; in Carol's call window she clicks
+// "Transfer": Bob and Carol talk, and Alice's calls are over.
+TEST_F(CallsFromTheWindowsProgram, AttendedTransferFromTheTransferList) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallTransferMode": "talk-first")"));
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    QML::CommunicationsWindow* bobs = windowOf(withBob);
+    ASSERT_TRUE(bobs);
+    ASSERT_NO_FATAL_FAILURE(clickFootersTransferButton(bobs));
+    QQuickItem* list = typeIntoTheTransferList(bobs, number(2));
+    ASSERT_TRUE(list);
+    QQuickItem* attended = PondrelTest::findItem(list, "attendedAudioButton");
+    ASSERT_TRUE(attended);
+    ASSERT_TRUE(spinUntil([&] { return attended->isVisible() && attended->isEnabled(); }, kCallMs))
+        << "Attended Audio " << (attended->isVisible() ? "disabled" : "hidden");
+    save(bobs, "attended_transfer_list_alice.png");
+    PondrelTest::clickItem(bobs, attended);
+
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    QPointer<CallBasePtr> withCarol = callWith(2);
+    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
+    EXPECT_FALSE(attended->isEnabled()) << "a second consultation offered";
+    QML::CommunicationsWindow* carols = windowOf(withCarol);
+    ASSERT_TRUE(carols);
+    QQuickItem* transfer = PondrelTest::findItem(carols->contentItem(), "transferCompletionButton");
+    ASSERT_TRUE(transfer);
+    ASSERT_TRUE(spinUntil([&] { return transfer->isVisible() && transfer->isEnabled(); }, kCallMs))
+        << "no \"Transfer\" in Carol's call window";
+    save(carols, "attended_transfer_completion_alice.png");
+    PondrelTest::clickItem(carols, transfer);
 
     EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
     EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);

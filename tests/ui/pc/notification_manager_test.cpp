@@ -81,6 +81,15 @@ TEST_F(NotificationManagerTest, CallsSitBelowChatsInTheCornerStack) {
     EXPECT_TRUE(call->isVisible());
 }
 
+TEST_F(NotificationManagerTest, AToastThatGrowsKeepsItsRightEdgeOnTheScreen) {
+    auto* call = show(&m_First, CommunicationNotification::CallNotification, 80);
+    ASSERT_TRUE(call);
+    const int y = call->y();
+    call->resize(380, 80);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return call->position() == QPoint(1919 - 5 - 380, y); }))
+        << call->x() << "," << call->y() << " " << call->width();
+}
+
 TEST_F(NotificationManagerTest, TheNewerCallIsLowest) {
     auto* older = show(&m_First, CommunicationNotification::CallNotification, 80);
     auto* newer = show(&m_Second, CommunicationNotification::CallNotification, 80);

@@ -198,6 +198,10 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowTheRowCallsBackAndADeletedRo
     EXPECT_TRUE(missedColour.red() > 180 && missedColour.green() < 90) << qPrintable(missedColour.name());
     EXPECT_EQ(findItem(row, "historyAddress")->property("text").toString(),
               QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
+    // The address line is drawn whole, within its row.
+    QQuickItem* address = findItem(row, "historyAddress");
+    const QRectF addressArea = address->mapRectToItem(row, QRectF(0, 0, address->width(), address->height()));
+    EXPECT_LE(addressArea.bottom(), row->height()) << "the address line ends at " << addressArea.bottom();
     EXPECT_TRUE(findItem(row, "historyStatus")->property("source").toString().contains("history_missed"))
         << qPrintable(findItem(row, "historyStatus")->property("source").toString());
     EXPECT_FALSE(findItem(main->contentItem(), "historyEmptyText")->isVisible());

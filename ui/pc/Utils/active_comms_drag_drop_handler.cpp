@@ -238,11 +238,9 @@ void ActiveCommsDragDropHandler::transferButtonClicked(const QString& ids) {
     if (parts.size() < 2) return;
     CommunicationSession* target = getSessionByContact(parts.at(0));
     CommunicationSession* dragged = getSessionByContact(parts.at(1));
-    if (!target || !dragged) return;
-    target->setCallTransferAssociatedSession(dragged, false);
-    dragged->setCallTransferAssociatedSession(target, true);
     // The dragged call goes to the party of the target call.
-    dragged->transferCall(QString());
+    if (target && dragged && m_CommsSessionController)
+        m_CommsSessionController->handleAction(Corlen::Actions::Action::Transfer, dragged, target);
 }
 
 void ActiveCommsDragDropHandler::conferenceButtonClicked(const QString& ids) {

@@ -446,6 +446,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     MediaEngine::CallControllerBase* controller = m_Session->getCallController();
     auto* communication = new Controllers::CommunicationSession(comms);
     communication->setCall(call);
+    // The menus' transfer entries name their sessions by it.
+    communication->setUri(UTQS(call->getRemoteUri(), false));
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
     // The call itself (its button ends it while it runs) and video for the
@@ -490,6 +492,15 @@ void SipSession::present(SipCall* call, bool incoming) {
                     call->transfer(m_Calls ? m_Calls->addressFor(number) : number);
                 }
             });
+    // The consultation call of an attended transfer: placing it holds this
+    // one, and its window offers to hand this call to its party.
+    connect(communication, &Controllers::CommunicationSession::secondCallRequested, this,
+            [this, guarded, guardedComms](const QString& number, bool audioOnly) {
+                SipCall* second = m_Calls && guarded ? m_Calls->placeCall(number, !audioOnly) : nullptr;
+                Controllers::CommunicationSession* consultation =
+                    second && guardedComms ? guardedComms->getSession(m_Calls->handleOf(second)) : nullptr;
+                if (consultation) associateForTransfer(*guarded, *consultation);
+            });
     // The windows follow the call's video, and the far end's wish to add it.
     connect(call, &CallBasePtr::videoStateChanged, communication,
             [communication, call] { emit communication->videoStateChanged(call, call->getVideoState()); });
@@ -515,6 +526,19 @@ void SipSession::present(SipCall* call, bool incoming) {
     });
     if (comms) comms->announceSession(communication, incoming);
     if (incoming && controller) emit controller->incomingCall(strongOf(handle));
+}
+
+void SipSession::associateForTransfer(Controllers::CommunicationSession& first,
+                                      Controllers::CommunicationSession& second) {
+    first.setCallTransferAssociatedSession(&second, true);
+    first.setHasAssociatedSecondCall(true);
+    second.setCallTransferAssociatedSession(&first, false);
+    second.setHasAssociatedFirstCall(true);
+    // Without the second call the first may consult again.
+    connect(&second, &QObject::destroyed, &first, [&first] {
+        first.setHasAssociatedSecondCall(false);
+        first.setCallTransferAssociatedSession(nullptr, false);
+    });
 }
 
 // The listed contact with the call's remote address, else a temporary one

@@ -26,6 +26,9 @@ class StackPtr;
 }  // namespace Ovra
 
 namespace Corlen {
+namespace Controllers {
+class CommunicationSession;
+}
 namespace Contacts {
 class IContact;
 }
@@ -140,6 +143,9 @@ private:
     // Shows the call in a communication session of its own, for as long as
     // it runs.
     void present(SipCall* call, bool incoming);
+    // Pairs a call with its consultation call of an attended transfer.
+    static void associateForTransfer(Controllers::CommunicationSession& first,
+                                     Controllers::CommunicationSession& second);
     Corlen::Contacts::IContact* partyOf(const SipCall& call);
     // The running call to the address typed; null when there is none.
     SipCall* runningCallTo(const QString& typed) const;

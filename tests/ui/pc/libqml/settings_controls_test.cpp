@@ -366,11 +366,15 @@ TEST_F(SettingsControlsTest, ASwitchWithColumnHasChildrenOnlyWhileOn) {
     QQuickItem* switched = item("switchedColumn");
     ASSERT_TRUE(switched);
     EXPECT_EQ(controlOf(switched), nullptr);
+    EXPECT_EQ(switched->height(), 0);
     forwarding->setOn(true);
     ASSERT_NE(controlOf(switched), nullptr);
     EXPECT_EQ(loadersOf(controlOf(switched)).size(), 1);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return switched->height() > 0; }));
     forwarding->setOn(false);
     EXPECT_EQ(controlOf(switched), nullptr);
+    // No gap is left where the children were.
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return switched->height() == 0; })) << switched->height();
 }
 
 TEST_F(SettingsControlsTest, ARadioButtonWithAFieldEnablesAndFocusesItWhileChosen) {

@@ -147,9 +147,13 @@ ListView {
             anchors.right: status.left
             anchors.rightMargin: 4
             anchors.top: parent.top
-            anchors.topMargin: 4
+            anchors.topMargin: 2
+            // Three lines in the row's 49 pixels: each as high as its font
+            // needs, no more.
             Text {
                 objectName: "historyTitle"
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 17
                 width: parent.width
                 // Names come from the network: never markup.
                 textFormat: Text.PlainText
@@ -165,6 +169,8 @@ ListView {
                 spacing: 4
                 Text {
                     objectName: "historyTime"
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: 14
                     text: qmlHelper.formatHistoryEntryTime(model.timestamp)
                     color: row.selected ? vorqStyle.listSecondLineActiveText : vorqStyle.listSecondLineText
                     font.family: vorqStyle.fontFamily
@@ -177,6 +183,8 @@ ListView {
             }
             Text {
                 objectName: "historyAddress"
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 14
                 width: parent.width
                 elide: Text.ElideRight
                 textFormat: Text.PlainText

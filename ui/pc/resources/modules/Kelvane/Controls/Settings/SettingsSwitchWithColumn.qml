@@ -20,6 +20,9 @@ Item {
             objectName: "switchedColumn"
             x: 4
             width: parent.width - 8
+            // Its own: a loader keeps the size of the column it let go,
+            // which would leave a gap below the switch.
+            height: item ? item.implicitHeight : 0
             active: control.settingsItem ? control.settingsItem.on : false
             sourceComponent: SettingsColumn {
                 settingsItem: control.settingsItem
