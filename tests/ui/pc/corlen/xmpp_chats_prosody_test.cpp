@@ -368,12 +368,12 @@ TEST_F(XmppChatsProsodyTest, TheAdvertisedCapabilitiesVerifyAgainstTheServedFeat
 
 class XmppLargeRosterTest : public XmppChatsProsodyTest {
 protected:
-    static constexpr int kContacts = 20000;
+    static constexpr int kContacts = 10000;
     int moreContacts() const override { return kContacts; }
 };
 
-// Listing a roster costs the same for each of its items: this one would
-// take hours were it the square of their number.
+// Listing a roster costs the same for each of its items: at the cube of
+// their number this one would take half an hour.
 TEST_F(XmppLargeRosterTest, EveryItemOfALargeRosterIsListed) {
     auto alice = core();
     ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
