@@ -123,6 +123,10 @@ QNetworkReply* THttpRequestQNetworkHelper::Send() {
         return manager->head(fRequest);
     case THttpRequest::ePost:
         body("posting");
+        // A posted body without a type of its own goes as the form Qt would
+        // name it, said here so that Qt need not warn of every such post.
+        if (!fRequest.header(QNetworkRequest::ContentTypeHeader).isValid())
+            fRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         return withFile ? manager->post(fRequest, &fRequestDataFile) : manager->post(fRequest, fRequestData);
     case THttpRequest::ePut:
         body("putting");

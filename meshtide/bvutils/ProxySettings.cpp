@@ -12,6 +12,8 @@
 #include <QFile>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 bool TProxySettings::fgSkipDirect = false;
 bool TProxySettings::fgSkipAuto = false;
@@ -69,10 +71,13 @@ TProxySettings* TProxySettings::Get(long id) {
 }
 
 void TProxySettings::DeleteAll() {
-    std::map<long, std::unique_ptr<TProxySettings>> instances;
+    // Taken out under the lock, deleted after it. Moved out one by one: gcc
+    // takes a swap of the whole map for a pointer left to a local.
+    std::vector<std::unique_ptr<TProxySettings>> instances;
     {
         TMutexLocker lock(&fgProxySettingsObjectListLock);
-        instances.swap(fgProxySettingsObjectList);
+        for (auto& entry : fgProxySettingsObjectList) instances.push_back(std::move(entry.second));
+        fgProxySettingsObjectList.clear();
     }
 }
 

@@ -120,10 +120,14 @@ bool fmtp::parse(const Bytes& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.Ptr());
     const size_t n = text.Length();
     const size_t start = i;
-    // Without an early exit the scan vectorises; values are rarely broken.
-    bool breaking = false;
-    for (; i < n; ++i) breaking |= isLineBreaking(p[i]);
-    if (breaking || i == start) return false;
+    if (n == start) return false;
+    // The line-breaking bytes are all below 14: the smallest byte, found by
+    // a loop that vectorises, clears most values without a closer look.
+    unsigned char smallest = 0xFF;
+    for (; i < n; ++i) smallest = p[i] < smallest ? p[i] : smallest;
+    if (smallest < 14)
+        for (i = start; i < n; ++i)
+            if (isLineBreaking(p[i])) return false;
     m_Value = Bytes(text.Ptr() + start, static_cast<int>(n - start));
     return true;
 }

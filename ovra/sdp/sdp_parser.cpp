@@ -98,8 +98,11 @@ private:
     }
     // One or more bytes of the class; the text read.
     bool span(unsigned char cls, Bytes* out = nullptr) {
-        const unsigned char* start = m_P;
-        while (is(cls)) ++m_P;
+        const unsigned char* const start = m_P;
+        // A local cursor: the member would be stored back at every byte.
+        const unsigned char* p = start;
+        while (p != m_End && (kClasses.bits[*p] & cls)) ++p;
+        m_P = p;
         if (m_P == start) return false;
         if (out) *out = Bytes(reinterpret_cast<const char*>(start), static_cast<int>(m_P - start));
         return true;

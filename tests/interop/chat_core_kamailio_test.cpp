@@ -170,9 +170,10 @@ TEST_F(ChatsThroughKamailio, AChatOpenedByAFileOfferCarriesMessagesInTheSameWind
         << state.logTail();
     EXPECT_EQ(shown(*alice, bobAor()), QStringList{QStringLiteral("> Thanks, reading it")});
     EXPECT_EQ(chatsWith(*alice, bobAor()).size(), 1);
-    // Declined, the offer ends on both sides; the chat goes on.
+    // Declined, the offer ends on both sides, cancelled and not failed; the
+    // chat goes on.
     alice->row(bobAor())->cancel();
-    EXPECT_TRUE(spinUntil([&] { return bob->row(aliceAor())->getState() == Interop::FTAdapter::SFailed; }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return bob->row(aliceAor())->getState() == Interop::FTAdapter::SCancelled; }, kWaitMs));
     chatOf(*bob, aliceAor())->sendMessage(QStringLiteral("Good"));
     EXPECT_TRUE(spinUntil([&] { return shown(*alice, bobAor()).size() == 2; }, kWaitMs));
 }

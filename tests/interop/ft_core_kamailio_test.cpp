@@ -137,7 +137,8 @@ TEST_F(FilesThroughKamailio, ADeclinedFileEndsBothRowsAndLeavesNothing) {
     ASSERT_TRUE(rows.offered) << state.logTail();
     rows.offered->cancel();
     EXPECT_TRUE(reaches(rows.offered, FTAdapter::SCancelled, 5000));
-    EXPECT_TRUE(reaches(rows.sent, FTAdapter::SFailed, 15000)) << rows.sent->getState();
+    // Turned down, not failed: the sender's row says cancelled.
+    EXPECT_TRUE(reaches(rows.sent, FTAdapter::SCancelled, 15000)) << rows.sent->getState();
     EXPECT_TRUE(entriesOf(bob->downloads.path()).isEmpty());
 }
 
@@ -158,7 +159,7 @@ TEST_F(FilesThroughKamailio, AFileCancelledWhileItIsReadForItsHashIsOfferedToNoO
     EXPECT_EQ(1, bob->rowsWith(aliceAor())->rowCount());
     EXPECT_EQ(FTAdapter::SCancelled, sent->getState());
     next.offered->cancel();
-    EXPECT_TRUE(reaches(next.sent, FTAdapter::SFailed, 15000)) << next.sent->getState();
+    EXPECT_TRUE(reaches(next.sent, FTAdapter::SCancelled, 15000)) << next.sent->getState();
 }
 
 // A file past the receiver's cap is refused as it is offered.
@@ -168,7 +169,7 @@ TEST_F(FilesThroughKamailio, AFilePastTheReceiversCapIsRefusedAtOnce) {
     ASSERT_TRUE(rows.offered) << state.logTail();
     EXPECT_EQ(FTAdapter::SCancelled, rows.offered->getState());
     EXPECT_EQ(5000, rows.offered->getSize());
-    EXPECT_TRUE(reaches(rows.sent, FTAdapter::SFailed, 15000)) << rows.sent->getState();
+    EXPECT_TRUE(reaches(rows.sent, FTAdapter::SCancelled, 15000)) << rows.sent->getState();
     EXPECT_TRUE(entriesOf(bob->downloads.path()).isEmpty());
 }
 

@@ -92,8 +92,15 @@ public:
     QString getName() const;
     // The name the user gave the contact in the list; may be empty.
     QString getListName() const { return m_ListName; }
-    // How a window titles a conversation with the contact.
-    QString getTitleText() const { return m_TitleText; }
+    // How a window titles a conversation with the contact: the title set,
+    // else the display name, the name, or (a caller known by nothing else)
+    // the address.
+    QString getTitleText() const {
+        if (!m_TitleText.isEmpty()) return m_TitleText;
+        if (!m_DisplayName.isEmpty()) return m_DisplayName;
+        const QString name = getName();
+        return name.isEmpty() ? m_CallUri : name;
+    }
     // How a call names the contact; the display name unless set.
     // Whether the contact carries a name of its own for calls.
     bool hasCallDisplayName() const { return !m_CallDisplayName.isEmpty(); }

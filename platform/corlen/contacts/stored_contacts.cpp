@@ -9,6 +9,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contacts/named_group.h"
 #include "platform/corlen/contacts_service/contact_store.h"
 
 OVRA_LOG_SOURCE("corlen/contacts/stored_contacts")
@@ -135,6 +136,19 @@ void StoredContacts::follow(IContact* contact) {
         connect(contact, property.notifySignal(), this, numbersSlot, Qt::UniqueConnection);
     }
     connect(contact, &IContact::groupIdsChanged, this, &StoredContacts::changed, Qt::UniqueConnection);
+    connect(contact, &IContact::groupIDChanged, this, &StoredContacts::groupFieldChanged, Qt::UniqueConnection);
+}
+
+void StoredContacts::groupFieldChanged() {
+    if (auto* contact = qobject_cast<IContact*>(sender())) joinCardGroup(*contact);
+}
+
+void StoredContacts::joinCardGroup(IContact& contact) {
+    // The card's Group field names the group the contact goes into; what
+    // the store reads back is in its groups already.
+    if (m_Reading) return;
+    if (const IGroup* group = groupNamed(*m_Contacts, contact.property("groupID").toString()))
+        contact.joinGroup(group->getId());
 }
 
 void StoredContacts::follow(IGroup* group) {
@@ -153,6 +167,7 @@ void StoredContacts::onContactAdded(IContact& contact) {
     const QString address = callAddressOf(contact);
     if (!address.isEmpty()) contact.setCallUri(address);
     follow(&contact);
+    joinCardGroup(contact);
     changed();
 }
 

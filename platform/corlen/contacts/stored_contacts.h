@@ -26,7 +26,8 @@ class IGroup;
 // at the end). It gives listed contacts their numbers and call addresses
 // and keeps the contact list's rows. A contact with a chat address is
 // stored whole too: the server's roster keeps only its name and groups,
-// and a stored card joins the roster's contact of the same address.
+// and a stored card joins the roster's contact of the same address. The
+// card's Group field puts the contact into the group of that name.
 class StoredContacts : public QObject {
     Q_OBJECT
 public:
@@ -50,12 +51,14 @@ private slots:
     void onGroupRemoved(Corlen::Contacts::GroupPtr group);
     void changed();
     void numbersChanged();
+    void groupFieldChanged();
 
 private:
     void read();
     void follow(IContact* contact);
     void follow(IGroup* group);
     void addReservedGroup();
+    void joinCardGroup(IContact& contact);
     ContactsService::StoredList snapshot() const;
 
     QPointer<Contacts> m_Contacts;

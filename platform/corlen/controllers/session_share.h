@@ -15,14 +15,11 @@ public:
     using QObject::QObject;
 
     bool shareSennaro() const { return m_ShareSennaro; }
-    // Control face.
-    int shareStops() const { return m_ShareStops; }
-    int stops() const { return m_Stops; }
 
 public slots:
     // Pauses the user's share; stop() ends the share.
-    void stopShare() { ++m_ShareStops; }
-    void stop() { ++m_Stops; }
+    virtual void stopShare() = 0;
+    virtual void stop() = 0;
     void setShareSennaro(bool shown) {
         if (shown == m_ShareSennaro) return;
         m_ShareSennaro = shown;
@@ -34,8 +31,6 @@ signals:
 
 private:
     bool m_ShareSennaro = false;
-    int m_ShareStops = 0;
-    int m_Stops = 0;
 };
 
 }  // namespace Controllers

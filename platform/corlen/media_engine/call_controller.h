@@ -38,16 +38,16 @@ public:
     IMediaHandlerVideo* GetMediaHandlerVideo() const { return m_Video; }
     QObject* getInCallCallObject() const;
 
-    // Control face: a call starts (or, with null, the last one ends).
+    // Set by the call service: a call starts (or, with null, the last one ends).
     void setInCallCallObject(CallBasePtr* call);
-    // Control face: the engine runs without audio.
+    // Seam: the engine runs without audio.
     void dropMediaHandlerAudio();
-    // Control face: calls became active or none is left.
+    // Set by the call service: calls became active or none is left.
     void reportActiveCalls(bool active) { emit activeCalls(active); }
 
     // The calls the engine holds, oldest first.
     QList<Call> getCalls() const { return m_Calls; }
-    // Control face: the engine takes up a call or lets it go.
+    // Set by the call service: the engine takes up a call or lets it go.
     void addCall(const Call& call) { m_Calls.append(call); }
     void removeCall(const Call& call) { m_Calls.removeAll(call); }
 

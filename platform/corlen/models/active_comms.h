@@ -68,9 +68,8 @@ class ChatRoomsFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    // Control face: the service moved its rooms to another server.
+    // The chat service's seam: it moved its rooms to another server.
     void emitMucServerChanged(const QString& server) { emit mucServerChanged(server); }
-    int roomFetchCount() const { return m_RoomFetches; }
 
     // What the rooms view asks of a room; the session's rooms carry it out.
     Q_INVOKABLE void joinRoom(const QString& roomJid) { emit joinRequested(roomJid); }
@@ -81,15 +80,14 @@ public:
 
 public slots:
     // Forgets the listed rooms and asks the service for them again.
-    void clearAndFetchRooms() { ++m_RoomFetches; }
+    // The listed rooms come from the chat service as it joins them, so
+    // there is nothing to ask for yet.
+    void clearAndFetchRooms() {}
 
 signals:
     void mucServerChanged(QString server);
     void joinRequested(const QString& roomJid);
     void invitationRequested(const QString& roomJid, const QString& contactIds);
-
-private:
-    int m_RoomFetches = 0;
 };
 
 }  // namespace Models

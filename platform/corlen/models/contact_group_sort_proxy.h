@@ -17,14 +17,8 @@ public:
 
     // Sorts again by the primary sort field the user chose.
     void updatePrimarySortField() {
-        ++m_PrimarySortUpdates;
         invalidate();
     }
-    // Control face.
-    int primarySortUpdateCount() const { return m_PrimarySortUpdates; }
-
-private:
-    int m_PrimarySortUpdates = 0;
 };
 
 }  // namespace Models

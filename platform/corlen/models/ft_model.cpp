@@ -53,7 +53,6 @@ Data::FTAdapter* FTModel::getFt(const QString& id) const {
 }
 
 void FTModel::deleteHistory() {
-    ++m_Deleted;
     beginResetModel();
     for (const QPointer<Data::FTAdapter>& transfer : qAsConst(m_Transfers)) delete transfer;
     m_Transfers.clear();

@@ -22,22 +22,20 @@ public:
 
     // The newest transfer, or null.
     Corlen::Data::FTAdapter* getLastFt() const;
-    void getTransfersFrom(int age) { m_Reloads << age; }
+    // Reloads the transfers from that age of the history; this core keeps
+    // a chat's transfers while it runs, so there is nothing older to load.
+    virtual void getTransfersFrom(int age) { Q_UNUSED(age) }
     Corlen::Data::FTAdapter* getFt(const QString& id) const;
     void deleteHistory();
 
-    // Control face: adds a transfer (taking it) and announces it.
+    // Adds a transfer (taking it) and announces it.
     void addFt(Corlen::Data::FTAdapter* transfer);
-    QList<int> reloads() const { return m_Reloads; }
-    int deleteHistoryCount() const { return m_Deleted; }
 
 signals:
     void newFTAdded(Corlen::Data::FTAdapter* transfer);
 
 private:
     QList<QPointer<Corlen::Data::FTAdapter>> m_Transfers;
-    QList<int> m_Reloads;
-    int m_Deleted = 0;
 };
 
 }  // namespace Models

@@ -18,18 +18,14 @@ public:
     int getType() const { return m_Type; }
     void resetFilter(int type) {
         m_Type = type;
-        ++m_Resets;
         invalidateFilter();
     }
-    // Control face.
-    int resetCount() const { return m_Resets; }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     int m_Type = Call;
-    int m_Resets = 0;
 };
 
 }  // namespace Models

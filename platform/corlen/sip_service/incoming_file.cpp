@@ -147,6 +147,8 @@ void IncomingFile::onCompleted(TransferRef) {
 void IncomingFile::onFailed(TransferRef, Ovra::Filetransfers::FtError) {
     // After completion the close of the session ends it as it should.
     if (isFinished()) return;
+    // An offer that ends before the answer was withdrawn by its sender.
+    if (state() == Offered) return fail(Cancelled, NoReason);
     fail(Failed, PeerFailed);
 }
 

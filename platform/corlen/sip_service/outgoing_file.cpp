@@ -11,6 +11,8 @@
 #include "ovra/sip/ft_msrp/msrp_ft_controller.h"
 #include "ovra/sip/ft_msrp/msrp_ft_outgoing.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/sip_service/file_digest.h"
 
@@ -93,7 +95,19 @@ void OutgoingFile::offer(bool readable, const QByteArray& sha1Hex) {
     if (receiver.isNull() || !m_Transfer->Start(receiver)) {
         OVRA_WARN << "File transfer to " << peer() << " could not start";
         setState(Failed, PeerFailed);
+        return;
     }
+    // The answer that ends the offer tells a decline from a failure; it is
+    // heard before the transfer reports its end.
+    if (!m_Transfer->m_Session.isNull() && !m_Transfer->m_Session->m_Session.isNull())
+        Ovra::Events::Connect(m_Transfer->m_Session->m_Session->closed, this, &OutgoingFile::onSessionClosed);
+}
+
+void OutgoingFile::onSessionClosed(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>,
+                                   Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr> message) {
+    constexpr unsigned short kDecline = 603;
+    if (state() == Offered && !message.isNull() && message->isResponse() && message->StatusCode() == kDecline)
+        m_Declined = true;
 }
 
 void OutgoingFile::cancel() {
@@ -132,6 +146,10 @@ void OutgoingFile::onFailed(TransferRef, Ovra::Filetransfers::FtError) {
     if (!m_Transfer.isNull() && m_Transfer->displayError() == 1) {
         const Ovra::Bytes said = m_Transfer->displayErrorText();
         m_PeerText = QString::fromUtf8(said.Ptr(), static_cast<int>(said.Length()));
+    }
+    if (m_Declined) {
+        setState(Declined);
+        return;
     }
     setState(Failed, PeerFailed);
 }

@@ -23,6 +23,15 @@ class OutgoingTransferPtr;
 }  // namespace Sip
 }  // namespace Ovra
 
+namespace Ovra {
+namespace Sip {
+class MessagePtr;
+namespace Dialogs {
+class SessionPtr;
+}
+}  // namespace Sip
+}  // namespace Ovra
+
 namespace Corlen {
 namespace SipService {
 
@@ -56,6 +65,9 @@ public:
     void onProgress(TransferRef transfer, int32_t percent, int64_t, int64_t);
     void onCompleted(TransferRef transfer);
     void onFailed(TransferRef transfer, Ovra::Filetransfers::FtError error);
+    // The offer's INVITE session ended, with the message that ended it.
+    void onSessionClosed(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> session,
+                         Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr> message);
 
 protected:
     void stalled() override;
@@ -69,6 +81,8 @@ private:
     QFile m_File;
     FileDigest* m_Digest = nullptr;  // a child
     QString m_PeerText;
+    // The receiver turned the offer down (603 Decline).
+    bool m_Declined = false;
 };
 
 }  // namespace SipService

@@ -239,8 +239,7 @@ int main(int argc, char** argv) {
         for (int i = 0; failure.isEmpty() && i < users.size(); ++i) {
             rooms.push_back(std::make_unique<Meshtide::Test::FakeConferenceServer>());
             rooms.back()->setMaxSeconds(kConferenceLifetimeSeconds);
-            if (!rooms.back()->start(QJsonObject{{QStringLiteral("users"), conferenceUsers},
-                                                 {QStringLiteral("roster"), true}}))
+            if (!rooms.back()->start(Meshtide::Test::FakeConferenceServer::roomScenario(conferenceUsers)))
                 failure = QStringLiteral("the conference server did not start");
         }
         if (failure.isEmpty() && !documents.listen()) failure = QStringLiteral("no port for the documents");

@@ -20,6 +20,12 @@ constexpr int kStartMs = 10000;
 
 }  // namespace
 
+QJsonObject FakeConferenceServer::roomScenario(const QJsonObject& users) {
+    return QJsonObject{{QStringLiteral("users"), users},
+                       {QStringLiteral("roster"), true},
+                       {QStringLiteral("gone_after_seconds"), kRoomGoneSeconds}};
+}
+
 FakeConferenceServer::FakeConferenceServer() = default;
 
 FakeConferenceServer::~FakeConferenceServer() { stop(); }

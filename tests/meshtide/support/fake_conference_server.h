@@ -22,6 +22,14 @@ class FakeConferenceServer {
 public:
     using TPredicate = std::function<bool(const QJsonObject& event)>;
 
+    // The scenario of a room the programs meet in (scripts/servers' and the
+    // program cases'): these users with their passwords, the roster, and
+    // a participant whose program ended gone after kRoomGoneSeconds
+    // without a request of it open (a live client always holds its
+    // stream or its next poll).
+    static constexpr double kRoomGoneSeconds = 3.0;
+    static QJsonObject roomScenario(const QJsonObject& users);
+
     FakeConferenceServer();
     ~FakeConferenceServer();
     FakeConferenceServer(const FakeConferenceServer&) = delete;

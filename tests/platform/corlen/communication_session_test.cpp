@@ -105,6 +105,32 @@ TEST(CommunicationSessionTest, AnnouncesItsCallsStateAndVideoStateChanges) {
     EXPECT_EQ(videoStates.size(), 1);
 }
 
+// A typed or pasted sequence goes out as the call's tones, in order;
+// pauses and other characters send nothing.
+TEST(CallTones, ASequenceIsSentAsItsTonesInOrder) {
+    struct SequenceCall : TestSupport::RecordingCall {
+        void appendDTMFSequence(const QString& sequence) override {
+            Corlen::MediaEngine::CallBasePtr::appendDTMFSequence(sequence);
+        }
+    };
+    const struct {
+        const char* typed;
+        QList<int> tones;
+    } cases[] = {
+        {"0123456789", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"*1#", {10, 1, 11}},
+        {"+49,89 12-3#", {4, 9, 8, 9, 1, 2, 3, 11}},
+        {"", {}},
+        {"\xd9\xa3", {}},  // an Arabic-Indic three is no keypad key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SequenceCall call;
+        call.appendDTMFSequence(QString::fromUtf8(c.typed));
+        EXPECT_EQ(call.sentDtmf(), c.tones);
+    }
+}
+
 TEST(CommunicationSessionTest, StateBitsAndCallNumbersAreTheCoresOwn) {
     const QMetaEnum bits = QMetaEnum::fromType<CommunicationSession::SessionState>();
     EXPECT_EQ(bits.keyToValue("Chat"), 1);

@@ -3,6 +3,7 @@
 // (pondrel_peer_program), all signed in to one kamailio. Alice drives her
 // windows; the others' programs say what their windows show.
 #include <QPointer>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QTimer>
 #include <QTest>
@@ -66,10 +67,11 @@ protected:
                                                             std::vector<std::string>{"alice", "2002", "2003"});
         ASSERT_TRUE(m_Kamailio->state.loaded);
         if (features.empty()) {
-            ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+            // Drawn with the program's style, as a user sees it.
+            ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0, nullptr, true));
         } else {
             // The server's sockets live on the program's loop.
-            ASSERT_TRUE(start());
+            ASSERT_TRUE(startWithStyle());
             ASSERT_TRUE(m_Documents.listen());
             m_Documents.serve(QStringLiteral("/alice.json"),
                               QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
@@ -77,7 +79,8 @@ protected:
                                                         m_Kamailio->state.domain + R"("}}, "features": {)" + features + "}}"));
             const auto& alice = m_Kamailio->state.users.at(0);
             ASSERT_NO_FATAL_FAILURE(
-                signInAs(m_Documents.url(QStringLiteral("/alice.json")).toStdString(), alice.first, alice.second));
+                signInAs(m_Documents.url(QStringLiteral("/alice.json")).toStdString(), alice.first, alice.second,
+                         nullptr, true));
         }
         qputenv("DISPLAY", suiteDisplay);
         // No sound card on the suite's display: a tone and a recorder.
@@ -134,6 +137,19 @@ protected:
         ASSERT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
     }
 
+    // Then Alice dials Carol, who answers; Bob waits on hold. The main
+    // window shown in front.
+    void aliceTalksWithCarolWhileBobWaits(QPointer<CallBasePtr>& withBob, QPointer<CallBasePtr>& withCarol) {
+        ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+        withCarol = callWith(2);
+        ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+        ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
+        app().getMainWindow()->showAndActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+    }
     // Alice's shown call window of that call.
     QML::CommunicationsWindow* windowOf(const QPointer<CallBasePtr>& call) {
         QML::CommunicationsWindow* found = nullptr;
@@ -190,7 +206,8 @@ class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
                                 public ::testing::WithParamInterface<SecondCall> {};
 
 TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
-    ASSERT_NO_FATAL_FAILURE(signInAll());
+    // As scripts/servers' documents: the call windows hold calls.
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallHandlingEnabled1": true)"));
     QPointer<CallBasePtr> first;
     ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(first));
 
@@ -212,7 +229,14 @@ TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
     EXPECT_TRUE(runsIn(first, CallBasePtr::HeldLocal)) << (first ? first->getCallState() : -1);
     QML::CommunicationsWindow* held = PondrelTest::callWindowSaying(QStringLiteral("On Hold"));
     EXPECT_TRUE(held) << PondrelTest::callWindowStates().join(QLatin1Char(',')).toStdString();
-    if (held) save(held, "second_call_alice_held.png");
+    if (held) {
+        // Its hold button shows pressed.
+        QQuickItem* hold = PondrelTest::findItem(held->contentItem(), "holdButton");
+        ASSERT_TRUE(hold);
+        EXPECT_TRUE(spinUntil([&] { return hold->isVisible() && hold->property("active").toBool(); }, kCallMs))
+            << "the hold button is " << (hold->isVisible() ? "not pressed" : "hidden");
+        save(held, "second_call_alice_held.png");
+    }
     EXPECT_TRUE(m_Bob.run(QStringLiteral("callstate On Hold"))) << told(m_Bob);
 
     if (GetParam() == SecondCall::PlacedFromTheDialPad) ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
@@ -314,17 +338,9 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
 TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) {
     ASSERT_NO_FATAL_FAILURE(signInAll(true));
     QPointer<CallBasePtr> withBob;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
-    ASSERT_NO_FATAL_FAILURE(
-        PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
-    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
-    QPointer<CallBasePtr> withCarol = callWith(2);
-    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
-    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
-
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
     QML::MainWindow* main = app().getMainWindow();
-    main->showAndActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QQuickItem* bobsRow = nullptr;
     QQuickItem* carolsRow = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -380,6 +396,49 @@ TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAn
     TestSupport::spinFor(1000);
     for (const MessageBoxAnswerer::Seen& seen : boxes().seen())
         EXPECT_NE(seen.title, QStringLiteral("Call Failed")) << seen.text.toStdString();
+}
+
+// Alice talks with Carol while Bob waits on hold: the main window's two
+// active rows name each party and say the call's state; each row's red
+// button ends its call.
+TEST_F(CallsFromTheWindowsProgram, TwoActiveRowsNameTheirCallsAndTheirButtonsEndThem) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> withBob;
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
+    QML::MainWindow* main = app().getMainWindow();
+    const auto shownText = [](QQuickItem* row, const char* name) {
+        QQuickItem* text = row ? PondrelTest::findItem(row, name) : nullptr;
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    };
+    const QRegularExpression timer(QStringLiteral("^\\d\\d:\\d\\d$"));
+    QQuickItem* bobsRow = nullptr;
+    QQuickItem* carolsRow = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        bobsRow = activeRowOf(main, withBob);
+        carolsRow = activeRowOf(main, withCarol);
+        return shownText(bobsRow, "activeTitle") == number(1) && shownText(carolsRow, "activeTitle") == number(2) &&
+               shownText(bobsRow, "activeStatus") == QLatin1String("On Hold") &&
+               timer.match(shownText(carolsRow, "activeStatus")).hasMatch();
+    }, kCallMs)) << "rows: " << shownText(bobsRow, "activeTitle").toStdString() << " "
+                 << shownText(bobsRow, "activeStatus").toStdString() << ", "
+                 << shownText(carolsRow, "activeTitle").toStdString() << " "
+                 << shownText(carolsRow, "activeStatus").toStdString();
+    save(main, "active_rows_alice.png");
+
+    // Carol's row's button ends her call, then Bob's his.
+    for (const auto& ended : {std::make_pair(withCarol, &m_Carol), std::make_pair(withBob, &m_Bob)}) {
+        QQuickItem* row = activeRowOf(main, ended.first);
+        ASSERT_TRUE(row);
+        QQuickItem* hangUp = PondrelTest::findItem(row, "hangUpButton");
+        ASSERT_TRUE(hangUp);
+        ASSERT_TRUE(spinUntil([&] { return hangUp->isVisible() && hangUp->isEnabled(); }, kCallMs))
+            << "the row's hang-up button is " << (hangUp->isVisible() ? "greyed" : "hidden");
+        PondrelTest::clickItem(main, hangUp);
+        EXPECT_TRUE(spinUntil([&] { return !ended.first || ended.first->getCallState() == CallBasePtr::Ended; },
+                              kCallMs));
+        EXPECT_TRUE(ended.second->run(QStringLiteral("nocalls"))) << told(*ended.second);
+    }
 }
 
 // A new user whose account offers call settings: the Incoming Calls

@@ -23,6 +23,8 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -32,6 +34,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/file_digest.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/open_chat.h"
@@ -334,6 +337,65 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, TenFileOffersInARowEachReachTheR
     }
 }
 
+// Bob turns Alice's offer down with Decline; Alice turns down the file he
+// drops on the chat window, and withdraws another one of hers: each row
+// says the transfer was cancelled, none that it failed.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, ADeclinedOrWithdrawnOfferIsToldAsCancelledOnBothSides) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signInBobAndAliceAt(kamailio));
+    const QString bobAor = aorOf(kamailio, 1);
+    const auto offer = [&](const QString& name) {
+        const QString path = QDir(sources.path()).filePath(name);
+        EXPECT_TRUE(PondrelTest::makeFile(path, 30000));
+        return path;
+    };
+    const QString cancelled = QStringLiteral("Transfer cancelled");
+
+    alice->files()->startFileTransfer(alice->chatWith(bobAor), offer(QStringLiteral("declined.bin")));
+    QPointer<QML::CommunicationNotification> toast =
+        PondrelTest::waitForShownWindow<QML::CommunicationNotification>(15000);
+    ASSERT_TRUE(toast);
+    PondrelTest::clickCentre(toast, PondrelTest::findItem(toast->contentItem(), "toastBody"));
+    QPointer<QML::CommunicationsWindow> window = PondrelTest::waitForShownWindow<QML::CommunicationsWindow>(10000);
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window.data()));
+    QQuickItem* root = window->contentItem();
+    QQuickItem* decline = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem* row = PondrelTest::transferRow(root, QStringLiteral("declined.bin"));
+        return (decline = row ? PondrelTest::findItem(row, "declineLink") : nullptr) && decline->isVisible();
+    }, 15000));
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    PondrelTest::clickCentre(window, decline);
+    const auto rowSays = [&](const QString& name) {
+        return PondrelTest::transferStatus(PondrelTest::transferRow(root, name));
+    };
+    EXPECT_TRUE(spinUntil([&] { return rowSays(QStringLiteral("declined.bin")) == cancelled; }, 10000))
+        << rowSays(QStringLiteral("declined.bin")).toStdString();
+    Corlen::Data::FTAdapter* aliceSide = alice->row(bobAor, 0);
+    ASSERT_TRUE(aliceSide);
+    EXPECT_TRUE(spinUntil([&] { return aliceSide->getState() == Corlen::Data::FTAdapter::SCancelled; }, 10000))
+        << aliceSide->getState();
+
+    // Bob's file, turned down by Alice.
+    ASSERT_TRUE(PondrelTest::dropFile(window, offer(QStringLiteral("refused.bin"))));
+    Corlen::Data::FTAdapter* offeredToAlice = alice->row(bobAor, 1);
+    ASSERT_TRUE(offeredToAlice) << kamailio.state.logTail();
+    ASSERT_TRUE(spinUntil([&] { return offeredToAlice->getState() == Corlen::Data::FTAdapter::SAskingUser; }));
+    offeredToAlice->cancel();
+    EXPECT_TRUE(spinUntil([&] { return rowSays(QStringLiteral("refused.bin")) == cancelled; }, 10000))
+        << rowSays(QStringLiteral("refused.bin")).toStdString();
+
+    // Alice's offer, withdrawn before Bob answers.
+    alice->files()->startFileTransfer(alice->chatWith(bobAor), offer(QStringLiteral("withdrawn.bin")));
+    ASSERT_TRUE(spinUntil([&] { return !rowSays(QStringLiteral("withdrawn.bin")).isEmpty(); }, 15000));
+    Corlen::Data::FTAdapter* withdrawn = alice->row(bobAor, 2);
+    ASSERT_TRUE(withdrawn);
+    withdrawn->cancel();
+    EXPECT_TRUE(spinUntil([&] { return rowSays(QStringLiteral("withdrawn.bin")) == cancelled; }, 10000))
+        << rowSays(QStringLiteral("withdrawn.bin")).toStdString();
+    save(window, "chats_offers_cancelled.png");
+}
+
 // Carol's program watches Bob's line. While Alice's file offer waits for
 // Bob's answer, the line stays available; a call of Alice's to Bob then
 // rings on it.
@@ -504,6 +566,32 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancel
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
+}
+
+// With the card's Group field offered, Alice types "Friends" there for a
+// new contact: the list has the group, with the contact in it.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, AGroupTypedOnTheCardIsMadeWithTheContactInIt) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    Corlen::Configuration::Config* config = app().getSessionManager()->getConfig();
+    config->setValue(Corlen::Configuration::Config::ContactCardGroupIdShown, true);
+    config->setValue(Corlen::Configuration::Config::ContactCardGroupIdEditable, true);
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::addThroughNewContact(
+        app().getMainWindow(), {{QStringLiteral("Display Name"), QStringLiteral("Fay Friend")},
+                                {QStringLiteral("First Name"), QStringLiteral("Fay")},
+                                {QStringLiteral("Work Phone"), QStringLiteral("sip:fay@127.0.0.1")},
+                                {QStringLiteral("Group"), QStringLiteral("Friends")}}));
+    QQuickItem* root = app().getMainWindow()->contentItem();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::groupTitles(root).contains(QStringLiteral("Friends (1)")); }))
+        << PondrelTest::groupTitles(root).join(QLatin1String(", ")).toStdString();
+    const Corlen::Contacts::IContact* fay = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (fay = listedContact(QStringLiteral("Fay Friend"))) != nullptr; }));
+    const Corlen::Contacts::IGroup* friends = nullptr;
+    for (const Corlen::Contacts::IGroup* group : app().getSessionManager()->contactsManager()->getGroups())
+        if (group->getName() == QLatin1String("Friends")) friends = group;
+    ASSERT_TRUE(friends);
+    EXPECT_TRUE(fay->getGroupIds().contains(friends->getId()));
+    saveScreenshot(app().getMainWindow(), "chats_card_group.png");
 }
 
 }  // namespace

@@ -29,7 +29,9 @@
 #include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/transfer_rows.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -70,12 +72,7 @@ protected:
         return nullptr;
     }
     // The shown group headers' titles ("Work (1)").
-    QStringList groupTitles() {
-        QStringList titles;
-        for (QQuickItem* header : itemsNamed(app().getMainWindow()->contentItem(), "groupHeader"))
-            if (header->isVisible()) titles << findItem(header, "groupTitle")->property("text").toString();
-        return titles;
-    }
+    QStringList groupTitles() { return PondrelTest::groupTitles(app().getMainWindow()->contentItem()); }
     // Contacts > New Group with its key, the name typed, OK.
     void newGroup(const QString& name) {
         QML::MainWindow* main = app().getMainWindow();
@@ -112,14 +109,8 @@ protected:
         QMimeData data;
         data.setData(QStringLiteral("application/vorq.contact"),
                      findItem(row, "contactDragProxy")->property("dragText").toString().toUtf8());
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &drop);
-        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(PondrelTest::dropAt(
+            main, data, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint()));
     }
     Corlen::Contacts::IContact* listedContact(const QString& name) {
         QQuickItem* row = listedRow(name);

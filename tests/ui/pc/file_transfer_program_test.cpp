@@ -176,16 +176,7 @@ TEST_F(FileTransferProgram, AFileFromAliceArrivesWholeInBobsFolderAndOneHeDropsG
     // Bob drops a file on the chat window: it is offered to Alice.
     const QString dropped = QDir(sources.path()).filePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(makeFile(dropped, 20000));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dropped)});
-    const QPoint at(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(PondrelTest::dropFile(window, dropped));
     FTAdapter* offered = aliceRow(bobAor, 1);
     ASSERT_TRUE(offered) << kamailio.state.logTail();
     EXPECT_EQ(FTAdapter::Incoming, offered->getDirection());

@@ -22,12 +22,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QJsonObject>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlListReference>
@@ -104,9 +106,8 @@ protected:
         ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
         // The program's application first: the servers' sockets live on its loop.
         ASSERT_TRUE(startWithStyle());
-        ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}}},
-            {"roster", true}}));
+        ASSERT_TRUE(m_Server.start(Meshtide::Test::FakeConferenceServer::roomScenario(
+            QJsonObject{{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}})));
         ASSERT_TRUE(m_Documents.listen());
         QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
@@ -903,6 +904,15 @@ protected:
         }
         return {};
     }
+    // The log since it was last cleared holds no error and no failed check.
+    std::string loudLines() const {
+        std::string loud;
+        for (const Ovra::Test::CapturedLine& line : m_Log.lines())
+            if (line.level >= Ovra::Test::LogCapture::error() || line.message.find("failed assertion") != std::string::npos)
+                loud += line.message + " | ";
+        return loud;
+    }
+    bool quietLog() const { return loudLines().empty(); }
     static QString shapeCommand(const QSize& desktop) {
         return QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height());
     }
@@ -942,6 +952,8 @@ TEST_F(CollaborationFromTheWindowsProgram, BobSharesHisScreenAndAliceAndCarolSee
     const QSize desktop = window->screen()->geometry().size();
     EXPECT_TRUE(bob.run(shapeCommand(desktop), 60000)) << qPrintable(bob.transcript());
     EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    // The walk's requests to the conference server go without a warning each.
+    EXPECT_EQ(m_Log.count("content-type missing"), 0u);
     ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
@@ -972,9 +984,13 @@ TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenS
 TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWhenTheControllersProgramEnds) {
     TScreenControl control;
     ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    QElapsedTimer sinceTheEnd;
     ASSERT_TRUE(control.bob.kill());
+    sinceTheEnd.start();
     EXPECT_TRUE(spinUntil([&] { return shownNames(control.window) == QStringList{"Alice Example"}; }, 60000))
         << qPrintable(shownNames(control.window).join(','));
+    // How long he stayed in her list, for the record.
+    RecordProperty("leftHerListAfterMs", int(sinceTheEnd.elapsed()));
     EXPECT_TRUE(spinUntil([&] { return panelText(control.window, "controlText").isEmpty(); }, kWaitMs))
         << qPrintable(panelText(control.window, "controlText"));
     EXPECT_EQ(panelStatus(control.window), QStringLiteral("Now Sharing"));
@@ -1010,6 +1026,9 @@ TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWithTheShare) {
 // and the viewer's window comes back from the share as it was.
 TEST_F(CollaborationFromTheWindowsProgram, TheWindowsNameTheSharerAndTheRoom) {
     ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    // Her room's windows opened without a script's error.
+    EXPECT_EQ(m_Log.count("TypeError"), 0u) << loudLines();
+    EXPECT_EQ(m_Log.count("Unable to assign"), 0u);
     // Her window's Communication menu shows no empty row, and no line
     // where nothing follows.
     const QStringList menu = shownMenu(window, "Communication");
@@ -1102,6 +1121,25 @@ TEST_F(CollaborationFromTheWindowsProgram, TheViewersFirstMoveAfterAllowMovesThe
     ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
 }
 
+// A start the room never answers says so in bob's share controls and
+// stands in the way of nothing: his next start shares.
+TEST_F(CollaborationFromTheWindowsProgram, AStartTheRoomNeverAnswersSaysSoAndBlocksNoLaterShare) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_TRUE(m_Server.control(QJsonObject{{"cmd", "scenario"},
+                                             {"set", QJsonObject{{"unanswered_variables", QJsonArray{"SharingState"}}}}}));
+    ASSERT_TRUE(bob.run("share")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("paneltext startFailureText The room did not let the share start. Please try again.", 60000))
+        << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("panel Not Sharing")) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+
+    ASSERT_TRUE(m_Server.control(
+        QJsonObject{{"cmd", "scenario"}, {"set", QJsonObject{{"unanswered_variables", QJsonArray()}}}}));
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_after_a_stuck_one.png"));
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
 // A plain X program's window names no process: the selector lists it with
 // its picture and icon, Display 1 stands chosen, a second opening shows
 // its preview at once, and the window's share shows its colour to bob.
@@ -1119,6 +1157,7 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
     ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, viewer));
 
     QPointer<QQuickWindow> selector;
+    m_Log.clear();
     ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
     QQuickItem* cell = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -1138,6 +1177,8 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
         return mark && mark->isVisible();
     };
     EXPECT_TRUE(spinUntil(displayMarked, kWaitMs)) << "Display 1 stands not chosen";
+    EXPECT_TRUE(quietLog()) << "opening the selector logs " << loudLines();
+    m_Log.clear();
     click(selector, PondrelTest::findItem(selector->contentItem(), "cancelButton"));
     ASSERT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
 
@@ -1147,6 +1188,7 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
     ASSERT_TRUE(loading);
     EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, 3000)) << "Loading Preview stays";
     EXPECT_TRUE(displayMarked()) << "Display 1 stands not chosen";
+    EXPECT_TRUE(quietLog()) << "opening the selector again logs " << loudLines();
 
     ASSERT_TRUE(spinUntil([&] {
         cell = applicationCell(selector, "Plain X");

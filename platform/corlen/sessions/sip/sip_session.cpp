@@ -448,8 +448,10 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCall(call);
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
-    // Video for the call: answering with it, adding and removing it.
-    communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
+    // The call itself (its button ends it while it runs) and video for the
+    // call: answering with it, adding and removing it.
+    communication->setActions(
+        {Actions::ActionData(Actions::Action::Call), Actions::ActionData(Actions::Action::VideoCall)});
     // Our calls can be handed on: REFER to an address, or with Replaces.
     communication->setTransferBySelf(true);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);

@@ -12,6 +12,7 @@
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contacts/named_group.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/xmpp_service/connection.h"
@@ -171,13 +172,8 @@ void RosterContacts::sendChange(const QString& key) {
 
 QList<int> RosterContacts::groupIdsOf(const QStringList& names) {
     QList<int> ids;
-    for (const QString& name : names) {
-        Contacts::IGroup* found = nullptr;
-        for (Contacts::IGroup* group : m_Contacts.getGroups())
-            if (group->getName() == name) found = group;
-        if (!found) found = m_Contacts.createGroup(name, -1, -1);
-        ids << found->getId();
-    }
+    for (const QString& name : names)
+        if (const Contacts::IGroup* group = Contacts::groupNamed(m_Contacts, name)) ids << group->getId();
     return ids;
 }
 

@@ -72,6 +72,9 @@ DEFAULT_SCENARIO = {
     # Commands from clients only logged: nothing answered, relayed or kept,
     # the connection's own (channels, probes, leaving) aside.
     "quiet": False,
+    # Variables whose adds and sets are taken in silence: kept by no one,
+    # answered to no one, as by a server that lost them.
+    "unanswered_variables": [],
     # A participant whose stream closed (its program ended) and came not back,
     # or who stopped polling, this long leaves, as on a real server.
     "gone_after_seconds": 10.0,
@@ -471,6 +474,9 @@ class Session:
             r = sm.Reader(message)
             scope, name, value = r.u32(), r.text(), r.text()
             r.u8()
+            if name in self.server.scenario.get("unanswered_variables", []):
+                self.server.output.event(event="unanswered", name=name)
+                return
             if command == sm.ADD_VARIABLE and (scope, name) in self.variables:
                 return
             self.variables[(scope, name)] = value

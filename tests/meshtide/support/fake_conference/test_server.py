@@ -639,6 +639,25 @@ class LeavesDropsAndGroups(unittest.TestCase):
         finally:
             running.stop()
 
+    def test_an_unanswered_variable_is_kept_by_no_one_until_answered_again(self):
+        running = RunningServer(scenario={"unanswered_variables": ["SharingState"]})
+        try:
+            scope = sm.u32(0xC000400F)
+            ann = self.joined(running, "ann")
+            add = sm.build(sm.ADD_VARIABLE, scope + sm.text("SharingState") + sm.text(str(ann.user_id)) + sm.u8(1))
+            ann.send(add)
+            running.next_event(lambda e: e.get("event") == "unanswered" and e.get("name") == "SharingState")
+            with self.assertRaises(Exception):
+                while ann.next_message(timeout=0.5)[4] != sm.SET_VARIABLE:
+                    pass
+            running.control(cmd="scenario", set={"unanswered_variables": []})
+            ann.send(add)
+            r = sm.Reader(self.next_of(ann, sm.SET_VARIABLE))
+            self.assertEqual((r.u32(), r.text(), r.text()), (0xC000400F, "SharingState", str(ann.user_id)))
+            ann.close()
+        finally:
+            running.stop()
+
     def test_a_stream_that_comes_back_keeps_its_participant(self):
         running = RunningServer(scenario={"gone_after_seconds": 4.0})
         try:

@@ -101,8 +101,10 @@ TEST_F(StoredContactsTest, EveryFieldFavouriteAndGroupComeBackInTheNextSession) 
         for (const char* name : IContact::fieldPropertyNames())
             bob->setProperty(name, QStringLiteral("%1 of Bob").arg(QLatin1String(name)));
         bob->setWorkPhone(QStringLiteral("sip:bob@127.0.0.1"));
+        // The card's Group field names his group.
+        bob->setProperty("groupID", QStringLiteral("Work"));
         first.contacts->addContact(bob, true, false);
-        bob->joinGroup(work->getId());
+        EXPECT_EQ(QList<int>{work->getId()}, bob->getGroupIds());
         first.contacts->setFavorite(bob->getId());
         first.add(QStringLiteral("Carol"), QStringLiteral("1002"));
         id = bob->getId();
@@ -117,6 +119,8 @@ TEST_F(StoredContactsTest, EveryFieldFavouriteAndGroupComeBackInTheNextSession) 
         SCOPED_TRACE(name);
         const QString expected = QLatin1String(name) == QLatin1String("workPhone")
                                      ? QStringLiteral("sip:bob@127.0.0.1")
+                                 : QLatin1String(name) == QLatin1String("groupID")
+                                     ? QStringLiteral("Work")
                                      : QStringLiteral("%1 of Bob").arg(QLatin1String(name));
         EXPECT_EQ(bob->property(name).toString(), expected);
     }

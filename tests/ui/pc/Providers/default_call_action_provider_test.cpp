@@ -2,7 +2,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/media_volume_helper.h"
 #include "ui/pc/Providers/profile_picture_helper.h"
@@ -24,10 +24,6 @@ using Providers::DefaultCallActionProvider;
 
 class SessionHelpersTest : public ::testing::Test {
 protected:
-    SessionHelpersTest() {
-        for (auto scope : {Corlen::Settings::User, Corlen::Settings::Application})
-            Corlen::Settings::setPath(scope, m_Dir.path());
-    }
     // A default call provider over a core that withholds the given kinds.
     std::unique_ptr<DefaultCallActionProvider> initialized(QList<int> withheld,
                                                            QList<int>* announced) {
@@ -42,11 +38,11 @@ protected:
         return Corlen::Settings(scope).value(QLatin1String(key));
     }
 
+    PondrelTest::SettingsFolder m_Settings;
     struct Gui {
         Gui() { TestSupport::EnsureGuiApplication(); }
     } m_Gui;
     Ovra::Test::LogCapture m_Log;
-    QTemporaryDir m_Dir;
     Providers::Factory m_Factory;
 };
 

@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "ui/pc/Providers/menu_action_provider_mac.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
@@ -68,8 +68,6 @@ QStringList list(std::initializer_list<const char*> items) {
 class MenuActionProviderTest : public ::testing::Test {
 protected:
     MenuActionProviderTest() {
-        for (auto scope : {Corlen::Settings::User, Corlen::Settings::Application})
-            Corlen::Settings::setPath(scope, m_Dir.path());
         QCoreApplication::setApplicationName(QStringLiteral("Pondrel"));
         Corlen::Models::Helper::setFuriganaSelected(false);
     }
@@ -84,11 +82,11 @@ protected:
         m_Provider->updateContactActions(&m_Session);
     }
 
+    PondrelTest::SettingsFolder m_Settings;
     struct Gui {
         Gui() { TestSupport::EnsureGuiApplication(); }
     } m_Gui;
     Ovra::Test::LogCapture m_Log;
-    QTemporaryDir m_Dir;
     Config m_Config;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("u"), &m_Config};
     std::unique_ptr<MenuActionProvider> m_Provider{

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -33,6 +32,7 @@
 #include "tests/support/recording_outlook.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/window_test_support.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Providers/profile_picture_helper.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -76,7 +76,6 @@ QList<T*> openWidgets() {
 class FactoryTest : public ::testing::Test {
 protected:
     FactoryTest() {
-        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("me"),
                                                                             &m_Config);
         m_Own.setPresenceData(&m_OwnPresence);
@@ -124,10 +123,10 @@ protected:
         action->trigger();
     }
 
+    PondrelTest::SettingsFolder m_Settings;
     struct Gui {
         Gui() { TestSupport::EnsureGuiApplication(); }
     } m_Gui;
-    QTemporaryDir m_Dir;
     Ovra::Test::LogCapture m_Log;
     Config m_Config;
     Preferences::WatcherImpl m_Watcher;

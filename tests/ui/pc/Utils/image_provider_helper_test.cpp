@@ -21,6 +21,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "ui/pc/Providers/image_providers.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/image_provider_helper.h"
@@ -75,6 +76,7 @@ protected:
         return image;
     }
 
+    PondrelTest::SettingsFolder m_Settings;
     PondrelTest::ProgramQml m_Qml;
     Ovra::Test::LogCapture m_Log;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("me"), nullptr};

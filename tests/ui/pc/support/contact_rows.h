@@ -26,6 +26,14 @@ inline QQuickItem* contactRowOf(QQuickItem* root, const QString& jid) {
     return nullptr;
 }
 
+// The titles of the contact list's shown group headers ("Work (1)").
+inline QStringList groupTitles(QQuickItem* root) {
+    QStringList titles;
+    for (QQuickItem* header : itemsNamed(root, "groupHeader"))
+        if (header->isVisible()) titles << findItem(header, "groupTitle")->property("text").toString();
+    return titles;
+}
+
 // The texts of the main window's error banner.
 inline QStringList bannerTexts(QQuickItem* root) {
     QStringList texts;

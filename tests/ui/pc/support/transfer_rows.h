@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QQuickWindow>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QQuickItem>
@@ -41,6 +45,26 @@ inline QQuickItem* transferRow(QQuickItem* root, const QString& fileName) {
 inline QString transferStatus(QQuickItem* row) {
     QQuickItem* status = row ? findItem(row, "transferStatus") : nullptr;
     return status ? status->property("text").toString() : QString();
+}
+
+// Drags the data over the window to that point and drops it there, as the
+// mouse does; whether the window took it.
+inline bool dropAt(QQuickWindow* window, const QMimeData& data, const QPoint& at) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+// Drops the file on the middle of the window as a file manager's drag
+// does; whether the window took it.
+inline bool dropFile(QQuickWindow* window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    return dropAt(window, data, QPoint(window->width() / 2, window->height() / 2));
 }
 
 // The file dialog an Accept or Send File opens, once shown; null when none

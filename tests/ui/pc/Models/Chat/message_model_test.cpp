@@ -16,6 +16,7 @@
 #include "platform/corlen/utils/unicode_helper.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_transfer_rows.h"
 #include "tests/ui/pc/Models/Chat/known_contacts.h"
 #include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Models/Chat/sorted_message_model.h"
@@ -79,7 +80,7 @@ protected:
     Ovra::Test::LogCapture m_Log;
     PondrelTest::KnownContacts m_Contacts;
     Corlen::Models::ChatModel m_Chat;
-    Corlen::Models::FTModel m_Ft;
+    TestSupport::RecordingTransferRows m_Ft;
 };
 
 TEST_F(MessageModelTest, EmptyChatHasOnlyTheHistoryRow) {

@@ -94,10 +94,11 @@ protected:
         return made;
     }
 
+    // First: the program's objects write settings until they are gone.
+    QTemporaryDir m_Dir;
     PondrelTest::ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    QTemporaryDir m_Dir;
     Config m_Config;
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;

@@ -135,10 +135,11 @@ protected:
         return m_Runs;
     }
 
+    // First: the program's objects write settings until they are gone.
+    QTemporaryDir m_Dir;
     PondrelTest::ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    QTemporaryDir m_Dir;
     Corlen::Configuration::Config m_Config;
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;

@@ -18,6 +18,7 @@
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_session_share.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -197,10 +198,11 @@ protected:
     Corlen::Sessions::SessionManagerBase& session() { return *m_Menus.session; }
     Providers::MenuActionProvider& menuActions() { return *(*m_App)->getMenuActionProvider(); }
 
+    // First: the program's objects write settings until they are gone.
+    QTemporaryDir m_Dir;
     PondrelTest::ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    QTemporaryDir m_Dir;
     Corlen::Configuration::Config m_Config;
     Preferences::WatcherImpl m_Watcher;
     Corlen::Actions::ContactSourceComposite m_Contacts;
@@ -1440,7 +1442,7 @@ TEST_F(CommsRowsTest, ConferenceRowsReachTheParticipantActions) {
     TestSupport::RecordingChat chat;
     chat.setRoomJid(QStringLiteral("room1@conference.x"));
     m_Comms.setChatInterface(&chat);
-    Corlen::Controllers::SessionShare share;
+    TestSupport::RecordingSessionShare share;
     m_Comms.setMeshtide(&share);
     for (auto id : {MenuBar::ActionId::ELockAudioConference, MenuBar::ActionId::EUnlockAudioConference,
                     MenuBar::ActionId::EMuteAllParticipants, MenuBar::ActionId::EUnmuteAllParticipants,
@@ -1490,7 +1492,7 @@ TEST_F(CommsRowsTest, SendFileFollowsItsCoreAction) {
 }
 
 TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
-    Corlen::Controllers::SessionShare share;
+    TestSupport::RecordingSessionShare share;
     m_Comms.setMeshtide(&share);
     // Without a Pyra service: the web collaboration, also once one comes.
     MenuItem* start = entry(MenuBar::ActionId::EStartShare);
@@ -1687,7 +1689,7 @@ TEST_F(ParticipantRowsTest, ModerationFollowsTheAffiliationsOfBothSides) {
 }
 
 TEST_F(ParticipantRowsTest, DismissCarriesTheSessionsShare) {
-    Corlen::Controllers::SessionShare share;
+    TestSupport::RecordingSessionShare share;
     m_Comms.setMeshtide(&share);
     MenuItem* dismiss = row(MenuBar::ActionId::EDismissParticipant);
     EXPECT_EQ(dismiss->property("meshtide").value<QObject*>(), &share);

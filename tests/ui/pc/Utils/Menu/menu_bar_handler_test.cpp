@@ -90,10 +90,11 @@ protected:
             (*m_App)->getMenuActionProvider(), nullptr, parent);
     }
 
+    // First: the program's objects write settings until they are gone.
+    QTemporaryDir m_Dir;
     PondrelTest::ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    QTemporaryDir m_Dir;
     Corlen::Configuration::Config m_Config;
     Preferences::WatcherImpl m_Watcher;
     Corlen::Actions::ContactSourceComposite m_Contacts;

@@ -1,6 +1,5 @@
 // The transfer and conference entries of a communication window's menus.
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_environment.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/Menu/transfer_conference_handler.h"
@@ -38,7 +38,6 @@ class TransferConferenceHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_App = std::make_unique<PondrelTest::ApplicationHolder>();
-        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(
             nullptr, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(), &m_Watcher);
         for (const char* name : {"A", "B", "C"}) m_Sessions << session(name);
@@ -80,10 +79,10 @@ protected:
         return result;
     }
 
+    PondrelTest::SettingsFolder m_Settings;
     PondrelTest::ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    QTemporaryDir m_Dir;
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;
     Providers::Factory m_Factory;

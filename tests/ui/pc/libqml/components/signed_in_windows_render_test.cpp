@@ -114,6 +114,47 @@ protected:
         return titles;
     }
 
+    // No picture of the window is still loading: each has loaded or failed.
+    static bool picturesSettled(QQuickWindow* window) {
+        for (QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickImageBase") && item->property("status").toInt() == kLoading) return false;
+        return true;
+    }
+    static bool waitForPictures(QQuickWindow* window) {
+        return TestSupport::spinUntil([window] { return picturesSettled(window); }, ShownPopup::kShowMs);
+    }
+    // Opens the item's pop-up and closes it once its pictures settled: all a
+    // missing picture needs to say so, without the screen checks above.
+    // Another case's window may take the focus, and the pop-up with it,
+    // before it is seen: it is opened again then.
+    void openPopupOnce(QQuickWindow* window, QQuickItem* opener, const QString& name) {
+        SCOPED_TRACE(name.toStdString());
+        QPointer<QWindow> popup;
+        for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+            const QList<QWindow*> before = ShownPopup::shownPopups();
+            click(window, opener);
+            popup = ShownPopup::waitForNew(before);
+        }
+        ASSERT_TRUE(popup) << "no pop-up opened";
+        if (auto* quick = qobject_cast<QQuickWindow*>(popup.data()))
+            EXPECT_TRUE(TestSupport::spinUntil([&] { return !popup || picturesSettled(quick); }, ShownPopup::kShowMs));
+        if (!popup) return;
+        QTest::keyClick(popup.data(), Qt::Key_Escape);
+        if (QMenu* menu = ShownPopup::menuOf(popup)) menu->hide();
+        TestSupport::spinUntil([&] { return !popup || !popup->isVisible(); }, ShownPopup::kShowMs);
+    }
+    void openMenuBarOnce(QQuickWindow* window, const QString& prefix) {
+        for (QQuickItem* title : itemsNamed(window->contentItem(), "menuTitle")) {
+            if (!title->isVisible()) continue;
+            QStringList texts;
+            PondrelTest::collectShownTexts(title, &texts);
+            openPopupOnce(window, title, prefix + QLatin1Char('-') + texts.value(0));
+        }
+    }
+
+    // QQuickImageBase::Loading.
+    static constexpr int kLoading = 2;
+
     // A call in progress, in its window as the window manager opens it.
     QML::CommunicationsWindow* openCallWindow() {
         using Corlen::Controllers::CommunicationSession;
@@ -244,18 +285,20 @@ TEST_F(SignedInWindowsRenderTest, EveryWindowAndPopupFindsItsImages) {
     for (QQuickItem* button : itemsNamed(main->contentItem(), "leftPaneButton")) {
         if (!button->isVisible()) continue;
         click(main, button);
-        TestSupport::spinFor(100);
-        checkMenuBar(main, QStringLiteral("images-main"));
+        EXPECT_TRUE(waitForPictures(main));
+        openMenuBarOnce(main, QStringLiteral("images-main"));
     }
     app().getMenuActionProvider()->getAction(Providers::MenuAddContact)->trigger();
     QML::ContactCard* card = shownWindow<QML::ContactCard>();
     ASSERT_TRUE(card);
-    checkMenuBar(card, QStringLiteral("images-card"));
+    EXPECT_TRUE(waitForPictures(card));
+    openMenuBarOnce(card, QStringLiteral("images-card"));
     QML::CommunicationsWindow* call = openCallWindow();
     ASSERT_TRUE(call);
-    checkMenuBar(call, QStringLiteral("images-call"));
-    checkPopupOf(call, PondrelTest::findItem(call->contentItem(), "optionsButton"), QStringLiteral("images-options"));
-    TestSupport::spinFor(200);
+    EXPECT_TRUE(waitForPictures(call));
+    openMenuBarOnce(call, QStringLiteral("images-call"));
+    openPopupOnce(call, PondrelTest::findItem(call->contentItem(), "optionsButton"), QStringLiteral("images-options"));
+    for (QQuickWindow* window : std::initializer_list<QQuickWindow*>{main, card, call}) EXPECT_TRUE(waitForPictures(window));
 
     for (const auto& message : messages->messages()) said << message.text;
     for (const std::string& line : m_Log.messages()) said << QString::fromStdString(line);

@@ -385,6 +385,8 @@ K.Window {
                 objectName: "holdButton"
                 actionType: 2
                 image: "qrc:/windows/CommunicationsWindow/CallViews/call_hold.svg"
+                // Pressed while the user holds the call.
+                active: call !== null && (call.state === Call.HeldLocal || call.state === Call.HeldBoth)
             }
             CallControlButton {
                 objectName: "transferButton"

@@ -8,6 +8,7 @@ Controls.Slider {
     minimumValue: 0
     maximumValue: 100
     stepSize: 1
-    value: volumeHelper ? volumeHelper.volume : 0
+    // A helper without a volume (none for the room's call yet) reads 0.
+    value: volumeHelper && volumeHelper.volume !== undefined ? volumeHelper.volume : 0
     onValueChanged: if (volumeHelper && pressed && volumeHelper.volume !== value) volumeHelper.volume = value
 }

@@ -28,7 +28,6 @@ Controls.Menu {
     }
     property QtObject content: QtObject {
         id: content
-        property Component line: Component { Controls.MenuSeparator {} }
         property Component entry: Component {
             Controls.MenuItem {
                 property QtObject source
@@ -76,15 +75,13 @@ Controls.Menu {
                 var item = model.getItemAt(i)
                 if (!item) continue
                 if (item.itemType === ItemType.ESeparator) {
-                    var separator = line.createObject(target)
+                    target.addSeparator()
+                    var separator = target.items[target.items.length - 1]
                     separator.visible = Qt.binding(function(m, at) {
                         return function() { return separatorShows(m, at) }
                     }(model, i))
-                    target.insertItem(target.items.length, separator)
                 } else if (item.itemType === ItemType.EMenu) {
-                    var sub = target.addMenu(item.text)
-                    sub.visible = Qt.binding(function(source) { return function() { return shown(source) } }(item))
-                    fill(sub, item.menuModel)
+                    fill(target.addMenu(item.text), item.menuModel)
                 } else {
                     target.insertItem(target.items.length, entry.createObject(target, { source: item }))
                 }
