@@ -12,12 +12,12 @@
 class QXmppCarbonManager;
 class QXmppMamManager;
 class QXmppMessage;
-class QXmppMessageReceiptManager;
 
 namespace Corlen {
 namespace XmppService {
 
 class Connection;
+class DeliveryReceipts;
 class RosterFeed;
 
 using ChatMessage = Corlen::Chats::ChatMessage;
@@ -56,7 +56,7 @@ private:
 
     Connection& m_Connection;
     RosterFeed& m_Roster;
-    QXmppMessageReceiptManager* m_Receipts;  // the client's
+    DeliveryReceipts* m_Receipts;            // the client's
     QXmppCarbonManager* m_Carbons;           // the client's
     QXmppMamManager* m_Archive;              // the client's
     QSet<QString> m_ArchiveQueries;
