@@ -96,13 +96,19 @@ ChatMessage ChatChannel::send(const QString& peer, const QString& text) {
 }
 
 void ChatChannel::sendTyping(const QString& peer, bool typing) {
+    sendState(peer, typing ? QXmppMessage::Composing : QXmppMessage::Active);
+}
+
+void ChatChannel::sendPaused(const QString& peer) { sendState(peer, QXmppMessage::Paused); }
+
+void ChatChannel::sendState(const QString& peer, QXmppMessage::State state) {
     if (m_Connection.state() != Connection::State::Connected || peer.isEmpty()) return;
     // The server would keep it for him, or a stranger would learn the user
     // is online.
     if (m_Roster.presenceOf(peer).availability == Availability::Offline) return;
     QXmppMessage message(QString(), peer);
     message.setType(QXmppMessage::Chat);
-    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    message.setState(state);
     m_Connection.client()->sendPacket(message);
 }
 

@@ -29,6 +29,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
 #include "platform/corlen/xmpp_service/stream_scanner.h"
@@ -219,6 +220,35 @@ TEST_F(XmppChatsProsodyTest, TypingToAnOfflineContactSendsNoChatState) {
     spinUntil([] { return false; }, 300);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.first().body(), QStringLiteral("Read this later"));
+}
+
+// The chat states an online contact reads: writing, then paused while the
+// text waits in the input, then active once the input is empty.
+TEST_F(XmppChatsProsodyTest, TypingThatStopsWithTextLeftIsPaused) {
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    QList<QXmppMessage> received;
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"), &received);
+    ASSERT_TRUE(spinUntil([&] {
+        return alice->contact(kBob) && alice->contact(kBob)->getPresenceData() &&
+               alice->contact(kBob)->getPresenceData()->online();
+    }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    ChatInterface* chat = chatOf(*alice, kBob);
+    chat->setTyping(true);
+    chat->pauseTyping();
+    chat->setTyping(true);
+    chat->setTyping(false);
+    const QList<QXmppMessage::State> expected{QXmppMessage::Composing, QXmppMessage::Paused, QXmppMessage::Composing,
+                                              QXmppMessage::Active};
+    QList<QXmppMessage::State> states;
+    ASSERT_TRUE(spinUntil([&] {
+        states.clear();
+        for (const QXmppMessage& message : qAsConst(received))
+            if (message.body().isEmpty() && message.state() != QXmppMessage::None) states << message.state();
+        return states.size() >= expected.size();
+    }, kWaitMs)) << states.size();
+    EXPECT_EQ(states, expected);
 }
 
 TEST_F(XmppChatsProsodyTest, TheHistoryLastsOverANewSignIn) {
