@@ -148,6 +148,9 @@ bool ChatChannel::isKnown(const QString& peer) const {
 
 void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy, bool archived) {
     if (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal) return;
+    // A room invitation: the rooms show it; its body is only a fallback
+    // for clients without rooms.
+    if (!message.mucInvitationJid().isEmpty()) return;
     // A copy of the user's own message names the peer as its receiver.
     const QString peer = QXmppUtils::jidToBareJid(ownCopy ? message.to() : message.from());
     if (peer.isEmpty() || peer == m_Connection.bareJid()) return;
