@@ -134,8 +134,17 @@ public:
     void setTyping(bool typing) {
         if (typing == m_Typing) return;
         m_Typing = typing;
+        m_TypingPaused = false;
         emit isTypingChanged();
     }
+    // The user stopped typing with text left in the input.
+    Q_INVOKABLE void pauseTyping() {
+        if (!m_Typing) return;
+        m_Typing = false;
+        m_TypingPaused = true;
+        emit isTypingChanged();
+    }
+    bool isTypingPaused() const { return m_TypingPaused; }
     // Whether the receivers of a broadcast may answer it.
     bool isBroadcastReplyAllowed() const { return m_BroadcastReply; }
     // Set by the chat's service.
@@ -208,6 +217,7 @@ private:
     int m_State = 0;
     int m_UnreadMessages = 0;
     bool m_Typing = false;
+    bool m_TypingPaused = false;
     bool m_BroadcastReply = false;
 };
 

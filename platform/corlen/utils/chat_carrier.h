@@ -35,6 +35,9 @@ public:
     virtual ChatMessage send(const QString& peer, const QString& text) = 0;
     // Tells the peer whether the user is writing to him.
     virtual void sendTyping(const QString& peer, bool typing) = 0;
+    // Tells the peer the user stopped writing with text left unsent; a
+    // carrier without that state says he is not writing.
+    virtual void sendPaused(const QString& peer) { sendTyping(peer, false); }
     // The user closed the conversation: a carrier with sessions ends its
     // session with the peer.
     virtual void leave(const QString& peer);

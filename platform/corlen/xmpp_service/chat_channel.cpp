@@ -4,12 +4,12 @@
 #include <QXmppClient.h>
 #include <QXmppMessage.h>
 #include <QXmppMamManager.h>
-#include <QXmppMessageReceiptManager.h>
 #include <QXmppResultSet.h>
 #include <QXmppUtils.h>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/xmpp_service/connection.h"
+#include "platform/corlen/xmpp_service/delivery_receipts.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
 
 OVRA_LOG_SOURCE("corlen/xmpp_service/chat_channel")
@@ -32,7 +32,7 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
     : ChatCarrier(parent),
       m_Connection(connection),
       m_Roster(roster),
-      m_Receipts(new QXmppMessageReceiptManager),
+      m_Receipts(new DeliveryReceipts([this](const QString& peer) { return isKnown(peer); })),
       m_Carbons(new QXmppCarbonManager),
       m_Archive(new QXmppMamManager),
       m_Waiting(new QList<QXmppMessage>) {
@@ -57,7 +57,7 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
     connect(m_Carbons, &QXmppCarbonManager::messageSent, this, [this](const QXmppMessage& message) {
         onMessage(message, true);
     });
-    connect(m_Receipts, &QXmppMessageReceiptManager::messageDelivered, this,
+    connect(m_Receipts, &DeliveryReceipts::messageDelivered, this,
             [this](const QString& jid, const QString& id) { emit delivered(QXmppUtils::jidToBareJid(jid), id); });
     connect(&connection, &Connection::stateChanged, this, [this](Connection::State state) {
         if (state != Connection::State::Connected) return;
@@ -96,10 +96,19 @@ ChatMessage ChatChannel::send(const QString& peer, const QString& text) {
 }
 
 void ChatChannel::sendTyping(const QString& peer, bool typing) {
+    sendState(peer, typing ? QXmppMessage::Composing : QXmppMessage::Active);
+}
+
+void ChatChannel::sendPaused(const QString& peer) { sendState(peer, QXmppMessage::Paused); }
+
+void ChatChannel::sendState(const QString& peer, QXmppMessage::State state) {
     if (m_Connection.state() != Connection::State::Connected || peer.isEmpty()) return;
+    // The server would keep it for him, or a stranger would learn the user
+    // is online.
+    if (m_Roster.presenceOf(peer).availability == Availability::Offline) return;
     QXmppMessage message(QString(), peer);
     message.setType(QXmppMessage::Chat);
-    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    message.setState(state);
     m_Connection.client()->sendPacket(message);
 }
 
@@ -139,6 +148,9 @@ bool ChatChannel::isKnown(const QString& peer) const {
 
 void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy, bool archived) {
     if (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal) return;
+    // A room invitation: the rooms show it; its body is only a fallback
+    // for clients without rooms.
+    if (!message.mucInvitationJid().isEmpty()) return;
     // A copy of the user's own message names the peer as its receiver.
     const QString peer = QXmppUtils::jidToBareJid(ownCopy ? message.to() : message.from());
     if (peer.isEmpty() || peer == m_Connection.bareJid()) return;

@@ -6,18 +6,18 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QXmppMessage.h>
 
 #include "platform/corlen/utils/chat_carrier.h"
 
 class QXmppCarbonManager;
 class QXmppMamManager;
-class QXmppMessage;
-class QXmppMessageReceiptManager;
 
 namespace Corlen {
 namespace XmppService {
 
 class Connection;
+class DeliveryReceipts;
 class RosterFeed;
 
 using ChatMessage = Corlen::Chats::ChatMessage;
@@ -44,6 +44,7 @@ public:
     void setStrangers(Strangers strangers) { m_Strangers = strangers; }
     ChatMessage send(const QString& peer, const QString& text) override;
     void sendTyping(const QString& peer, bool typing) override;
+    void sendPaused(const QString& peer) override;
     // Asks the server's archive (XEP-0313); nothing where the server keeps
     // no archive.
     void fetchArchive(const QString& peer, int count) override;
@@ -53,10 +54,11 @@ private:
     void flush();
     bool seen(const QString& peer, const QString& id);
     bool isKnown(const QString& peer) const;
+    void sendState(const QString& peer, QXmppMessage::State state);
 
     Connection& m_Connection;
     RosterFeed& m_Roster;
-    QXmppMessageReceiptManager* m_Receipts;  // the client's
+    DeliveryReceipts* m_Receipts;            // the client's
     QXmppCarbonManager* m_Carbons;           // the client's
     QXmppMamManager* m_Archive;              // the client's
     QSet<QString> m_ArchiveQueries;

@@ -62,6 +62,17 @@ Rooms::JoinRefusal refusalOf(QXmppStanza::Error::Condition condition, bool passw
 // The library's discovery list names the invitations' feature already; a
 // feature listed twice makes the advertised capabilities fail a strict
 // peer's check.
+// The room's password an invitation carries: a direct one's attribute, or
+// a mediated one's element.
+QString invitedPassword(const QXmppMessage& message) {
+    if (!message.mucInvitationPassword().isEmpty()) return message.mucInvitationPassword();
+    for (const QXmppElement& extension : message.extensions())
+        if (extension.tagName() == QLatin1String("x") &&
+            extension.attribute(QStringLiteral("xmlns")) == QLatin1String("http://jabber.org/protocol/muc#user"))
+            return extension.firstChildElement(QStringLiteral("password")).value();
+    return QString();
+}
+
 class MucManager : public QXmppMucManager {
 public:
     QStringList discoveryFeatures() const override {
@@ -84,6 +95,14 @@ Rooms::Rooms(Connection& connection, const QString& conferenceDomain, QObject* p
     client->addExtension(m_Muc);
     client->addExtension(m_Bookmarks);
     connect(m_Muc, &QXmppMucManager::invitationReceived, this, &Rooms::onInvitation);
+    connect(client, &QXmppClient::messageReceived, this, [this](const QXmppMessage& message) {
+        const QString jid = key(message.mucInvitationJid());
+        const QString password = invitedPassword(message);
+        if (jid.isEmpty() || password.isEmpty() || isJoined(jid)) return;
+        if (m_InvitedPasswords.size() >= kMaxPending && !m_InvitedPasswords.contains(jid))
+            m_InvitedPasswords.erase(m_InvitedPasswords.begin());
+        m_InvitedPasswords.insert(jid, password);
+    });
     if (auto* discovery = client->findExtension<QXmppDiscoveryManager>())
         connect(discovery, &QXmppDiscoveryManager::infoReceived, this, [this](const QXmppDiscoveryIq& iq) {
             const Invitation invitation = m_Invitations.take(iq.id());
@@ -161,8 +180,10 @@ void Rooms::join(const QString& roomJid, const QString& password) {
     if (jid.isEmpty()) return;
     QXmppMucRoom* room = take(jid);
     m_Wanted.insert(jid);
-    room->setPassword(password);
-    m_PasswordSent[jid] = !password.isEmpty();
+    // An invitation that carried the password lets the user in without it.
+    const QString given = password.isEmpty() ? m_InvitedPasswords.value(jid) : password;
+    room->setPassword(given);
+    m_PasswordSent[jid] = !given.isEmpty();
     if (room->nickName().isEmpty()) room->setNickName(nickFor());
     if (m_Connection.state() == Connection::State::Connected && !room->isJoined()) room->join();
 }
@@ -429,6 +450,7 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
     QXmppMucRoom* room = m_Muc->addRoom(jid);
     m_Rooms.insert(jid, room);
     connect(room, &QXmppMucRoom::joined, this, [this, jid] {
+        m_InvitedPasswords.remove(jid);
         if (m_Creating.contains(jid)) {
             requestConfiguration(jid);
         } else {

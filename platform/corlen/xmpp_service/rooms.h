@@ -189,6 +189,8 @@ private:
     QHash<QString, QString> m_ConfigurationGets;  // request id by room
     QHash<QString, Pending> m_Pending;  // by request id
     QHash<QString, Invitation> m_Invitations;  // by the room name's request id
+    // The passwords invitations carried, by room, until it is joined.
+    QHash<QString, QString> m_InvitedPasswords;
     // Names the user gave in a submitted form, by room (one per room made
     // or edited here).
     QHash<QString, QString> m_Names;

@@ -47,7 +47,8 @@ void StreamGuard::onReadyRead() {
     if (!out.pass.isEmpty()) {
         // Back into the socket's read buffer, for the library's own read.
         for (int at = out.pass.size() - 1; at >= 0; --at) m_Socket->ungetChar(out.pass.at(at));
-        QMetaObject::invokeMethod(m_Stream, kLibraryReader, Qt::DirectConnection);
+        if (!QMetaObject::invokeMethod(m_Stream, kLibraryReader, Qt::DirectConnection))
+            OVRA_WARN << "The XMPP library did not read what its stream passed";
     }
     if (out.closeCondition.isEmpty() || !m_Socket) return;
     OVRA_WARN << "Closing the XMPP stream from " << m_Socket->peerName() << " (" << out.closeCondition

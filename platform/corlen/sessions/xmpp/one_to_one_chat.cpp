@@ -39,7 +39,12 @@ OneToOneChat::OneToOneChat(const QString& peer, const QString& ownJid, Chats::Ch
     for (const ChatMessage& message : m_History.messages(peer)) rows << rowOf(message, ownJid);
     m_Model->resetMessages(rows);
     setChatModel(m_Model);
-    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Carrier.sendTyping(m_Peer, isTyping()); });
+    connect(this, &ChatInterface::isTypingChanged, this, [this] {
+        if (isTypingPaused())
+            m_Carrier.sendPaused(m_Peer);
+        else
+            m_Carrier.sendTyping(m_Peer, isTyping());
+    });
 }
 
 void OneToOneChat::sendMessage(const QString& text) {

@@ -206,7 +206,8 @@ RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& 
     // Asked for by the user, its window comes forward.
     chat->setUserCreatedRoom(!incoming);
     chat->setReasonText(reason);
-    if (!roomName.isEmpty()) chat->setContactName(roomName);
+    // A room without a name goes by its address.
+    chat->setContactName(roomName.isEmpty() ? roomJid : roomName);
     chat->setTimeStamp(QDateTime::currentDateTime());
     m_Sessions.insert(roomJid, session);
     connect(session, &CommunicationSession::closeRequested, this, [this, roomJid, chat] {

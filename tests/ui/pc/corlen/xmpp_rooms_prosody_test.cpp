@@ -4,7 +4,10 @@
 // invited to and destroyed, by two or three users.
 #include <QSslCertificate>
 #include <QTemporaryDir>
+#include <QXmppClient.h>
 #include <QXmppDataForm.h>
+#include <QXmppElement.h>
+#include <QXmppMessage.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -550,6 +553,49 @@ TEST_F(XmppRoomsProsodyTest, ChatWithSeveralContactsOpensAPrivateRoomTheyAreInvi
     EXPECT_EQ(forms, 0);
     EXPECT_EQ(xmpp->getChatRoomsFilter()->rowCount(), 0);
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Carol asks the room to invite Alice (a mediated invitation, which the
+// server sends on with a plain-text body and the room's password): Alice's
+// core shows one invitation, named by the room's address, and accepting it
+// enters without asking for the password.
+TEST_F(XmppRoomsProsodyTest, AMediatedInvitationIsShownOnceAndCarriesItsPassword) {
+    TestSupport::DocumentServer documents;
+    Core alice;
+    ASSERT_NO_FATAL_FAILURE(signInCore(alice, QStringLiteral("alice"), *m_Certificates, documents, m_Prosody.port()));
+    QList<Corlen::Controllers::CommunicationSession*> opened;
+    QObject::connect(alice.comms(), &Corlen::Controllers::CommsSessionController::sessionCreated, alice.comms(),
+                     [&](Corlen::Controllers::CommunicationSession* made, bool) { opened << made; });
+    auto carol = signIn("carol");
+    const QString jid = carol->createRoom(QString(), [](QXmppDataForm& form) {
+        setValue(form, "muc#roomconfig_membersonly", false);
+        setValue(form, "muc#roomconfig_passwordprotectedroom", true);
+        setValue(form, "muc#roomconfig_roomsecret", QStringLiteral("open-sesame"));
+    });
+    ASSERT_FALSE(jid.isEmpty());
+
+    QXmppElement invite;
+    invite.setTagName(QStringLiteral("invite"));
+    invite.setAttribute(QStringLiteral("to"), QStringLiteral("alice@localhost"));
+    QXmppElement user;
+    user.setTagName(QStringLiteral("x"));
+    user.setAttribute(QStringLiteral("xmlns"), QStringLiteral("http://jabber.org/protocol/muc#user"));
+    user.appendChild(invite);
+    QXmppMessage mediated(QString(), jid);
+    mediated.setType(QXmppMessage::Normal);
+    mediated.setExtensions({user});
+    ASSERT_TRUE(carol->connection->client()->sendPacket(mediated));
+
+    ASSERT_TRUE(spinUntil([&] { return !opened.isEmpty(); }, kWaitMs));
+    spinUntil([] { return false; }, 500);
+    ASSERT_EQ(alice.comms()->commsList().size(), 1);
+    Corlen::Controllers::CommunicationSession* invitation = opened.first();
+    EXPECT_EQ(invitation->jid(), jid);
+    ASSERT_TRUE(invitation->getChatInterface());
+    EXPECT_EQ(invitation->getChatInterface()->getContactName(), jid);
+
+    invitation->acceptChat();
+    EXPECT_TRUE(spinUntil([&] { return invitation->getParticipants()->rowCount() == 2; }, kWaitMs));
 }
 
 TEST_F(XmppRoomsProsodyTest, UnansweredInvitationsAreHeldToSixteen) {

@@ -278,6 +278,8 @@ TEST_F(ChatViewTest, TypingIsReportedUntilTheTimeoutOrAnEmptyInput) {
     EXPECT_TRUE(m_Chat->isTyping());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Chat->isTyping(); }));
     EXPECT_GE(clock.elapsed(), kTimeout * 95 / 100);
+    // The text is still there: the user paused.
+    EXPECT_TRUE(m_Chat->isTypingPaused());
 
     setInputText(QStringLiteral("he"));
     clock.restart();
@@ -291,6 +293,7 @@ TEST_F(ChatViewTest, TypingIsReportedUntilTheTimeoutOrAnEmptyInput) {
     EXPECT_TRUE(m_Chat->isTyping());
     setInputText(QString());
     EXPECT_FALSE(m_Chat->isTyping());
+    EXPECT_FALSE(m_Chat->isTypingPaused());
 }
 
 // Smileys and dialogs.

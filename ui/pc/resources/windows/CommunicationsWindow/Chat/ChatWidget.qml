@@ -121,7 +121,7 @@ Item {
     Timer {
         id: typingTimer
         interval: widget.typingTimeout
-        onTriggered: if (widget.chat) widget.chat.isTyping = false
+        onTriggered: if (widget.chat) widget.chat.pauseTyping()
     }
 
     Component {
