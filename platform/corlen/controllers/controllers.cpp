@@ -165,7 +165,6 @@ void FtController::useService(SipService::FileTransfers* service) {
 }
 
 void FtController::startFileTransfer(ChatInterface* chat, const QString& path) {
-    m_Started << path;
     if (m_Service) sendFile(addressOf(chat), path);
 }
 

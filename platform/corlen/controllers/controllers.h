@@ -294,12 +294,14 @@ public:
                           QObject* parent = nullptr)
         : QObject(parent), m_Config(config) {}
 
+    ~FtController() override = default;
+
     // Whether a file of that path may be sent: its extension (compared
     // ignoring case, with the dot) is not among the prohibited ones.
-    bool isAcceptedFile(const QString& path) const;
+    virtual bool isAcceptedFile(const QString& path) const;
     // The transfers with the chat's contact, made on first request; owned
     // here. Chats with the same contact share them.
-    Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
+    virtual Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
     // The transfers with that SIP address, as a chat with it sees them.
     Corlen::Models::FTModel* getCreateFTModel(const QString& peer);
     // What carries the files from now on; null: none, files are only
@@ -314,21 +316,18 @@ public:
     // Where addressOf finds the contacts.
     void useContacts(Corlen::Contacts::Contacts* contacts) { m_Contacts = contacts; }
 
-    // Control face: the files asked to be sent, in order.
-    QStringList startedTransfers() const { return m_Started; }
-
     // Offers the file at path to the SIP address, its row in that
     // address's transfers.
     void sendFile(const QString& peer, const QString& path);
 
 public slots:
-    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
+    // Offers the file to the chat's peer.
+    virtual void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
     void onOffered(Corlen::SipService::IncomingFile* file);
 
     const Corlen::Configuration::Config* m_Config;
-    QStringList m_Started;
     QPointer<Corlen::SipService::FileTransfers> m_Service;
     QPointer<Corlen::Contacts::Contacts> m_Contacts;
     // By the peer's address, or by the chat for a chat without one.
