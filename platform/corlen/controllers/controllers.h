@@ -375,11 +375,6 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
-    // How often an invitation with a guest link was asked for; the guest
-    // handler answers with invitationGenerated.
-    int copyInvitationCount() const { return m_InvitationCopies; }
-    // Control face: the rooms asked for, in order.
-    QStringList startedRooms() const { return m_Started; }
     // Control face: the room's bridge data as the service sends it.
     void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
                               const QString& conferenceId, const QString& moderatorPin,
@@ -388,14 +383,14 @@ public:
     }
 
 public slots:
-    void startMyRoom(const QString& room) {
-        m_Started << room;
-        emit myRoomRequested(room);
-    }
-    void preferencesChanged() {}
-    // The guest join link: to the clipboard, or a new one.
-    void copyInvitation() { ++m_InvitationCopies; }
-    void resetInvitation() { ++m_InvitationResets; }
+    // Asks the collaboration service for the room (empty: the user's own).
+    virtual void startMyRoom(const QString& room) { emit myRoomRequested(room); }
+    virtual void preferencesChanged() {}
+    // The guest join link: to the clipboard, or a new one. The guest
+    // handler answers with invitationGenerated; no service here makes guest
+    // links, so nothing is asked of one.
+    virtual void copyInvitation() {}
+    virtual void resetInvitation() {}
 
 signals:
     void myRoomReady();
@@ -405,16 +400,9 @@ signals:
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);
 
-public:
-    // Control face.
-    int invitationResets() const { return m_InvitationResets; }
-
 private:
     bool m_Ready = false;
     QString m_Chat;
-    QStringList m_Started;
-    int m_InvitationCopies = 0;
-    int m_InvitationResets = 0;
 };
 
 // The core's name for the own room's controller.
