@@ -418,13 +418,9 @@ class PreferencesListener : public QObject {
 public:
     using QObject::QObject;
 
-    int changes() const { return m_Changes; }
-
 public slots:
-    void preferencesChanged() { ++m_Changes; }
-
-private:
-    int m_Changes = 0;
+    // No service of the session follows the preferences through it yet.
+    virtual void preferencesChanged() {}
 };
 
 // A service the session may or may not offer.
