@@ -222,6 +222,7 @@ class XmppChatController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~XmppChatController() override = default;
 
     // The service's chat rooms, made on first use; the controller keeps it.
     Corlen::Models::ChatRoomsFilter* getChatRoomsFilter();
@@ -229,37 +230,23 @@ public:
     // without an XMPP service.
     void setRoomChats(Corlen::Sessions::Xmpp::RoomChats* rooms);
 
-    // Control face: the rooms asked about, in order.
-    QStringList configurationRequests() const { return m_ConfigurationRequests; }
-    QStringList destroyedRooms() const { return m_Destroyed; }
-    // The user ids asked about (the room of each is not kept).
-    QStringList kicks() const { return m_Kicks; }
-    QStringList promotions() const { return m_Promotions; }
-    QStringList demotions() const { return m_Demotions; }
-    // "cancel <room>" and "<room> <password>" answers, in order.
-    QStringList passwordAnswers() const { return m_PasswordAnswers; }
-    QStringList configuredRooms() const { return m_Configured; }
-    QStringList memberRequests() const { return m_MemberRequests; }
-    // "<room>|<jid>,<jid>" per removal.
-    QStringList removals() const { return m_Removals; }
-    int roomListFetches() const { return m_RoomListFetches; }
-
 public slots:
     // Asks the server for the room's configuration form.
-    void requestRoomConfiguration(const QString& roomJid);
-    void destroyRoom(const QString& roomJid);
-    void kickParticipant(const QString& roomJid, const QString& userId);
-    void promoteParticipant(const QString& roomJid, const QString& userId);
-    void demoteParticipant(const QString& roomJid, const QString& userId);
-    void passwordEnterCanceled(const QString& roomJid);
-    void passwordEntered(const QString& roomJid, const QString& password);
+    virtual void requestRoomConfiguration(const QString& roomJid);
+    virtual void destroyRoom(const QString& roomJid);
+    virtual void kickParticipant(const QString& roomJid, const QString& userId);
+    virtual void promoteParticipant(const QString& roomJid, const QString& userId);
+    virtual void demoteParticipant(const QString& roomJid, const QString& userId);
+    virtual void passwordEnterCanceled(const QString& roomJid);
+    virtual void passwordEntered(const QString& roomJid, const QString& password);
     // Applies the room's configuration form.
-    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
+    virtual void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
     // The configuration dialog of the room closed unsaved.
-    void roomConfigurationCanceled(const QString& roomJid);
-    void requestRoomMembers(const QString& roomJid);
-    void removeParticipantsFromChat(QString roomJid, QStringList jids);
-    void fetchChatRoomList() { ++m_RoomListFetches; }
+    virtual void roomConfigurationCanceled(const QString& roomJid);
+    virtual void requestRoomMembers(const QString& roomJid);
+    virtual void removeParticipantsFromChat(QString roomJid, QStringList jids);
+    // Nothing fetches the server's list of rooms yet.
+    virtual void fetchChatRoomList() {}
 
 signals:
     // The room's configuration form arrived, for the chat of that room
@@ -273,16 +260,6 @@ signals:
 private:
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
     QPointer<Corlen::Sessions::Xmpp::RoomChats> m_Rooms;
-    QStringList m_ConfigurationRequests;
-    QStringList m_Destroyed;
-    QStringList m_Kicks;
-    QStringList m_Promotions;
-    QStringList m_Demotions;
-    QStringList m_PasswordAnswers;
-    QStringList m_Configured;
-    QStringList m_MemberRequests;
-    QStringList m_Removals;
-    int m_RoomListFetches = 0;
 };
 
 // File transfers of the session. Files whose extension the configuration
