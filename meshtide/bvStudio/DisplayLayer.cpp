@@ -31,6 +31,8 @@ void TDisplayLayer::settleCaptureImage(QImage*) {}
 
 bool TDisplayLayer::readDisplayImageInto(TDisplayId, const QRect&, QImage*, const QPoint&) { return false; }
 
+void TDisplayLayer::setSharedWindows(const QList<quint32>&) {}
+
 TDisplayId TMemoryDisplayLayer::addDisplay(const QRect& geometry, const QImage& pixels) {
     TMutexLocker lock(&fLock);
     fDisplays.append({geometry, pixels});

@@ -58,6 +58,11 @@ public:
     // image at the point without an image in between; false, writing
     // nothing, when the layer cannot for this image and place.
     virtual bool readDisplayImageInto(TDisplayId display, const QRect& rect, QImage* image, const QPoint& at);
+    // The windows an application share shows: from now on every capture
+    // shows their own pixels where other windows cover them, where the
+    // windowing system keeps them apart; none captures what the desktop
+    // shows. This layer ignores it.
+    virtual void setSharedWindows(const QList<quint32>& windows);
 };
 
 // Displays made of a geometry and an image of their pixels, counting what

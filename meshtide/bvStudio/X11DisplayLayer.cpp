@@ -1,5 +1,7 @@
 // Screen capture on X11: its own xcb connection, images of the root window
-// through MIT-SHM where the server offers it, else through GetImage.
+// through MIT-SHM where the server offers it, else through GetImage; the
+// windows of an application share drawn over them from their redirected
+// pixmaps where the server offers Composite.
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/composite.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -84,6 +87,7 @@ class TX11DisplayLayer : public TDisplayLayer {
 public:
     ~TX11DisplayLayer() override {
         if (!fConnection) return;
+        redirect(fSharedWindows, false);
         fSegment.release(fConnection);
         for (const auto& pooled : fPool) pooled->segment.release(fConnection);
         xcb_disconnect(fConnection);
@@ -220,6 +224,23 @@ public:
         return true;
     }
 
+    void setSharedWindows(const QList<quint32>& windows) override {
+        TMutexLocker lock(&fLock);
+        if (windows.isEmpty() && fSharedWindows.isEmpty()) return;
+        connectOnce();
+        if (!fConnection || !fHasComposite) return;
+        QList<quint32> gone = fSharedWindows;
+        QList<quint32> added;
+        for (quint32 window : windows) {
+            if (!gone.removeOne(window)) added << window;
+        }
+        redirect(gone, false);
+        // Automatic redirection: the server keeps showing the window as
+        // before, and keeps its pixels also where others cover it.
+        redirect(added, true);
+        fSharedWindows = windows;
+    }
+
 private:
     struct TPooledSegment {
         TShmSegment segment;
@@ -286,6 +307,79 @@ private:
         fRoot = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
         fHasShm = shm && shm->present;
+        fHasComposite = hasWindowPixmaps();
+    }
+
+    // Composite from 0.2 on names a window's pixmap.
+    bool hasWindowPixmaps() {
+        const xcb_query_extension_reply_t* composite = xcb_get_extension_data(fConnection, &xcb_composite_id);
+        if (!composite || !composite->present) return false;
+        xcb_composite_query_version_reply_t* version = xcb_composite_query_version_reply(
+            fConnection, xcb_composite_query_version(fConnection, 0, 2), nullptr);
+        const bool names = version && (version->major_version > 0 || version->minor_version >= 2);
+        free(version);
+        return names;
+    }
+
+    // A window gone meanwhile only makes the server answer an error.
+    void redirect(const QList<quint32>& windows, bool on) {
+        for (quint32 window : windows) {
+            const xcb_void_cookie_t cookie =
+                on ? xcb_composite_redirect_window_checked(fConnection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                   : xcb_composite_unredirect_window_checked(fConnection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+            free(xcb_request_check(fConnection, cookie));
+        }
+    }
+
+    // Where the window lies on the root window; empty when it is not shown.
+    QRect rootGeometry(xcb_window_t window) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(fConnection, xcb_get_geometry(fConnection, window), nullptr);
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            fConnection, xcb_translate_coordinates(fConnection, window, fRootWindow, 0, 0), nullptr);
+        QRect placed;
+        if (geometry && origin) placed = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        free(geometry);
+        free(origin);
+        return placed;
+    }
+
+    // Draws the shared windows' own pixels of the root area over rows of
+    // bytesPerRow at destination, which show that area.
+    void drawSharedWindows(const QRect& area, uchar* destination, int bytesPerRow) {
+        if (!fHasComposite) return;
+        for (quint32 window : fSharedWindows) {
+            const QRect placed = rootGeometry(window);
+            const QRect part = placed & area;
+            if (part.isEmpty()) continue;
+            // An unmapped window has no pixmap: the server refuses the name.
+            const xcb_pixmap_t pixmap = xcb_generate_id(fConnection);
+            if (xcb_generic_error_t* error = xcb_request_check(
+                    fConnection, xcb_composite_name_window_pixmap_checked(fConnection, window, pixmap))) {
+                free(error);
+                continue;
+            }
+            const QPoint inside = part.topLeft() - placed.topLeft();
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(
+                fConnection,
+                xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, static_cast<int16_t>(inside.x()),
+                              static_cast<int16_t>(inside.y()), static_cast<uint16_t>(part.width()),
+                              static_cast<uint16_t>(part.height()), ~0u),
+                nullptr);
+            xcb_free_pixmap(fConnection, pixmap);
+            if (!reply) continue;
+            const size_t rowBytes = static_cast<size_t>(part.width()) * kBytesPerPixel;
+            const uchar* pixels = xcb_get_image_data(reply);
+            if ((reply->depth == 24 || reply->depth == 32) &&
+                static_cast<size_t>(xcb_get_image_data_length(reply)) >= rowBytes * static_cast<size_t>(part.height()))
+                for (int y = 0; y < part.height(); ++y) {
+                    uchar* row = destination + static_cast<size_t>(part.top() - area.top() + y) * static_cast<size_t>(bytesPerRow) +
+                                 static_cast<size_t>(part.left() - area.left()) * kBytesPerPixel;
+                    memcpy(row, pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
+                    MakeOpaque(reinterpret_cast<quint32*>(row), static_cast<size_t>(part.width()));
+                }
+            free(reply);
+        }
     }
 
     static QString refusalToConnect() {
@@ -320,6 +414,7 @@ private:
                 XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id(), static_cast<uint32_t>(destination - segment->data()));
             xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(fConnection, cookie, nullptr);
             free(reply);
+            if (reply) drawSharedWindows(area, destination, bytesPerRow);
             return reply != nullptr;
         }
         xcb_get_image_cookie_t cookie = xcb_get_image(
@@ -335,6 +430,7 @@ private:
                 memcpy(destination + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow),
                        pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
         free(reply);
+        drawSharedWindows(area, destination, bytesPerRow);
         return true;
     }
 
@@ -344,6 +440,8 @@ private:
     xcb_window_t fRootWindow = 0;
     QRect fRoot;
     bool fHasShm = false;
+    bool fHasComposite = false;
+    QList<quint32> fSharedWindows;
     TShmSegment fSegment;
     QByteArray fHeapBuffer;
     QHash<TDisplayId, QRect> fDisplays;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "meshtide/bvStudio/CursorSnapshot.h"
+#include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/SharingMgr.h"
@@ -68,6 +69,7 @@ TAppShare::TAppShare(QString id, eAppShareType type, QWidget* parent)
 }
 
 TAppShare::~TAppShare() {
+    if (fType == kAppShareOutgoing) setGrabWindows({});
     delete fCursor;
     delete fScrapeClient;
     fFrameBuffer->stop();
@@ -161,6 +163,7 @@ void TAppShare::Stop() {
     if (fType != kAppShareOutgoing) return;
     fSnapping = false;
     endSending(false);
+    setGrabWindows({});
     fState = kEnded;
 }
 
@@ -195,6 +198,10 @@ void TAppShare::setGrabRegion(QRegion region) {
     if (region == fGrabRegion) return;
     fGrabRegion = region;
     fNewBase = true;
+}
+
+void TAppShare::setGrabWindows(const QList<quint32>& windows) {
+    TDisplayLayer::instance()->setSharedWindows(windows);
 }
 
 QRect TAppShare::grabRect() const {

@@ -82,6 +82,9 @@ public:
     // Geometry; a new value sets the new-base flag.
     void setGrabRect(QRect rect);
     void setGrabRegion(QRegion region);
+    // The windows of an application share, captured as themselves until
+    // the share stops; none for the desktop.
+    void setGrabWindows(const QList<quint32>& windows);
     QRect grabRect() const;
     QRegion grabRegion() const;
     void setScreenRect();

@@ -67,7 +67,8 @@ bool isIdent(const char* p, size_t n) {
     if (n < 4 || n > 32 || !isAlnum(static_cast<unsigned char>(p[0]))) return false;
     for (size_t i = 1; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (!isAlnum(c) && !std::strchr(".-+%=", c)) return false;
+        // Spelled out: strchr would also find the terminating zero byte.
+        if (!isAlnum(c) && c != '.' && c != '-' && c != '+' && c != '%' && c != '=') return false;
     }
     return true;
 }

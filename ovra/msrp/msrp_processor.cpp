@@ -39,6 +39,8 @@ bool Frame::Active() const {
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
+// Enough for a frame's usual header lines or its end.
+constexpr unsigned long kHeadRoom = 512;
 
 // A record without a path still gives a frame, with an empty path line.
 Bytes render(const SmartPtr<UriPtr>& path) {
@@ -218,6 +220,9 @@ void ProcessorPtr::writeReport(const Outgoing::ReportPtr& report, Bytes& out) co
 void ProcessorPtr::openChunk(Bytes& out) {
     const SmartPtr<MessagePtr> message = m_MessageQueue.Take();
     m_OpenChunk = Frame(generateTransactionId(), message);
+    // Room for the head at once: grown by each header it would be copied
+    // several times per chunk.
+    out.Preallocate(kHeadRoom);
     out << "MSRP " << m_OpenChunk.m_TransactionId << " SEND" << kCrLf;
     writePaths(message->m_ToPath, message->m_FromPath, out);
     out << "Message-ID: " << message->m_MessageId << kCrLf;
@@ -260,6 +265,7 @@ void ProcessorPtr::openChunk(Bytes& out) {
             out << size;
     }
     out << kCrLf;
+    out.Preallocate(kHeadRoom + message->m_ContentType.Length() + piece.Length());
     writeReportHeaders(message, out);
     out << "Content-Type: " << message->m_ContentType << kCrLf << kCrLf << piece;
     m_OpenChunk.addSent(piece.Length());

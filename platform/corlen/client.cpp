@@ -21,6 +21,7 @@
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "platform/corlen/utils/credentials/password_keychain.h"
 #include "platform/corlen/settings.h"
 
 OVRA_LOG_SOURCE("corlen/client")
@@ -104,6 +105,14 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
         return false;
     auto* manager =
         new Utils::Credentials::CredentialsManager(encryptedStorePath, storePath, cipher, this);
+    if (Utils::Credentials::PasswordKeychain::offered()) {
+        manager->setKeychain(
+            std::make_unique<Utils::Credentials::PasswordKeychain>(QStringLiteral("Pondrel")));
+        OVRA_INFO << "Remembered passwords are kept in the desktop's Secret Service";
+    } else {
+        OVRA_INFO << "No Secret Service on the session bus: remembered passwords are kept in "
+                  << encryptedStorePath << " (owner-only)";
+    }
     if (!manager->load()) {
         delete manager;
         return false;

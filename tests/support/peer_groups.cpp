@@ -62,6 +62,11 @@ void PeerGroups::bindToParent(pid_t parent) {
     if (::getppid() != parent) _exit(125);
 }
 
+void PeerGroups::becomePeer(pid_t parent) {
+    ::setsid();
+    bindToParent(parent);
+}
+
 void PeerGroups::add(pid_t group) {
     installOnce();
     for (std::atomic<pid_t>& slot : gGroups) {

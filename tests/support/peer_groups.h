@@ -12,6 +12,9 @@ class PeerGroups {
 public:
     // In the forked child, before it becomes the peer: it dies with parent.
     static void bindToParent(pid_t parent);
+    // The same in a session and group of its own, so what the peer starts
+    // ends with its group.
+    static void becomePeer(pid_t parent);
     // A peer's group, a session of its own, from its start to its end.
     static void add(pid_t group);
     static void remove(pid_t group);

@@ -30,7 +30,9 @@ namespace TestSupport {
 
 namespace {
 
-constexpr int kStopGraceMs = 5000;
+// On a loaded machine a peer (prosody saving its stores) can take several
+// seconds to end on SIGTERM.
+constexpr int kStopGraceMs = 15000;
 
 bool accepts(quint16 port) {
     QTcpSocket probe;
@@ -239,8 +241,7 @@ bool PeerProcess::startAttached(const QString& program) {
     if (pid == 0) {
         // A group of its own, so a peer's children end with it, and an end
         // with the case's process.
-        ::setsid();
-        PeerGroups::bindToParent(parent);
+        PeerGroups::becomePeer(parent);
         const int in = m_launch.input ? pipeEnds[0] : ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         ::dup2(log, 1);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/case_bound_process.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 
@@ -30,10 +31,17 @@ protected:
     QTemporaryDir m_Folder;
 };
 
+// How a case starts its peer: through the launcher, or through QProcess
+// when it reads the peer's output as it runs.
+enum class Start { Launcher, QProcess };
+
+const QStringList kPeerThatStartsAChild{
+    QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > child.pid; echo $$ > peer.pid; exec sleep 300")};
+
 // The case's process dies with a peer running, which started a process of
 // its own. The dying case runs the test again in a process of its own,
 // which finds the folder by the name it inherits.
-void dieWithAPeerRunning(int signal, bool groupEnds) {
+void dieWithAPeerRunning(int signal, bool groupEnds, Start start = Start::Launcher) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     if (qEnvironmentVariableIsEmpty("PONDREL_PEER_DIES_FOLDER"))
         qputenv("PONDREL_PEER_DIES_FOLDER",
@@ -46,10 +54,15 @@ void dieWithAPeerRunning(int signal, bool groupEnds) {
         launch.program = QStringLiteral("sh");
         launch.package = QStringLiteral("dash");
         launch.folder = folder;
-        launch.arguments = QStringList{
-            QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > child.pid; echo $$ > peer.pid; exec sleep 300")};
+        launch.arguments = kPeerThatStartsAChild;
         PeerProcess peer(QStringLiteral("peer"));
-        if (!peer.start(launch)) std::_Exit(3);
+        TestSupport::CaseBoundProcess process;
+        if (start == Start::Launcher && !peer.start(launch)) std::_Exit(3);
+        if (start == Start::QProcess) {
+            process.setWorkingDirectory(folder);
+            process.start(PeerProcess::findProgram(QStringLiteral("sh")), kPeerThatStartsAChild);
+            if (!process.waitForStarted(5000)) std::_Exit(3);
+        }
         TestSupport::spinUntil([&] { return QFile::exists(folder + QStringLiteral("/child.pid")); }, 5000);
         TestSupport::spinFor(100);
         ::raise(signal);
@@ -71,6 +84,37 @@ TEST_F(PeerLauncher, ACaseThatAbortsLeavesNoPeerBehind) { dieWithAPeerRunning(SI
 
 // Killed outright, the kernel ends the peer itself.
 TEST_F(PeerLauncher, ACaseKilledOutrightTakesItsPeerWithIt) { dieWithAPeerRunning(SIGKILL, false); }
+
+// The same for a peer the case started through QProcess.
+TEST_F(PeerLauncher, ACaseThatAbortsLeavesNoQProcessPeerBehind) {
+    dieWithAPeerRunning(SIGABRT, true, Start::QProcess);
+}
+
+TEST_F(PeerLauncher, ACaseKilledOutrightTakesItsQProcessPeerWithIt) {
+    dieWithAPeerRunning(SIGKILL, false, Start::QProcess);
+}
+
+// A QProcess peer's end takes what it started and left running with it.
+TEST_F(PeerLauncher, AQProcessPeerEndsWithWhatItStarted) {
+    ASSERT_TRUE(m_Folder.isValid());
+    qint64 peerPid = 0;
+    {
+        TestSupport::CaseBoundProcess process;
+        process.setWorkingDirectory(m_Folder.path());
+        process.start(PeerProcess::findProgram(QStringLiteral("sh")), kPeerThatStartsAChild);
+        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_TRUE(TestSupport::spinUntil(
+            [&] { return QFile::exists(m_Folder.filePath(QStringLiteral("child.pid"))); }, 5000));
+        TestSupport::spinFor(100);
+        peerPid = process.processId();
+        EXPECT_EQ(::getpgid(pid_t(peerPid)), pid_t(peerPid));  // a group of its own
+    }
+    const qint64 childPid = readPid(m_Folder.filePath(QStringLiteral("child.pid")));
+    ASSERT_GT(childPid, 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !PeerProcess::isAlive(peerPid); }, 3000));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !PeerProcess::isAlive(childPid); }, 3000));
+    if (PeerProcess::isAlive(childPid)) ::kill(pid_t(childPid), SIGKILL);
+}
 
 // SIGTERM goes to the peer; what it started and left behind is killed with
 // its group, and stop() says that it had to.

@@ -9,42 +9,88 @@ namespace Ovra {
 namespace Sip {
 namespace Msrp {
 
-// FNV-1a: enough to tell a resent piece from a different one.
-uint64_t FileRanges::digestOf(const char* data, int64_t length) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int64_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+inline uint64_t word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
 }
 
-bool FileRanges::agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held) {
+inline uint64_t round(uint64_t acc, uint64_t w) { return rotl(acc + w * kPrime2, 31) * kPrime1; }
+
+}  // namespace
+
+// Enough to tell a resent piece from a different one. Four independent lanes
+// of eight bytes each step keep it near memory speed: a piece is digested
+// while it is still in the cache from parsing.
+uint64_t FileRanges::digestOf(const char* data, int64_t length) {
+    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    int64_t i = 0;
+    for (; i + 32 <= length; i += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = round(lanes[k], word(data + i + 8 * k));
+    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
+    h += static_cast<uint64_t>(length);
+    for (; i + 8 <= length; i += 8) h = rotl(h ^ round(0, word(data + i)), 27) * kPrime1 + kPrime3;
+    for (; i < length; ++i) h = rotl(h ^ (static_cast<unsigned char>(data[i]) * kPrime3), 11) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    return h ^ (h >> 32);
+}
+
+bool FileRanges::agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held) const {
     const int64_t last = first + static_cast<int64_t>(piece.Length()) - 1;
     const int64_t heldLast = heldFirst + held.length - 1;
-    // Over the whole held piece its digest tells; over part only its bytes.
-    if (heldFirst >= first && heldLast <= last)
+    // Its kept bytes tell where they meet; once they are gone, only a resend
+    // over the whole held piece can be checked, by its digest.
+    if (!keeps(held)) {
+        if (heldFirst < first || heldLast > last) return false;
         return digestOf(piece.Ptr() + (heldFirst - first), held.length) == held.digest;
-    if (held.bytes.isNull()) return false;
+    }
     const int64_t from = std::max(first, heldFirst);
     const int64_t to = std::min(last, heldLast);
-    return std::memcmp(piece.Ptr() + (from - first), held.bytes.Ptr() + (from - heldFirst),
-                       static_cast<size_t>(to - from + 1)) == 0;
+    return keptEquals(held, from - heldFirst, piece.Ptr() + (from - first), to - from + 1);
 }
 
-// The latest pieces keep their bytes; the oldest let them go past the bound.
-void FileRanges::keep(int64_t first, Held& held, const char* bytes) {
-    if (held.length > m_MaxKept) return;
-    // A copy: the piece may lend its caller's buffer.
-    held.bytes = Bytes::Copy(bytes, static_cast<int>(held.length));
-    m_Kept.push_back(first);
-    m_KeptBytes += held.length;
-    while (m_KeptBytes > m_MaxKept) {
-        Held& oldest = m_Pieces.at(m_Kept.front());
-        m_Kept.pop_front();
-        m_KeptBytes -= oldest.length;
-        oldest.bytes = Bytes();
+bool FileRanges::keptEquals(const Held& held, int64_t offset, const char* p, int64_t n) const {
+    const int64_t room = static_cast<int64_t>(m_Ring.size());
+    int64_t at = (held.kept + offset) % m_MaxKept;
+    while (n > 0) {
+        const int64_t part = std::min(n, room - at);
+        if (std::memcmp(m_Ring.data() + at, p, static_cast<size_t>(part)) != 0) return false;
+        p += part;
+        n -= part;
+        at = 0;
     }
+    return true;
+}
+
+// A copy: the piece may lend its caller's buffer.
+void FileRanges::keep(Held& held, const char* bytes) {
+    if (held.length > m_MaxKept) return;
+    const int64_t end = m_Written + held.length;
+    // The ring grows to its bound only as bytes come.
+    const int64_t room = static_cast<int64_t>(m_Ring.size());
+    if (room < m_MaxKept && end > room)
+        m_Ring.resize(static_cast<size_t>(std::min(m_MaxKept, std::max(end, 2 * room))));
+    held.kept = m_Written;
+    int64_t at = m_Written % m_MaxKept;
+    for (int64_t n = held.length; n > 0;) {
+        const int64_t part = std::min(n, m_MaxKept - at);
+        std::memcpy(m_Ring.data() + at, bytes, static_cast<size_t>(part));
+        bytes += part;
+        n -= part;
+        at = 0;
+    }
+    m_Written = end;
 }
 
 FileRanges::Outcome FileRanges::place(int64_t first, const Bytes& piece) {
@@ -56,30 +102,37 @@ FileRanges::Outcome FileRanges::place(int64_t first, const Bytes& piece) {
     if (m_Total >= 0 && last > m_Total) return PastTotal;
 
     // Every held piece that meets [first, last] must carry the same bytes
-    // where they meet.
+    // where they meet. The gaps go straight into fresh(), emptied again
+    // unless the piece is placed.
     auto it = m_Pieces.upper_bound(first);
     if (it != m_Pieces.begin()) {
         auto before = std::prev(it);
         if (before->first + before->second.length - 1 >= first) it = before;
     }
-    std::vector<Span> gaps;
     int64_t from = first;
     for (; it != m_Pieces.end() && it->first <= last; ++it) {
-        if (!agrees(first, piece, it->first, it->second)) return Conflict;
-        if (it->first > from) gaps.push_back({from, from - first, it->first - from});
+        if (!agrees(first, piece, it->first, it->second)) {
+            m_Fresh.clear();
+            return Conflict;
+        }
+        if (it->first > from) m_Fresh.push_back({from, from - first, it->first - from});
         from = it->first + it->second.length;
     }
-    if (from <= last) gaps.push_back({from, from - first, last - from + 1});
-    if (m_Pieces.size() + gaps.size() > m_MaxPieces) return TooMany;
+    if (from <= last) m_Fresh.push_back({from, from - first, last - from + 1});
+    if (m_Pieces.size() + m_Fresh.size() > m_MaxPieces) {
+        m_Fresh.clear();
+        return TooMany;
+    }
 
-    for (const Span& gap : gaps) {
+    // Placed at the end of the map when the pieces come in order.
+    for (const Span& gap : m_Fresh) {
         const char* bytes = piece.Ptr() + gap.offset;
-        Held& held = m_Pieces.emplace(gap.first, Held{gap.length, digestOf(bytes, gap.length), Bytes()})
-                         .first->second;
-        keep(gap.first, held, bytes);
+        Held& held = m_Pieces.emplace_hint(m_Pieces.end(), gap.first,
+                                           Held{gap.length, digestOf(bytes, gap.length), -1})
+                         ->second;
+        keep(held, bytes);
         m_Held += gap.length;
     }
-    m_Fresh = std::move(gaps);
     return Placed;
 }
 

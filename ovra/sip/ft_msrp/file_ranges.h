@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -57,21 +56,26 @@ private:
     struct Held {
         int64_t length;
         uint64_t digest;
-        Bytes bytes;  // null once the bound let them go
+        int64_t kept;  // where its bytes went in the ring of kept bytes; -1 for none
     };
     static uint64_t digestOf(const char* data, int64_t length);
     // Whether the piece's bytes from first on repeat what the held piece at
     // heldFirst carries where the two meet.
-    static bool agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held);
-    void keep(int64_t first, Held& held, const char* bytes);
+    bool agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held) const;
+    void keep(Held& held, const char* bytes);
+    bool keeps(const Held& held) const { return held.kept >= 0 && held.kept >= m_Written - m_MaxKept; }
+    // Whether n bytes of the held piece from offset on equal p.
+    bool keptEquals(const Held& held, int64_t offset, const char* p, int64_t n) const;
 
     std::map<int64_t, Held> m_Pieces;  // disjoint, by their first byte
     std::vector<Span> m_Fresh;
-    std::deque<int64_t> m_Kept;  // first bytes of the pieces with bytes, oldest first
+    // The latest maxKept bytes kept, in the order they came: a piece keeps
+    // its bytes until later ones overwrite them, with no copy of its own.
+    std::vector<char> m_Ring;
+    int64_t m_Written = 0;  // bytes ever written to the ring
     int64_t m_Total;
     size_t m_MaxPieces;
     int64_t m_MaxKept;
-    int64_t m_KeptBytes = 0;
     int64_t m_Held = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/actions/source_contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 
@@ -35,6 +36,14 @@ void CallRequester::run(ActionData& data, Source& source) {
     Controllers::CommsSessionController* comms =
         m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (!comms) return;
+    // Chat on a conversation that has one reads "End Chat": it ends it, a
+    // room's as a one-to-one's.
+    if (chat)
+        if (auto* session = qobject_cast<Controllers::CommunicationSession*>(&source))
+            if (session->chatActive()) {
+                session->closeChat();
+                return;
+            }
     QList<Contacts::ContactPtr> contacts;
     for (const QPointer<Contacts::IContact>& contact : contactsOfSource(source))
         if (contact) contacts << Contacts::ContactPtr(contact.data());

@@ -234,12 +234,14 @@ void RoomShare::applyTarget() {
         share->fMode = TAppShare::kModeApplication;
         share->setGrabRect(m_Target.area);
         share->setGrabRegion(QRegion(m_Target.area));
+        share->setGrabWindows(m_Target.windows);
         if (m_Target.currentArea && !m_Follow.isActive()) {
             const int refresh = TSessionMgr::fgSession ? TSessionMgr::fgSession->GetConfig().fApplicationRefresh : 0;
             m_Follow.start(refresh > 0 ? refresh : kDefaultApplicationRefreshMs);
         }
     } else {
         m_Follow.stop();
+        share->setGrabWindows({});
         share->fMode = TAppShare::kModeDesktop;
         share->fMonitor = m_Target.screen;
         share->fNewBase = true;

@@ -33,6 +33,8 @@ public:
         Kind kind = Desktop;
         int screen = -1;
         QRect area;
+        // The application's windows, shared as themselves where covered.
+        QList<quint32> windows;
         // Where the application's windows are now: while the share runs it
         // follows them, at the session's application refresh. None keeps
         // the area.

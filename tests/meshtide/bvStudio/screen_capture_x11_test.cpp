@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "meshtide/bvStudio/CursorSnapshot.h"
+#include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -156,6 +159,24 @@ protected:
             10000));
     }
 
+    // The first pixel, in either capture mode, where the capture of the
+    // area differs from what expected gives for its desktop point or is not
+    // opaque; empty when there is none.
+    std::string firstMismatch(const QRect& area, const std::function<QRgb(const QPoint&)>& expected) {
+        for (int mode : {102, 100}) {
+            TLowCapture::sCaptureMode = mode;
+            const QImage image = m_Capture->capture(area, false);
+            if (image.size() != area.size()) return "mode " + std::to_string(mode) + ": another size";
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x) {
+                    const QRgb shown = image.pixel(x, y);
+                    if ((shown & 0xFFFFFF) != (expected(area.topLeft() + QPoint(x, y)) & 0xFFFFFF) || shown >> 24 != 0xFF)
+                        return "mode " + std::to_string(mode) + " at " + std::to_string(x) + "," + std::to_string(y);
+                }
+        }
+        return std::string();
+    }
+
     XwdDump dumpRoot() {
         QProcess xwd;
         xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
@@ -184,22 +205,14 @@ TEST_F(X11ScreenCaptureTest, WindowIsCapturedPixelForPixelInBothModesAsXwdSeesIt
     const XwdDump dump = dumpRoot();
     ASSERT_EQ(dump.size(), QSize(1024, 768));
     const QRect area = window.adjusted(-10, -10, 10, 10);
-    for (int mode : {102, 100}) {
-        SCOPED_TRACE(mode);
-        TLowCapture::sCaptureMode = mode;
-        const QImage image = m_Capture->capture(area, false);
-        ASSERT_EQ(image.size(), area.size());
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) {
-                const QPoint desktop = area.topLeft() + QPoint(x, y);
-                const QRgb expected = window.contains(desktop)
-                                          ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
-                                          : qRgb(0, 0, 0);
-                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, dump.pixel(desktop.x(), desktop.y()) & 0xFFFFFF)
-                    << x << "," << y;
-                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
-            }
-    }
+    EXPECT_EQ(firstMismatch(area, [&](const QPoint& desktop) { return dump.pixel(desktop.x(), desktop.y()); }), "");
+    EXPECT_EQ(firstMismatch(area,
+                            [&](const QPoint& desktop) {
+                                return window.contains(desktop)
+                                           ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
+                                           : qRgb(0, 0, 0);
+                            }),
+              "");
 }
 
 // The server leaves the spare byte of its pixels as it likes; every word of a
@@ -240,6 +253,40 @@ TEST_F(X11ScreenCaptureTest, CaptureReachingPastTheScreenIsBlackOutsideIt) {
                 ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
             }
     }
+}
+
+// An application share's window shows its own pixels where another window
+// covers it, in both modes; without a shared window the capture shows the
+// desktop, the cover too.
+TEST_F(X11ScreenCaptureTest, ASharedWindowShowsItsOwnPixelsUnderAWindowCoveringIt) {
+    const QRect window(120, 90, 300, 200);
+    showPattern(window);
+    const QRect covered(200, 150, 150, 100);
+    const QRgb red = qRgb(255, 0, 0);
+    TestSupport::FlatColourWindow cover(covered, QColor(red), {});
+    cover.show();
+    const QPoint inside = covered.center();
+    const auto shownAt = [this](const QPoint& point) {
+        return m_Capture->capture(QRect(point, QSize(1, 1)), false).pixel(0, 0) & 0xFFFFFF;
+    };
+    TLowCapture::sCaptureMode = 102;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shownAt(inside) == (red & 0xFFFFFF); }, 10000));
+
+    TDisplayLayer::instance()->setSharedWindows({static_cast<quint32>(m_Window->winId())});
+    // Redirected, the window paints itself again.
+    const QRgb own = patternAt(inside.x() - window.left(), inside.y() - window.top()) & 0xFFFFFF;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shownAt(inside) == own; }, 10000)) << "the cover is captured";
+    EXPECT_EQ(firstMismatch(window.adjusted(-10, -10, 10, 10),
+                            [&](const QPoint& desktop) {
+                                return window.contains(desktop)
+                                           ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
+                                           : covered.contains(desktop) ? red : qRgb(0, 0, 0);
+                            }),
+              "");
+
+    TDisplayLayer::instance()->setSharedWindows({});
+    TLowCapture::sCaptureMode = 102;
+    EXPECT_EQ(shownAt(inside), red & 0xFFFFFF);
 }
 
 std::atomic<quint64> gTick{10000};

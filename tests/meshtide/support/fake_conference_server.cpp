@@ -1,5 +1,6 @@
 #include "tests/meshtide/support/fake_conference_server.h"
 
+#include "tests/support/case_bound_process.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 
@@ -52,7 +53,7 @@ bool FakeConferenceServer::start(const QJsonObject& scenario, const QString& bin
     file.write(QJsonDocument(scenario).toJson());
     file.close();
 
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<TestSupport::CaseBoundProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput,
                      [this] { readEvents(); });

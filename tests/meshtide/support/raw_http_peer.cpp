@@ -1,5 +1,6 @@
 #include "tests/meshtide/support/raw_http_peer.h"
 
+#include "tests/support/case_bound_process.h"
 #include "tests/support/event_loop_runner.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ bool RawHttpPeer::start(const QJsonArray& connections, quint16 port) {
     script.write(QJsonDocument(QJsonObject{{QStringLiteral("connections"), connections}}).toJson());
     script.close();
 
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<TestSupport::CaseBoundProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(kPython, {QStringLiteral(MESHTIDE_RAW_HTTP_PEER), scriptPath, m_dir.path(),
                                QString::number(port)});

@@ -1,5 +1,6 @@
 #include "tests/meshtide/support/session_bus.h"
 
+#include "tests/support/case_bound_process.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 
@@ -67,7 +68,7 @@ bool SessionBus::startBus() {
                      .toUtf8());
     config.close();
 
-    m_bus = std::make_unique<QProcess>();
+    m_bus = std::make_unique<TestSupport::CaseBoundProcess>();
     m_bus->setProcessChannelMode(QProcess::SeparateChannels);
     m_bus->start(program, {QStringLiteral("--config-file=") + config.fileName(),
                            QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -105,7 +106,7 @@ bool SessionBus::startSecretService() {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
 
-    m_keyring = std::make_unique<QProcess>();
+    m_keyring = std::make_unique<TestSupport::CaseBoundProcess>();
     m_keyring->setProcessEnvironment(environment);
     m_keyring->setProcessChannelMode(QProcess::MergedChannels);
     m_keyring->start(program, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),

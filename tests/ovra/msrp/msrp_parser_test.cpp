@@ -392,6 +392,11 @@ TEST_F(ParserTest, AcceptsAndRefusesByTheFrameSyntax) {
          Accepted,
          {std::string("get ") + kAlice + " " + kBob + " m001", "announce m001  total 0 modes 10",
           "chunk m001 " + tid32, "done m001"}},
+        {"a zero byte in the transaction id",
+         crlf({std::string("MSRP ab\0cd SEND", 15)}) + paths() +
+             crlf({std::string("-------ab\0cd$", 13)}),
+         SyntaxError,
+         {}},
         {"msrp in small letters",
          crlf({"msrp abcd SEND"}) + paths() + crlf({"-------abcd$"}),
          SyntaxError,

@@ -26,6 +26,7 @@
 #include "platform/corlen/utils/settings_value_bool.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/port_block.h"
 
 namespace {
@@ -327,6 +328,35 @@ TEST_F(CorlenTest, CredentialsAreListedUpdatedByKindAndStoredAsTheEntryAllows) {
     CredentialsManager reader(store, plain, &cipher);
     ASSERT_TRUE(reader.load());
     EXPECT_EQ(reader.getCredentials(QStringLiteral("bob")).getCredentials(Platform).getPassword(), QString());
+    EXPECT_EQ(reader.getCredentials(QStringLiteral("ann")).getCredentials(Platform).getPassword(),
+              QStringLiteral("pw"));
+}
+
+// Where no Secret Service runs, the client keeps the remembered password in
+// the folder's owner-only store, and says so.
+TEST_F(CorlenTest, WithoutASecretServiceTheRememberedPasswordStaysInTheOwnerOnlyStore) {
+    using namespace Corlen::Utils::Credentials;
+    Ovra::Test::LogCapture log;
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(cipher.Initialize(Ovra::Bytes(QByteArray(56, 'k').constData()),
+                                  Ovra::Crypto::Blowfish::CFB));
+    const QString store = m_Dir.filePath(QStringLiteral("store.db"));
+    const QString plain = m_Dir.filePath(QStringLiteral("store.dat"));
+    QAction signOut(nullptr);
+    QAction exitAction(nullptr);
+    {
+        Corlen::Client client(&signOut, &exitAction, QStringLiteral("/app"), false);
+        ASSERT_TRUE(client.Initialize(store, plain, &cipher));
+        client.getCredentialsManager()->setSavePassword(true);
+        client.getCredentialsManager()->addCredentials(platformCredentials(QStringLiteral("ann")));
+    }
+    EXPECT_TRUE(log.contains("No Secret Service on the session bus: remembered passwords are kept in " +
+                             store.toStdString() + " (owner-only)"));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(store) & others, QFileDevice::Permissions());
+    CredentialsManager reader(store, plain, &cipher);
+    ASSERT_TRUE(reader.load());
     EXPECT_EQ(reader.getCredentials(QStringLiteral("ann")).getCredentials(Platform).getPassword(),
               QStringLiteral("pw"));
 }

@@ -2,6 +2,7 @@
 // signed in through its login window, driven through its windows, with a
 // second user's program beside it where two users talk.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,8 @@
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Dialogs/configure_room.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -519,8 +522,9 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EveryCardFieldAndTheFavouriteSur
     saveScreenshot(app().getMainWindow(), "chats_contacts_after_restart.png");
 }
 
-// Alice makes a room with Add Room; Edit Room in the options menu of its
-// window brings the room's form from the server, with the room's name.
+// Alice makes a room with Add Room, its name typed and Return; Edit Room in
+// the options menu of its window brings the room's form from the server,
+// with the room's name and its history on, as made, and Escape closes it.
 TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheRoomsFormWithItsName) {
     ASSERT_NO_FATAL_FAILURE(startXmpp(true));
     ASSERT_NO_FATAL_FAILURE(signInAlice());
@@ -531,7 +535,8 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     ASSERT_TRUE(name && create);
     QTest::keyClicks(name, QStringLiteral("Launch Plan"));
     ASSERT_TRUE(create->isEnabled());
-    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("enableHistory"))->isChecked());
+    QTest::keyClick(name, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     // The closed form goes as the program's loop deletes it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -547,8 +552,101 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     EXPECT_EQ(QStringLiteral("Edit Room"), form->windowTitle());
     EXPECT_EQ(QStringLiteral("Launch Plan"), form->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text());
     EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    EXPECT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("enableHistory"))->isChecked());
     EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_edit_room_form.png")));
-    form->close();
+    ASSERT_TRUE(PondrelTest::activateWindow(form->windowHandle()));
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("nameEdit")), Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }));
+}
+
+// Alice makes a room and leaves it from its window: with Communication >
+// End Chat in its menu bar, or with Ctrl+1; the window goes and the
+// conversation ends.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EndChatAndCtrl1LeaveARoomFromItsWindow) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    for (const bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "Ctrl+1" : "Communication > End Chat");
+        QPointer<Dialogs::ConfigureRoom> form = addRoom();
+        ASSERT_TRUE(form);
+        auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        const QString room = withKey ? QStringLiteral("Keyed Room") : QStringLiteral("Menu Room");
+        QTest::keyClicks(name, room);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QML::CommunicationsWindow> window;
+        ASSERT_TRUE(spinUntil([&] {
+            return (window = windowShowing(QString())) && window->title() == room + QStringLiteral(" (Owner)");
+        }, 15000));
+        if (withKey) {
+            ASSERT_TRUE(PondrelTest::activateWindow(window));
+            QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_1, Qt::ControlModifier);
+        } else {
+            Utils::Menu::MenuItem* communication = nullptr;
+            for (QQuickItem* title : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
+                auto* item = title->property("item").value<Utils::Menu::MenuItem*>();
+                if (title->isVisible() && item &&
+                    QString(item->getText()).remove(QLatin1Char('&')) == QLatin1String("Communication"))
+                    communication = item;
+            }
+            ASSERT_TRUE(communication && communication->getMenuModel()) << "no Communication menu";
+            Utils::Menu::MenuItem* end = nullptr;
+            QStringList seen;
+            Utils::Menu::MenuModel* model = communication->getMenuModel();
+            for (int i = 0; i < model->count(); ++i) {
+                Utils::Menu::MenuItem* entry = model->getItemAt(i);
+                if (!entry || !entry->isVisible()) continue;
+                const QString text = QString(entry->getText()).remove(QLatin1Char('&'));
+                seen << text + (entry->isEnabled() ? "" : " (greyed)");
+                if (text == QLatin1String("End Chat") && entry->isEnabled()) end = entry;
+            }
+            ASSERT_TRUE(end) << seen.join('|').toStdString();
+            end->trigger();
+        }
+        EXPECT_TRUE(spinUntil([&] { return window.isNull() || !window->isVisible(); }, 10000))
+            << "the room window stays";
+        EXPECT_TRUE(spinUntil([&] { return aliceRoomJid().isEmpty(); }, 10000)) << "the room is still open";
+    }
+}
+
+// The "+" menu offers Add Contact and Add Group as the Contacts menu does,
+// whatever menu was open before: none yet, or a contact's.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, ThePlusMenuAddsContactsAndGroupsAfterAnyMenu) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QML::MainWindow* main = app().getMainWindow();
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    // The "+" menu's entries that may be chosen, then the menu closed.
+    const auto plusOffers = [&] {
+        QStringList offered;
+        QQuickItem* button = PondrelTest::findItem(main->rootObject(), "addButton");
+        EXPECT_TRUE(button && PondrelTest::activateWindow(main));
+        if (!button) return offered;
+        PondrelTest::clickCentre(main, button);
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+        if (!menu) return offered;
+        for (QAction* action : menu->actions())
+            if (action->isEnabled() && !action->isSeparator()) offered << action->text().remove(QLatin1Char('&'));
+        menu->close();
+        spinUntil([] { return QApplication::activePopupWidget() == nullptr; });
+        return offered;
+    };
+    const QStringList wanted{QStringLiteral("Add Contact"), QStringLiteral("Add Group")};
+    QStringList offered = plusOffers();
+    for (const QString& entry : wanted) EXPECT_TRUE(offered.contains(entry)) << offered.join('|').toStdString();
+
+    ASSERT_TRUE(PondrelTest::activateWindow(main));
+    QQuickItem* bob = rowOf(m_Bob);
+    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, bob->mapToScene(QPointF(bob->width() / 2, bob->height() / 2)).toPoint());
+    QMenu* contactMenu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (contactMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+        << "no contact menu";
+    contactMenu->close();
+    ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    offered = plusOffers();
+    for (const QString& entry : wanted) EXPECT_TRUE(offered.contains(entry)) << offered.join('|').toStdString();
 }
 
 // Alice's Add Room opens a room at the server, locked until she configures

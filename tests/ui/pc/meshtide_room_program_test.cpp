@@ -1140,6 +1140,37 @@ TEST_F(CollaborationFromTheWindowsProgram, AStartTheRoomNeverAnswersSaysSoAndBlo
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 
+// Another program's window over part of the editor: alice's screen shows
+// it there, and bob's view of her editor's share shows the editor's own
+// colour at the covered centre.
+TEST_F(CollaborationFromTheWindowsProgram, AnApplicationShareShowsTheWindowsContentUnderAnOverlappingWindow) {
+    TEditorMeeting meeting;
+    ASSERT_NO_FATAL_FAILURE(meetBesideTheEditor(meeting));
+    TestSupport::PeerProcess cover{QStringLiteral("cover")};
+    const QRgb coverColour = qRgb(0xCC, 0x66, 0x33);
+    const QRect covering(kEditorPlace.center() - QPoint(60, 40), QSize(120, 80));
+    ASSERT_TRUE(TestSupport::ShowFlatWindow(cover, QStringLiteral("Cover"), QColor(coverColour), covering))
+        << cover.report().toStdString();
+    const auto screenAtCentre = [&] {
+        return meeting.window->screen()->grabWindow(0).toImage().pixel(kEditorPlace.center());
+    };
+    ASSERT_TRUE(spinUntil([&] { return near(screenAtCentre(), coverColour); }, kWaitMs))
+        << QString::number(screenAtCentre(), 16).toStdString();
+
+    click(meeting.selector, meeting.editorCell);
+    ASSERT_NO_FATAL_FAILURE(startSharing(meeting.window, meeting.selector));
+    EXPECT_TRUE(meeting.bob.run("sharecolour 2A9D8F", 60000)) << qPrintable(meeting.bob.transcript());
+    // Her screen still shows the cover over the editor.
+    EXPECT_TRUE(near(screenAtCentre(), coverColour)) << QString::number(screenAtCentre(), 16).toStdString();
+    EXPECT_TRUE(meeting.window->screen()->grabWindow(0).save(
+        QStringLiteral(PONDREL_ARTIFACTS_DIR "/collaboration_covered_editor_desktop.png")));
+    QQuickWindow* panel = panelOf(meeting.window);
+    ASSERT_TRUE(panel);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    EXPECT_TRUE(meeting.bob.run("noshare", kWaitMs)) << qPrintable(meeting.bob.transcript());
+    ASSERT_TRUE(meeting.bob.quit()) << qPrintable(meeting.bob.transcript());
+}
+
 // A plain X program's window names no process: the selector lists it with
 // its picture and icon, Display 1 stands chosen, a second opening shows
 // its preview at once, and the window's share shows its colour to bob.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QRegExpValidator>
+#include <QShortcut>
 
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/Chat/room_members_model.h"
@@ -22,6 +23,15 @@ const char kPersistentRoom[] = "muc#roomconfig_persistentroom";
 const char kPasswordProtected[] = "muc#roomconfig_passwordprotectedroom";
 const char kMembersOnly[] = "muc#roomconfig_membersonly";
 const char kMaxHistoryFetch[] = "muc#maxhistoryfetch";
+// prosody names the room's history length so.
+const char kHistoryLength[] = "muc#roomconfig_historylength";
+// The length a room with history keeps when neither the configuration nor
+// the server's form names one.
+const int kDefaultHistoryLength = 20;
+
+bool isHistoryKey(const QString& key) {
+    return key == QLatin1String(kMaxHistoryFetch) || key == QLatin1String(kHistoryLength);
+}
 const char kRoomName[] = "muc#roomconfig_roomname";
 
 }  // namespace
@@ -51,6 +61,15 @@ ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& form, 
     connect(m_Ui->createButton, SIGNAL(clicked()), this, SLOT(accepted()));
     connect(m_Ui->editButton, SIGNAL(clicked()), this, SLOT(accepted()));
     connect(m_Ui->cancelButton, SIGNAL(clicked()), this, SLOT(close()));
+    // As in a dialog: Return in the name presses Create (or Save), Escape
+    // closes the form.
+    connect(m_Ui->nameEdit, &QLineEdit::returnPressed, this, [this] {
+        QPushButton* button = m_CreateMode ? m_Ui->createButton : m_Ui->editButton;
+        if (button->isEnabled()) button->click();
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_Ui->removeButton, SIGNAL(clicked()), this, SLOT(removeClicked()));
     connect(m_Ui->privateRoomButton, SIGNAL(toggled(bool)), this,
             SLOT(privateStatusChanged(bool)));
@@ -95,7 +114,7 @@ void ConfigureRoom::loadForm() {
                 m_Ui->privateRoomButton->setChecked(true);
             else
                 m_Ui->publicRoomButton->setChecked(true);
-        } else if (key == QLatin1String(kMaxHistoryFetch)) {
+        } else if (isHistoryKey(key)) {
             m_Ui->enableHistory->setChecked(field.value().toInt() > 0);
         } else if (key == QLatin1String(kRoomName)) {
             m_Ui->nameEdit->setText(field.value().toString());
@@ -136,8 +155,11 @@ void ConfigureRoom::accepted() {
         } else if (key == QLatin1String(kMembersOnly)) {
             wasMembersOnly = field.value().toBool();
             field.setValue(isPrivate);
-        } else if (key == QLatin1String(kMaxHistoryFetch)) {
-            field.setValue(m_Ui->enableHistory->isChecked() ? m_HistoryLength : 0);
+        } else if (isHistoryKey(key)) {
+            // A checked box never writes 0, which would turn the history off.
+            int length = m_HistoryLength > 0 ? m_HistoryLength : field.value().toInt();
+            if (length <= 0) length = kDefaultHistoryLength;
+            field.setValue(m_Ui->enableHistory->isChecked() ? length : 0);
         } else if (key == QLatin1String(kRoomName)) {
             field.setValue(m_Ui->nameEdit->text().trimmed());
         }

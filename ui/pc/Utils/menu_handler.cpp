@@ -612,16 +612,6 @@ void MenuHandler::removeContactsFromGroupTriggered() {
 
 // The program's own menus
 
-namespace {
-
-// An action the provider offers for its current source that may run.
-bool offeredAndAllowed(const Corlen::Actions::Provider* provider, Action::Id id) {
-    const Action* action = provider ? provider->getActionById(id) : nullptr;
-    return action && action->isEnabledByEnablers();
-}
-
-}  // namespace
-
 QAction* MenuHandler::createAddRoomAction(QObject* parent) const {
     if (!configured(m_Config, Config::RoomsEnabled) ||
         !configured(m_Config, Config::AddRoomEnabled))
@@ -649,8 +639,11 @@ void MenuHandler::showAddMenu() {
         menu->addSeparator();
         menu->addAction(addRoom);
     }
-    // Asked of whatever source the previous menu left on the provider.
-    if (!offeredAndAllowed(m_Provider, Action::AddContact)) {
+    // As the Contacts menu's Add Contact stands: the source a previous menu
+    // left on the shared provider is no one's to add.
+    const QAction* contactsAdd =
+        m_MenuActionProvider ? m_MenuActionProvider->getAction(Providers::MenuAddContact) : nullptr;
+    if (!contactsAdd || !contactsAdd->isEnabled()) {
         addContact->setEnabled(false);
         addGroup->setEnabled(false);
     }

@@ -88,19 +88,32 @@ RoomShare::Target RoomShareDriver::chosenTarget() const {
     const qint64 application = chosen->getScrapingTarget();
     target.kind = RoomShare::Target::Application;
     target.area = areaOf(application);
+    target.windows = windowsOf(application);
     target.currentArea = [this, application] { return areaOf(application); };
     return target;
 }
 
-QRect RoomShareDriver::areaOf(qint64 application) const {
-    QRect area;
-    if (!m_Sharing) return area;
+void RoomShareDriver::forEachWindowOf(qint64 application,
+                                      const std::function<void(const PyraClient::WindowInformationObject&)>& visit) const {
+    if (!m_Sharing) return;
     QObject windows;
     for (const PyraClient::WindowInformationObject* window :
          PyraClient::ScrapingObjectManager::windows(m_Sharing->getWindowModel()->suppressionList(), &windows))
-        if (PyraClient::ApplicationOf(window->getPid(), window->getWindowId()) == application)
-            area |= window->getGeometry();
+        if (PyraClient::ApplicationOf(window->getPid(), window->getWindowId()) == application) visit(*window);
+}
+
+QRect RoomShareDriver::areaOf(qint64 application) const {
+    QRect area;
+    forEachWindowOf(application, [&](const PyraClient::WindowInformationObject& window) { area |= window.getGeometry(); });
     return area;
+}
+
+QList<quint32> RoomShareDriver::windowsOf(qint64 application) const {
+    QList<quint32> windows;
+    forEachWindowOf(application, [&](const PyraClient::WindowInformationObject& window) {
+        windows << static_cast<quint32>(window.getWindowId());
+    });
+    return windows;
 }
 
 void RoomShareDriver::start() {

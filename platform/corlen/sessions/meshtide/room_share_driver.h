@@ -4,7 +4,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/corlen/meshtide_service/room_share.h"
+
+namespace PyraClient {
+class WindowInformationObject;
+}
 
 namespace Corlen {
 namespace Controllers {
@@ -46,6 +52,9 @@ private:
     MeshtideService::RoomShare::Target chosenTarget() const;
     // The area the windows of that application cover on the desktop now.
     QRect areaOf(qint64 application) const;
+    QList<quint32> windowsOf(qint64 application) const;
+    void forEachWindowOf(qint64 application,
+                         const std::function<void(const PyraClient::WindowInformationObject&)>& visit) const;
 
     MeshtideService::RoomShare m_Share;
     QPointer<Meshtide::MeshtideNew> m_Sharing;

@@ -7,6 +7,7 @@
 
 #include "ovra/core/log.h"
 #include "ovra/crypto/blowfish/blowfish.h"
+#include "platform/corlen/utils/credentials/password_keychain.h"
 
 OVRA_LOG_SOURCE("corlen/utils/credentials")
 
@@ -16,6 +17,14 @@ namespace Credentials {
 namespace {
 
 constexpr quint32 kStoreMagic = 0x43524544;  // "CRED"
+
+// The kinds the stores keep.
+constexpr Type kStoredTypes[] = {Sip, Xmpp, Platform, Ldap, Meshtide};
+
+// The keychain item of one entry.
+QString keychainKey(const QString& uri, Type type) {
+    return uri + QLatin1Char('#') + QString::number(int(type));
+}
 
 // Written through a temporary file so a failed write never leaves half a store.
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
@@ -76,6 +85,12 @@ CredentialsManager::CredentialsManager(const QString& encryptedStorePath,
       m_StorePath(storePath),
       m_Cipher(cipher) {}
 
+CredentialsManager::~CredentialsManager() = default;
+
+void CredentialsManager::setKeychain(std::unique_ptr<PasswordKeychain> keychain) {
+    m_Keychain = std::move(keychain);
+}
+
 void CredentialsManager::toFullUri(QString& uri) { uri = uri.trimmed(); }
 
 CredentialsData CredentialsManager::getCurrentCredentials(Type type) const {
@@ -109,7 +124,7 @@ void CredentialsManager::updateCredentials(const UserCredentials& credentials) {
     const QString uri = credentials.getCredentials(Platform).getUsername();
     if (uri.isEmpty()) return;
     UserCredentials& stored = m_Credentials[uri];
-    for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide})
+    for (Type type : kStoredTypes)
         if (credentials.has(Type(type))) stored.setCredentials(Type(type), credentials.getCredentials(Type(type)));
     save();
 }
@@ -124,7 +139,37 @@ bool CredentialsManager::load() {
     QMap<QString, UserCredentials> credentials;
     if (!decrypt(encrypted, credentials)) return setAsideUnreadableStores();
     m_Credentials = credentials;
+    readKeychain();
     return true;
+}
+
+// A password still in the file was kept by an earlier store: it goes into the
+// keychain and out of the file.
+void CredentialsManager::readKeychain() {
+    if (!m_Keychain) return;
+    bool moved = false;
+    QMap<QString, UserCredentials> stored = m_Credentials;
+    for (auto entry = m_Credentials.begin(); entry != m_Credentials.end(); ++entry) {
+        for (Type type : kStoredTypes) {
+            if (!entry->has(type)) continue;
+            CredentialsData data = entry->getCredentials(type);
+            const QString key = keychainKey(entry.key(), type);
+            if (data.getPassword().isEmpty()) {
+                QString password;
+                if (!m_Keychain->read(key, password)) continue;
+                data.setPassword(password);
+                entry->setCredentials(type, data);
+            } else if (m_Keychain->write(key, data.getPassword())) {
+                data.setPassword(QString());
+                stored[entry.key()].setCredentials(type, data);
+                moved = true;
+            }
+        }
+    }
+    if (!moved) return;
+    if (writeStores(stored))
+        OVRA_INFO << "Remembered passwords moved from " << m_EncryptedStorePath
+                  << " into the Secret Service";
 }
 
 bool CredentialsManager::decrypt(const QByteArray& encrypted,
@@ -160,16 +205,33 @@ bool CredentialsManager::setAsideUnreadableStores() {
 
 bool CredentialsManager::save() const {
     if (!m_Cipher) return true;
+    return writeStores(storedEntries());
+}
+
+QMap<QString, UserCredentials> CredentialsManager::storedEntries() const {
     QMap<QString, UserCredentials> stored = m_Credentials;
-    for (UserCredentials& entry : stored) {
-        for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
-            if (!entry.has(Type(type))) continue;
-            CredentialsData data = entry.getCredentials(Type(type));
-            if (m_SavePassword && data.getSavePassword()) continue;
+    for (auto entry = stored.begin(); entry != stored.end(); ++entry) {
+        for (Type type : kStoredTypes) {
+            if (!entry->has(type)) continue;
+            CredentialsData data = entry->getCredentials(type);
+            const bool keep = m_SavePassword && data.getSavePassword() && !data.getPassword().isEmpty();
+            if (m_Keychain) {
+                const QString key = keychainKey(entry.key(), type);
+                // A password the service refuses stays in the owner-only
+                // store rather than being lost.
+                if (keep && !m_Keychain->write(key, data.getPassword())) continue;
+                if (!keep) m_Keychain->remove(key);
+            } else if (keep) {
+                continue;
+            }
             data.setPassword(QString());
-            entry.setCredentials(Type(type), data);
+            entry->setCredentials(type, data);
         }
     }
+    return stored;
+}
+
+bool CredentialsManager::writeStores(const QMap<QString, UserCredentials>& stored) const {
     QByteArray plain;
     {
         QDataStream out(&plain, QIODevice::WriteOnly);

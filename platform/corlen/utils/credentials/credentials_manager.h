@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "platform/corlen/utils/credentials/credentials.h"
 
 namespace Ovra {
@@ -17,10 +19,13 @@ namespace Corlen {
 namespace Utils {
 namespace Credentials {
 
+class PasswordKeychain;
+
 // The stored sign-in credentials, by full user address. The encrypted store
 // holds every entry through the cipher (passwords only while the user lets
 // them be saved); the plain store only the known addresses. Both files are
-// the owner's alone.
+// the owner's alone. With a keychain the saved passwords are kept there
+// instead and the encrypted store holds the entries without them.
 class CredentialsManager : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +33,11 @@ public:
     // keeps everything in memory.
     CredentialsManager(const QString& encryptedStorePath, const QString& storePath,
                        Ovra::Crypto::Blowfish* cipher = nullptr, QObject* parent = nullptr);
+    ~CredentialsManager() override;
+
+    // Where saved passwords go from the next load() or save on; null keeps
+    // them in the encrypted store.
+    void setKeychain(std::unique_ptr<PasswordKeychain> keychain);
 
     // A user address in the form the stores key it by.
     static void toFullUri(QString& uri);
@@ -57,7 +67,8 @@ public:
     bool getSavePassword() const { return m_SavePassword; }
     void setSavePassword(bool save) { m_SavePassword = save; }
 
-    // Reads the stores. An encrypted store that does not decrypt with the
+    // Reads the stores, and the passwords from the keychain; passwords an
+    // earlier store kept itself move into the keychain. An encrypted store that does not decrypt with the
     // cipher is moved aside (suffix ".unreadable-<date>", with the address
     // list beside it) and the manager starts empty. False, with nothing
     // loaded, when the store cannot be opened or moved aside.
@@ -75,6 +86,10 @@ public slots:
 
 private:
     bool save() const;
+    // The entries as the encrypted store keeps them, the keychain written.
+    QMap<QString, UserCredentials> storedEntries() const;
+    bool writeStores(const QMap<QString, UserCredentials>& stored) const;
+    void readKeychain();
     bool decrypt(const QByteArray& encrypted, QMap<QString, UserCredentials>& credentials) const;
     bool setAsideUnreadableStores();
 
@@ -84,6 +99,7 @@ private:
     bool m_SavePassword = false;
     QMap<QString, UserCredentials> m_Credentials;
     QList<Type> m_AvailableTypes;
+    std::unique_ptr<PasswordKeychain> m_Keychain;
 };
 
 }  // namespace Credentials

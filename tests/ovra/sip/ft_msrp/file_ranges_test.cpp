@@ -45,4 +45,18 @@ TEST(FileRanges, PastTheBoundOnlyWholeOldPiecesCanBeResent) {
     EXPECT_EQ(ranges.bytesHeld(), 25);
 }
 
+// Pieces that came in turn share the bound: a resend over part of the
+// latest one is checked byte for byte however the earlier ones filled it.
+TEST(FileRanges, TheLatestPiecesWithinTheBoundAreCheckedByteForByte) {
+    FileRanges ranges(30, 64, 10);
+    ASSERT_EQ(place(ranges, 1, 6), FileRanges::Placed);
+    ASSERT_EQ(place(ranges, 7, 14), FileRanges::Placed);
+    EXPECT_EQ(place(ranges, 9, 14, 'X'), FileRanges::Conflict);
+    EXPECT_EQ(place(ranges, 9, 16, 'X'), FileRanges::Placed);
+    EXPECT_EQ(place(ranges, 9, 16), FileRanges::Conflict);
+    EXPECT_EQ(place(ranges, 9, 14), FileRanges::Placed);
+    EXPECT_EQ(place(ranges, 3, 8), FileRanges::Conflict);
+    EXPECT_EQ(ranges.bytesHeld(), 16);
+}
+
 }  // namespace

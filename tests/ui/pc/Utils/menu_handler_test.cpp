@@ -698,24 +698,30 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
     EXPECT_FALSE(entry(QStringLiteral("Add Room"))->isEnabled());
     m_Xmpp->setState(Corlen::Sessions::SubSession::Connected);
 
-    // No Add Contact offered: the first two go grey, the room entry does not.
+    // A previous menu's contact offering no Add Contact greys nothing: the
+    // first two stand as the Contacts menu's Add Contact does.
     m_Contacts.setActions(offered({Action::Chat}));
+    m_Handler->showAddMenu();
+    EXPECT_TRUE(entry(QStringLiteral("Add Contact"))->isEnabled());
+    EXPECT_TRUE(entry(QStringLiteral("Add Group"))->isEnabled());
+    EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
+    m_MenuActions->getAction(Providers::MenuAddContact)->setEnabled(false);
     m_Handler->showAddMenu();
     EXPECT_FALSE(entry(QStringLiteral("Add Contact"))->isEnabled());
     EXPECT_FALSE(entry(QStringLiteral("Add Group"))->isEnabled());
     EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
+    m_MenuActions->getAction(Providers::MenuAddContact)->setEnabled(true);
     // Nor does a previous menu's contact that offers no chat.
     m_Contacts.setActions(offered({Action::AddContact}));
     m_Handler->showAddMenu();
     EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
 
-    // Its enablers refusing it counts the same; so does a refused Chat for rooms.
+    // A refused Chat greys the room entry.
     m_Contacts.setActions(offered({Action::AddContact, Action::Chat}));
     m_Factory->getCallServicesEnabler()->setEnabled(false);
     Corlen::Actions::Enabler refusing(false);
     m_Handler->actionsProvider()->registerActionEnabler(&refusing);
     m_Handler->showAddMenu();
-    EXPECT_FALSE(entry(QStringLiteral("Add Contact"))->isEnabled());
     EXPECT_FALSE(entry(QStringLiteral("Add Room"))->isEnabled());
     m_Handler->actionsProvider()->unregisterActionEnabler(&refusing);
 }

@@ -324,6 +324,14 @@ int MessageModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ftOffset() + ftRows() + 1;
 }
 
+// As the list model's own, counting no more rows than it must: a sorting
+// proxy asks for two indexes per comparison, most of them chat rows.
+QModelIndex MessageModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column != 0) return QModelIndex();
+    if (row >= chatRows() && row >= rowCount()) return QModelIndex();
+    return createIndex(row, column);
+}
+
 QVariant MessageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0) return QVariant();
     const int row = index.row();

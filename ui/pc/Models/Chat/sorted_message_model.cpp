@@ -33,11 +33,6 @@ SortedMessageModel::SortKey SortedMessageModel::keyOf(const QModelIndex& index) 
     return key;
 }
 
-SortedMessageModel::SortKey SortedMessageModel::cachedKeyOf(const QModelIndex& index) const {
-    if (index.model() == m_KeyedModel && index.row() < m_SortKeys.size()) return m_SortKeys[index.row()];
-    return keyOf(index);
-}
-
 bool SortedMessageModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const SortKey l = cachedKeyOf(left), r = cachedKeyOf(right);
     if (l.history && r.history) return left.row() < right.row();

@@ -24,7 +24,11 @@ private:
         qint64 time = 0;
     };
     static SortKey keyOf(const QModelIndex& index);
-    SortKey cachedKeyOf(const QModelIndex& index) const;
+    // Inline: a sort asks for two per comparison.
+    SortKey cachedKeyOf(const QModelIndex& index) const {
+        if (index.model() == m_KeyedModel && index.row() < m_SortKeys.size()) return m_SortKeys.at(index.row());
+        return keyOf(index);
+    }
 
     // Each source row's key, read once while a whole sort runs, and the
     // model they were read from.

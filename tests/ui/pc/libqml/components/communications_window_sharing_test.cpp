@@ -100,8 +100,11 @@ protected:
 
 TEST_F(CommunicationsWindowSharingTest, TheSelectorOpensOnceCentredOnTheWindow) {
     window().openPyraTargetSelector();
-    // The targets listed afresh before the share is being prepared.
-    EXPECT_EQ(m_Requests.names().mid(0, 2), (QStringList{"scrapersChanged", "preparingShareChanged"}));
+    // The targets listed afresh, the choice moved onto the new first
+    // display, before the share is being prepared.
+    EXPECT_EQ(m_Requests.names().mid(0, 3),
+              (QStringList{"scrapersChanged", "currentScraperChanged", "preparingShareChanged"}));
+    EXPECT_EQ(m_Sharing.getCurrentScraper(), m_Sharing.getDisplayScrapers().value(0));
     EXPECT_TRUE(m_Sharing.isPreparingShare());
     ASSERT_NE(selector(), nullptr);
     QPointer<PyraShareSelector> first = selector();
