@@ -1,5 +1,6 @@
 #include "platform/corlen/xmpp_service/archive_catch_up.h"
 
+#include <QTimer>
 #include <QXmppMamManager.h>
 #include <QXmppResultSet.h>
 
@@ -10,7 +11,14 @@ OVRA_LOG_SOURCE("corlen/xmpp_service/archive_catch_up")
 namespace Corlen {
 namespace XmppService {
 
-ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, QObject* parent) : QObject(parent), m_Archive(archive) {
+ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, QObject* parent)
+    : QObject(parent), m_Archive(archive), m_PageTimeout(new QTimer(this)) {
+    m_PageTimeout->setSingleShot(true);
+    m_PageTimeout->setInterval(kPageTimeoutMs);
+    connect(m_PageTimeout, &QTimer::timeout, this, [this] {
+        OVRA_WARN << "The archive did not answer; what the lost connection missed stays missing";
+        finish();
+    });
     connect(&m_Archive, &QXmppMamManager::archivedMessageReceived, this,
             [this](const QString& query, const QXmppMessage& found) {
                 if (!m_Query.isEmpty() && query == m_Query) emit message(found);
@@ -20,8 +28,7 @@ ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, QObject* parent) : QObj
                 if (m_Query.isEmpty() || query != m_Query) return;
                 if (complete || page.last().isEmpty() || m_Pages >= kMaxPages) {
                     if (!complete) OVRA_WARN << "Catching up from the archive stopped after " << m_Pages << " pages";
-                    m_Query.clear();
-                    emit finished();
+                    finish();
                     return;
                 }
                 ask(page.last());
@@ -34,7 +41,15 @@ void ArchiveCatchUp::start(const QDateTime& since) {
     ask(QString());
 }
 
-void ArchiveCatchUp::cancel() { m_Query.clear(); }
+void ArchiveCatchUp::cancel() {
+    m_PageTimeout->stop();
+    m_Query.clear();
+}
+
+void ArchiveCatchUp::finish() {
+    cancel();
+    emit finished();
+}
 
 void ArchiveCatchUp::ask(const QString& after) {
     QXmppResultSetQuery page;
@@ -44,8 +59,10 @@ void ArchiveCatchUp::ask(const QString& after) {
     m_Query = m_Archive.retrieveArchivedMessages(QString(), QString(), QString(), m_Since, QDateTime(), page);
     if (m_Query.isEmpty()) {
         OVRA_WARN << "The archive could not be asked for what came while the connection was lost";
-        emit finished();
+        finish();
+        return;
     }
+    m_PageTimeout->start();
 }
 
 }  // namespace XmppService

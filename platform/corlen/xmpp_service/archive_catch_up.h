@@ -5,6 +5,7 @@
 #include <QString>
 #include <QXmppMessage.h>
 
+class QTimer;
 class QXmppMamManager;
 
 namespace Corlen {
@@ -13,12 +14,15 @@ namespace XmppService {
 // What the server's archive (XEP-0313) kept since a moment: every page of
 // the account's messages from then on, oldest first, so a new connection
 // catches up with what the lost one never delivered. At most kMaxPages
-// pages are followed.
+// pages are followed; a page that does not come within kPageTimeoutMs (a
+// server without an archive answers with an error the library passes
+// over) ends the catch-up.
 class ArchiveCatchUp : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 50;
     static constexpr int kMaxPages = 40;
+    static constexpr int kPageTimeoutMs = 15000;
 
     explicit ArchiveCatchUp(QXmppMamManager& archive, QObject* parent = nullptr);
 
@@ -33,10 +37,12 @@ signals:
 
 private:
     void ask(const QString& after);
+    void finish();
 
     QXmppMamManager& m_Archive;
     QDateTime m_Since;
     QString m_Query;
+    QTimer* m_PageTimeout;  // a child
     int m_Pages = 0;
 };
 
