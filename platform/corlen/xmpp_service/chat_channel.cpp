@@ -47,7 +47,7 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
     client->addExtension(m_Archive);
     connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this,
             [this](const QString& query, const QXmppMessage& message) {
-                if (m_ArchiveQueries.contains(query)) onMessage(message, isOwn(message), true);
+                if (m_ArchiveQueries.contains(query)) take(message, isOwn(message), true);
             });
     connect(m_Archive, &QXmppMamManager::resultsRecieved, this,
             [this](const QString& query, const QXmppResultSetReply&, bool) { m_ArchiveQueries.remove(query); });
@@ -99,22 +99,22 @@ void ChatChannel::onLost() {
     releaseHeld();
 }
 
-void ChatChannel::take(const QXmppMessage& message, bool ownCopy) {
+void ChatChannel::take(const QXmppMessage& message, bool ownCopy, bool archived) {
     if (!m_CatchUp->running()) {
-        onMessage(message, ownCopy);
+        onMessage(message, ownCopy, archived);
         return;
     }
     if (m_Held.size() >= kMaxSeen) {
         OVRA_WARN << "Catching up from the archive: too many messages wait; passing one over";
         m_Held.removeFirst();
     }
-    m_Held.append({message, ownCopy});
+    m_Held.append({message, ownCopy, archived});
 }
 
 void ChatChannel::releaseHeld() {
-    const QList<QPair<QXmppMessage, bool>> held = m_Held;
+    const QList<Held> held = m_Held;
     m_Held.clear();
-    for (const auto& message : held) onMessage(message.first, message.second);
+    for (const Held& message : held) onMessage(message.message, message.ownCopy, message.archived);
 }
 
 bool ChatChannel::isOwn(const QXmppMessage& message) const {

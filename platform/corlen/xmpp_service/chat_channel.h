@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -59,8 +58,9 @@ public:
 private:
     void onConnected();
     void onLost();
-    // A message as it comes over the stream: held while catching up.
-    void take(const QXmppMessage& message, bool ownCopy);
+    // A message as it comes over the stream or from an older page of the
+    // archive: held while catching up.
+    void take(const QXmppMessage& message, bool ownCopy, bool archived = false);
     void releaseHeld();
     bool isOwn(const QXmppMessage& message) const;
     void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);
@@ -76,7 +76,12 @@ private:
     QXmppMamManager* m_Archive;              // the client's
     QSet<QString> m_ArchiveQueries;
     ArchiveCatchUp* m_CatchUp;               // a child
-    QList<QPair<QXmppMessage, bool>> m_Held;  // with whether each is the user's own
+    struct Held {
+        QXmppMessage message;
+        bool ownCopy;
+        bool archived;
+    };
+    QList<Held> m_Held;
     // The newest message taken, where the next catch-up starts.
     QDateTime m_Newest;
     QDateTime m_CatchUpFrom;

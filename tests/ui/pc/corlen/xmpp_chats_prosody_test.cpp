@@ -31,6 +31,7 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/xmpp_service/archive_catch_up.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
 #include "platform/corlen/xmpp_service/stream_scanner.h"
@@ -514,6 +515,34 @@ TEST_F(XmppConnectionCutTest, MessagesSentAcrossAResetArriveOnceEachInOrder) {
     ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
     ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
     ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    EXPECT_EQ(shown(*alice, kBob), expected);
+}
+
+// More than the archive gives in one page come while nothing passes: the
+// catch-up follows the pages.
+TEST_F(XmppConnectionCutTest, MorePagesThanOneComeBackAfterABlackHoleOnceEachInOrder) {
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    auto alice = relayedAlice(m_Data.filePath(QStringLiteral("alice")));
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    QStringList expected;
+    send(*bob, kAlice, QStringLiteral("0"));
+    expected << QStringLiteral("< 0");
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 1; }, kWaitMs));
+    m_Relay->startBlackHole();
+    for (int number = 1; number <= 2 * Corlen::XmppService::ArchiveCatchUp::kPageSize + 20; ++number) {
+        send(*bob, kAlice, QString::number(number));
+        expected << QStringLiteral("< %1").arg(number);
+    }
+    ASSERT_TRUE(spinUntil([&] { return !connected(*alice); }, kWaitMs));
+    m_Relay->endBlackHole();
+    ASSERT_TRUE(spinUntil([&] { return connected(*alice) && shown(*alice, kBob).size() >= expected.size(); }, kWaitMs))
+        << joined(shown(*alice, kBob));
+    send(*bob, kAlice, QStringLiteral("last"));
+    expected << QStringLiteral("< last");
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() >= expected.size(); }, kWaitMs));
+    TestSupport::spinFor(1000);
     EXPECT_EQ(shown(*alice, kBob), expected);
 }
 
