@@ -1,6 +1,9 @@
 // Subscriptions against real notifiers: a sipp notifier that checks the
 // refresh and answers a BYE with "Minimal Impact", and kamailio's presence
-// server behind a proxy challenge (templates/presence.cfg).
+// server behind a proxy challenge (templates/presence.cfg); a presence watch
+// that the server refuses, by a challenge it cannot answer or a 403.
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sip::RequestPtr;
 using Ovra::Sip::Utils::SubscriptionPtr;
+using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
 class SubscriptionInterop : public Interop::DriverTest {
@@ -124,6 +128,68 @@ TEST_F(KamailioPresence, ChallengedSubscribeThenUnsubscribe) {
     EXPECT_EQ("terminated", str(subscription->getSubsState().Value()));
     EXPECT_EQ("timeout", str(subscription->getSubsState().Params().Get(Bytes("reason")).Value()));
     EXPECT_EQ(SubscriptionPtr::Idle, subscription->state());
+    driver.stop();
+}
+
+// A presence watch retrying at once: a refused first SUBSCRIBE is reported,
+// logged once and never sent again.
+class RefusedPresenceWatch : public Interop::DriverTest {
+protected:
+    // How many SUBSCRIBEs the server saw, by its own record.
+    void expectRefusedOnce(const std::function<size_t()>& subscribes, const std::string& uri) {
+        int lost = 0;
+        Corlen::SipService::PresenceWatch watch(driver.stack(), uri, 300, 100, 200,
+                                                [](Corlen::SipService::Availability) {});
+        watch.setLost([&lost] { ++lost; });
+        ASSERT_TRUE(watch.start());
+        ASSERT_TRUE(spinUntil([&] { return lost == 1; }, 10000));
+        // Ten back-off periods and more: a retry would have been sent.
+        spinFor(2000);
+        EXPECT_EQ(lost, 1);
+        EXPECT_TRUE(watch.refused());
+        EXPECT_EQ(log.count("The presence subscription to " + uri + " was refused; it is not made again"),
+                  1u);
+        EXPECT_GE(subscribes(), 1u);
+        const size_t seen = subscribes();
+        spinFor(500);
+        EXPECT_EQ(subscribes(), seen);
+        watch.stop();
+    }
+};
+
+// Kamailio challenges again what a wrong password answered.
+TEST_F(RefusedPresenceWatch, AChallengeTheAccountCannotAnswerAtKamailio) {
+    const KamailioState state = KamailioState::load();
+    ASSERT_TRUE(state.loaded) << "no kamailio state: the fixture did not start it";
+    startDriver("not-the-password-" + std::to_string(ports.first()), state.sipPort);
+    const std::string from = "request SUBSCRIBE from 127.0.0.1:" + std::to_string(driver.sipPort()) + " ";
+    const auto subscribes = [&state, &from] {
+        std::ifstream file(state.log);
+        std::string line;
+        size_t count = 0;
+        while (std::getline(file, line))
+            if (line.find(from) != std::string::npos) ++count;
+        return count;
+    };
+    expectRefusedOnce(subscribes, "sip:bob@" + state.domain);
+    // The challenge was answered (and a stale one once more), then given up.
+    EXPECT_GE(subscribes(), 2u) << state.logTail();
+    EXPECT_LE(subscribes(), 3u) << state.logTail();
+    driver.stop();
+}
+
+TEST_F(RefusedPresenceWatch, AForbiddenAnswer) {
+    Interop::PythonPeer peer;
+    ASSERT_TRUE(peer.start(ports.port(10), 403));
+    startDriver("pw-" + std::to_string(ports.first()) + "-refused", ports.port(10));
+    const auto subscribes = [&peer] {
+        size_t count = 0;
+        for (const Interop::PeerRecord& r : peer.records())
+            if (r.data.rfind("SUBSCRIBE ", 0) == 0) ++count;
+        return count;
+    };
+    expectRefusedOnce(subscribes, "sip:bob@127.0.0.1:" + std::to_string(ports.port(10)));
+    EXPECT_EQ(subscribes(), 1u);
     driver.stop();
 }
 

@@ -64,7 +64,7 @@ void Application::log4cxxDebugMsgOutput(QtMsgType type, const QMessageLogContext
 void Application::copyLog4cxxConfiguration(const QString& path) {
     const QString resources = withSlash(applicationDirPath()) + QStringLiteral("../Resources/");
     const QString target = withSlash(path);
-    QDir().mkpath(target + QStringLiteral("logs/ondrel"));
+    QDir().mkpath(target + QStringLiteral("logs"));
     QDir::setCurrent(path);
     Ovra::Core::Logging::ApacheLogger::CopyLogConfiguration(resources, target);
 }

@@ -9,6 +9,14 @@ namespace Models {
 
 using namespace Roles;
 
+namespace {
+// The chat view shows a header's time to the minute: a later minute of the
+// same sender opens a header of its own.
+bool sameMinute(const QDateTime& earlier, const QDateTime& later) {
+    return earlier.toSecsSinceEpoch() / 60 == later.toSecsSinceEpoch() / 60;
+}
+}  // namespace
+
 ChatModel::ChatModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int ChatModel::rowCount(const QModelIndex& parent) const {
@@ -29,8 +37,11 @@ QVariant ChatModel::data(const QModelIndex& index, int role) const {
             return message.timeStamp.toUTC();
         case DirectionRole:
             return message.direction;
-        case ShowSenderRole:
-            return index.row() == 0 || m_Messages.at(index.row() - 1).sender != message.sender;
+        case ShowSenderRole: {
+            if (index.row() == 0) return true;
+            const Data::Message::Data& previous = m_Messages.at(index.row() - 1);
+            return previous.sender != message.sender || !sameMinute(previous.timeStamp, message.timeStamp);
+        }
         case TransferRole:
             return false;
         case WaitingRole:

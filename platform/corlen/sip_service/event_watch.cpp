@@ -4,7 +4,10 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
+#include "ovra/core/log.h"
 #include "platform/corlen/service_support/back_off.h"
+
+OVRA_LOG_SOURCE("corlen/sip_service/event_watch")
 
 namespace Corlen {
 namespace SipService {
@@ -35,6 +38,8 @@ bool EventWatch::prepare(const SmartPtr<SubscriptionPtr>& subscription, const Sm
 
 bool EventWatch::start() {
     m_Stopped = false;
+    m_WasActive = false;
+    m_Refused = false;
     const auto destination = Ovra::Sip::parseUri(Bytes::Copy(m_Uri.data(), static_cast<int>(m_Uri.size())));
     if (destination.isNull()) return false;
     m_Subscription = SmartPtr<SubscriptionPtr>(new SubscriptionPtr);
@@ -61,11 +66,22 @@ void EventWatch::onState(SmartPtr<SubscriptionPtr> subscription, SubscriptionPtr
     if (subscription.Raw() != m_Subscription.Raw() || m_Stopped) return;
     if (state == SubscriptionPtr::NotifyActive) {
         m_BackOff->reset();
+        m_WasActive = true;
         if (m_Active) m_Active();
     }
     if (state != SubscriptionPtr::NotifyTerminated && state != SubscriptionPtr::NotifyFailed) return;
     m_Subscription = nullptr;
     if (m_Lost) m_Lost();
+    // A first SUBSCRIBE refused by a final answer (challenges the account
+    // cannot answer included) is refused again: asking once a minute for
+    // ever only loads the server.
+    if (state == SubscriptionPtr::NotifyFailed && !m_WasActive) {
+        m_Refused = true;
+        m_BackOff->reset();
+        OVRA_WARN << "The " << m_Package.event << " subscription to " << m_Uri.c_str()
+                  << " was refused; it is not made again";
+        return;
+    }
     m_BackOff->schedule();
 }
 

@@ -19,7 +19,8 @@ using ServiceSupport::BackOff;
 
 // Follows one resource's event package with a SUBSCRIBE: every NOTIFY is
 // reported; a subscription that ends is reported and made again with
-// back-off until stop().
+// back-off until stop(). A first SUBSCRIBE that is refused outright is
+// reported, logged once and not made again until the next start().
 class EventWatch : public Ovra::Events::Object {
 public:
     using SubscriptionPtr = Ovra::Sip::Utils::SubscriptionPtr;
@@ -40,6 +41,8 @@ public:
     // Unsubscribes; nothing is reported afterwards.
     void stop();
     const std::string& uri() const { return m_Uri; }
+    // Whether the server refused the subscription (no retry follows).
+    bool refused() const { return m_Refused; }
     // Called when the subscription ended or failed, before it is made again.
     void setLost(std::function<void()> lost) { m_Lost = std::move(lost); }
     // Called whenever a NOTIFY says the subscription is active, before its
@@ -66,6 +69,9 @@ private:
     SmartPtr<SubscriptionPtr> m_Subscription;
     BackOff* m_BackOff;
     bool m_Stopped = false;
+    // Whether the current subscription was ever active.
+    bool m_WasActive = false;
+    bool m_Refused = false;
 };
 
 }  // namespace SipService

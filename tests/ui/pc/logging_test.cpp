@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "ovra/core/logger/apache/apache_logger.h"
@@ -46,13 +47,32 @@ protected:
 
 TEST_F(Logging, StartUpPreparesTheLogFolderAndItsConfiguration) {
     const QString data = m_Environment.dataFolder();
-    EXPECT_TRUE(QDir(data + QStringLiteral("/logs/ondrel")).exists());
+    EXPECT_TRUE(QDir(data + QStringLiteral("/logs")).exists());
     EXPECT_EQ(QDir::currentPath(), data);
     QFile copy(data + QStringLiteral("/LogConfig.xml"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_FALSE(shippedConfiguration().isEmpty());
     EXPECT_EQ(copy.readAll(), shippedConfiguration());
     EXPECT_EQ(currentHandler(), &Application::log4cxxDebugMsgOutput);
+}
+
+// Every file the shipped configuration writes lies in the one log folder.
+TEST(ShippedLogConfiguration, EveryFileLiesInTheLogFolder) {
+    QXmlStreamReader xml(shippedConfiguration());
+    QStringList files;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("param") &&
+            xml.attributes().value(QLatin1String("name")) == QLatin1String("File"))
+            files << xml.attributes().value(QLatin1String("value")).toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("logs/Pondrel.log")));
+    EXPECT_TRUE(files.contains(QStringLiteral("logs/Sip.log")));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(file.startsWith(QStringLiteral("logs/")));
+        EXPECT_FALSE(file.mid(5).contains(QLatin1Char('/')));
+    }
 }
 
 TEST_F(Logging, QtMessagesReachTheLogWithTheirLevels) {

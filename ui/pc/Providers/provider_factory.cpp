@@ -558,7 +558,10 @@ void Factory::showProfilePhotosTriggered(bool show) {
 void Factory::deleteContact(Corlen::Contacts::IContact* contact) {
     if (!contact) return;
     QPointer<Corlen::Contacts::IContact> guarded(contact);
-    QString name = contact->getFirstNameText();
+    // Named by the display name, as the list and the card's own deletion
+    // name it; the name texts only without one.
+    QString name = contact->getDisplayName();
+    if (name.isEmpty()) name = contact->getFirstNameText();
     if (name.isEmpty()) name = contact->getSecondNameText();
     if (Utils::confirmationWanted("settings/confirmations/removeContact") &&
         !Dialogs::MessageWindow::synch_question(

@@ -718,6 +718,22 @@ TEST_F(GroupCommandTest, DeletingAContactAsksOnlyWhileConfirmationsAreOn) {
     m_Factory->deleteContact(nullptr);
 }
 
+// The question names the contact as the list shows it.
+TEST_F(GroupCommandTest, DeletingAContactNamesItAsTheListShowsIt) {
+    IContact& temp = listed(5, "Temp", "Delete");
+    temp.setDisplayName(QStringLiteral("Temp Delete"));
+    IContact& unnamed = listed(6, "Una", "");
+    m_Boxes.script({MessageBoxAnswerer::press(QDialogButtonBox::No),
+                    MessageBoxAnswerer::press(QDialogButtonBox::No)});
+    m_Factory->deleteContact(&temp);
+    m_Factory->deleteContact(&unnamed);
+    ASSERT_EQ(m_Boxes.count(), 2);
+    EXPECT_EQ(m_Boxes.seen().at(0).text.toStdString(),
+              "Are you sure you want to remove Temp Delete from your contact list?");
+    EXPECT_EQ(m_Boxes.seen().at(1).text.toStdString(), "Are you sure you want to remove Una from your contact list?");
+    EXPECT_TRUE(contacts().requests().isEmpty());
+}
+
 TEST_F(GroupCommandTest, TheProfilePhotoSwitchReachesItsHelper) {
     QSignalSpy changed(m_Factory->getProfilePictureHelper(), SIGNAL(showProfilePicturesChanged()));
     m_Factory->showProfilePhotosTriggered(false);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/provider.h"
@@ -70,7 +72,16 @@ int CommsParticipantsHandler::toMenuModelIndex(int position) const {
     return m_Menu->indexOf(m_StoreToMenu.value(m_Stores.at(position)));
 }
 
+// A new row is an entry of its own, also for a participant already listed
+// (one who joins again before the old row goes): rows and entries stay one
+// to one, and the old entry goes with its row.
 void CommsParticipantsHandler::onRowsInserted(const QModelIndex&, int start, int end) {
+    placeRows(start, end, false);
+}
+
+// Entries of rows before this one are in place already; an entry of the id
+// that lies at or after the row moves there.
+void CommsParticipantsHandler::placeRows(int start, int end, bool reuseEntries) {
     if (!m_ParticipantsModel) return;
     for (int row = start; row <= end; ++row) {
         auto* participant = qobject_cast<CommsSessionParticipant*>(
@@ -80,22 +91,18 @@ void CommsParticipantsHandler::onRowsInserted(const QModelIndex&, int start, int
             addPlaceholder(nullptr, row);
             continue;
         }
-        if (!moveItemWithId(participant->getId(), row)) addItem(participant, row);
+        if (!reuseEntries || !moveItemWithId(participant->getId(), row)) addItem(participant, row);
     }
 }
 
 bool CommsParticipantsHandler::moveItemWithId(int participantId, int row) {
-    for (int position = 0; position < m_Stores.size(); ++position) {
+    for (int position = std::max(row, 0); position < m_Stores.size(); ++position) {
         Menu::MenuItem* menuItem = m_StoreToMenu.value(m_Stores.at(position));
         OVRA_ASSERT_CONTINUE(menuItem);
         const QVariant id = menuItem->property(kParticipantId);
         if (!id.isValid() || id.toInt() != participantId) continue;
-        const int toIndex = row;
-        if (!(toIndex >= 0 && toIndex < m_Stores.size())) {
-            OVRA_ASSERT_GUARD_LINE(toIndex >= 0 && toIndex < m_Stores.size(),
-                                   "failed. Continuing/breaking with failed assertion");
-            return true;
-        }
+        // Searched from the row on, so the target lies among the entries.
+        const int toIndex = std::max(row, 0);
         if (toIndex == position) return true;
         const int menuRow = toMenuModelIndex(toIndex);
         OVRA_INFO << "move from: " << position << " to: " << toIndex << " / " << menuRow;
@@ -200,7 +207,7 @@ void CommsParticipantsHandler::onRowsRemoved(const QModelIndex&, int start, int 
 void CommsParticipantsHandler::onModelReset() {
     if (!m_ParticipantsModel) return;
     const int rows = m_ParticipantsModel->rowCount();
-    onRowsInserted(QModelIndex(), 0, rows - 1);
+    placeRows(0, rows - 1, true);
     while (m_Stores.size() > rows) removePosition(m_Stores.size() - 1);
 }
 

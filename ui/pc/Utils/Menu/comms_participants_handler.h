@@ -55,7 +55,8 @@ public:
                              Corlen::Controllers::CommunicationSession* session, QObject* parent);
     ~CommsParticipantsHandler() override;
 
-    // True when the participant has an entry (moved to the row if needed).
+    // True when the participant has an entry at or after the row (moved to
+    // the row if needed).
     bool moveItemWithId(int participantId, int row);
     void addItem(Corlen::Data::CommsSessionParticipant* participant, int row);
     // The menu row of the entry at that position, or -1.
@@ -74,6 +75,9 @@ public slots:
     void onStoreDestroyed(QObject* storeObject);
 
 private:
+    // Entries for the model's rows start..end; with reuseEntries a known
+    // participant's entry moves to its row instead of a new one being made.
+    void placeRows(int start, int end, bool reuseEntries);
     void removePosition(int position);
     void addPlaceholder(Corlen::Data::CommsSessionParticipant* participant, int row);
     void insertEntry(QObject* store, Utils::Menu::MenuItem* entry,

@@ -47,10 +47,18 @@ namespace {
 constexpr int kFirstBoundId = 86;
 constexpr int kLastBoundId = 152;
 
+// Whether the entry has its target; an entry whose target this window lacks
+// (another window, a program action) is disabled instead of connected.
+bool hasTarget(Menu::MenuItem* menuItem, const QObject* target) {
+    if (!target) menuItem->getAggregator()->setEnabled(false, menuItem);
+    return target != nullptr;
+}
+
 // Connects an entry's trigger to a slot or signal given as SLOT()/SIGNAL()
-// text; a missing target fails the connection, which is logged.
+// text; without the target the entry is disabled.
 void connectTrigger(Menu::MenuItem* menuItem, const QObject* target, const char* member,
                     Qt::ConnectionType type = Qt::AutoConnection) {
+    if (!hasTarget(menuItem, target)) return;
     PONDREL_CONNECT_CHECK(4, QObject::connect(menuItem, SIGNAL(triggered()), target, member, type));
 }
 
@@ -82,6 +90,7 @@ const char* markAsViewedSlot(MenuBar::ActionId::Value id) {
 // moves the check mark and choosing the entry writes it through the slot.
 void connectCheckBox(Menu::MenuItem* menuItem, QObject* target, const char* property,
                      const char* setter) {
+    if (!hasTarget(menuItem, target)) return;
     auto* checked = new Corlen::Utils::PropertyNotifier(target, property, QMetaType::Bool, menuItem);
     PONDREL_CONNECT_CHECK(
         4, QObject::connect(checked, SIGNAL(changed(bool)), menuItem, SLOT(setIsChecked(bool))));
@@ -601,6 +610,7 @@ void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Providers::MenuA
                                       Qt::ConnectionType type) const {
     OVRA_ASSERT_RETURN(m_MenuActionProvider);
     const QAction* action = m_MenuActionProvider->getAction(id);
+    if (!hasTarget(menuItem, action)) return;
     PONDREL_CONNECT_CHECK(5, connect(menuItem, SIGNAL(triggered()), action, SIGNAL(triggered()), type));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/roles.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/models/smileys.h"
@@ -148,6 +149,28 @@ TEST_F(MessageModelTest, SendersAreNamedEscapedAndBold) {
     const int first = model->rowCount() - 3;
     EXPECT_EQ(at(*model, first, MessageModel::SenderRole).toString(), "<b>Alice &lt;A&gt;</b>");
     EXPECT_EQ(at(*model, first + 1, MessageModel::SenderRole).toString(), "<b>Anna Lind</b>");
+}
+
+// A sender's messages share a header only within one minute: the view
+// shows the time to the minute.
+TEST_F(MessageModelTest, ASendersLaterMinuteOpensAHeaderOfItsOwn) {
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2026-12-31T14:05:10Z"), Qt::ISODate);
+    const QString bo = QStringLiteral("bo@127.0.0.1");
+    const struct {
+        QString sender;
+        int secondsAfterStart;
+        bool header;
+    } rows[] = {{kAnna, 0, true},   {kAnna, 20, false}, {kAnna, 49, false}, {kAnna, 50, true},
+                {kAnna, 70, false}, {bo, 71, true},     {kAnna, 72, true}};
+    for (const auto& row : rows)
+        m_Chat.addMessage(message(1, row.sender, "text", start.addSecs(row.secondsAfterStart)));
+    QList<bool> headers;
+    QList<bool> expected;
+    for (int i = 0; i < m_Chat.rowCount(); ++i) {
+        headers << m_Chat.index(i).data(Corlen::Models::Roles::ShowSenderRole).toBool();
+        expected << rows[i].header;
+    }
+    EXPECT_EQ(headers, expected);
 }
 
 TEST_F(MessageModelTest, RenameChangesEverySenderAtOnce) {

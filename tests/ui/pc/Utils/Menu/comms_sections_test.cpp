@@ -383,9 +383,42 @@ TEST_F(CommsParticipantsTest, RowsMoveAndGoFromTheEnd) {
     EXPECT_EQ(m_Section.getItems().at(0), before.at(3));
     EXPECT_EQ(m_Section.getItems().at(1), before.at(0));
 
-    // An inserted row of a known participant moves its entry.
+    // An inserted row of a known participant has its entry at that row.
     m_Participants.insertParticipant(0, five[1]);
     EXPECT_EQ(ids().first(), 2);
+}
+
+// A participant who joins again before the old row goes: the new row has an
+// entry of its own and the old one goes with its row, wherever the new row is.
+TEST_F(CommsParticipantsTest, AParticipantBackBeforeTheOldRowWentHasItsOwnEntry) {
+    const struct {
+        const char* name;
+        int row;
+        QList<int> both;
+        int oldRow;
+        QList<int> after;
+    } cases[] = {{"after the others", 3, {1, 2, 3, 2}, 1, {1, 3, 2}},
+                 {"first", 0, {2, 1, 2, 3}, 2, {2, 1, 3}},
+                 {"just after the old row", 2, {1, 2, 2, 3}, 1, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Participants.resetParticipants({});
+        for (int id = 1; id <= 3; ++id)
+            m_Participants.addParticipant(participant(id, QStringLiteral("P%1").arg(id)));
+        m_Log.clear();
+        m_Participants.insertParticipant(c.row, participant(2, QStringLiteral("Back"), 20));
+        EXPECT_EQ(ids(), c.both);
+        ASSERT_EQ(m_Section.getItems().size(), 4);
+        EXPECT_EQ(m_Section.getItems().at(c.row)->getText(), QStringLiteral("Back"));
+        m_Participants.removeParticipants(c.oldRow, c.oldRow);
+        EXPECT_EQ(ids(), c.after);
+        QStringList names;
+        for (const MenuItem* entry : m_Section.getItems()) names << entry->getText();
+        EXPECT_EQ(names.count(QStringLiteral("Back")), 1);
+        EXPECT_EQ(names.count(QStringLiteral("P2")), 0);
+        EXPECT_EQ(m_Section.getItems().size(), 3);
+        EXPECT_FALSE(m_Log.contains("failed")) << m_Log.messages().size();
+    }
 }
 
 TEST_F(CommsParticipantsTest, RemovedRowsGoFromTheLastDown) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/qt_message_capture.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "tests/support/recording_comms_controller.h"
@@ -1065,6 +1066,28 @@ TEST_F(MenuActionStoreTest, HistoryRowsCarryTheirFilterWithoutAMainWindow) {
 }  // namespace
 
 namespace {
+
+// Entries whose window this one lacks are disabled, never connected to
+// nothing.
+TEST_F(MenuActionStoreTest, EntriesWhoseWindowIsMissingAreDisabledNotConnectedToNothing) {
+    auto store = mainHandler();
+    const MenuBar::ActionId::Value ids[] = {
+        MenuBar::ActionId::ESignIn,         MenuBar::ActionId::ECancelSignIn,
+        MenuBar::ActionId::EShowMainWindow, MenuBar::ActionId::EOpenContacts,
+        MenuBar::ActionId::EShowCalls,      MenuBar::ActionId::EShowCommsWindow,
+    };
+    for (const MenuBar::ActionId::Value id : ids) {
+        SCOPED_TRACE(id);
+        m_Log.clear();
+        TestSupport::QtMessageCapture capture;
+        MenuItem* entry = fill(*store, {actionItem(id)})->getItemAt(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isEnabled());
+        for (const QString& text : capture.texts(QtWarningMsg))
+            EXPECT_FALSE(text.contains(QStringLiteral("Cannot connect"))) << text.toStdString();
+        EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    }
+}
 
 TEST_F(MenuActionStoreTest, TheOwnPresenceEntryIsACheckBoxOfItsSetting) {
     const QString key = QStringLiteral("mainWindow/ownPresenceExpanded");

@@ -7,10 +7,12 @@
 #include <QTest>
 
 #include "platform/corlen/actions/provider.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/libqml/items/qml_clipboard_adapter.h"
 
 namespace {
@@ -159,6 +161,28 @@ TEST_F(ActiveCommsTest, AChatWithUnreadMessagesShowsTheNewMessageIcon) {
     EXPECT_FALSE(in(0, "newMessageIcon")->isVisible());
     chat->setUnreadMessageCount(2);
     EXPECT_TRUE(in(0, "newMessageIcon")->isVisible());
+}
+
+// A room's row is named by the room's subject or name, and follows it when
+// the room is renamed.
+TEST_F(ActiveCommsTest, ARenamedRoomsRowFollowsItsNewName) {
+    Corlen::Sessions::SessionManagerBase manager(QStringLiteral("user"), nullptr);
+    Utils::CommunicationSessionUiHelper helper(&manager, nullptr, nullptr);
+    m_Window->set_commsSessionUiHelper(&helper);
+    CommunicationSession* session = addSession();
+    session->setState(CommunicationSession::Chat);
+    session->setGroup(true);
+    auto* chat = new TestSupport::RecordingChat(session);
+    session->setChatInterface(chat);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(in(0, "activeTitle")->property("text").toString(), QStringLiteral("Group Communications"));
+    chat->setSubject(QStringLiteral("Planning"));
+    emit chat->subjectChanged();
+    EXPECT_EQ(in(0, "activeTitle")->property("text").toString(), QStringLiteral("Planning"));
+    chat->setSubject(QStringLiteral("Planning 2027"));
+    emit chat->subjectChanged();
+    EXPECT_EQ(in(0, "activeTitle")->property("text").toString(), QStringLiteral("Planning 2027"));
+    m_Window->set_commsSessionUiHelper(nullptr);
 }
 
 TEST_F(ActiveCommsTest, AFocusedCallRowSendsDialCharactersAsDtmfButNoAutoRepeat) {

@@ -24,6 +24,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/qt_message_capture.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -92,6 +93,32 @@ protected:
                          });
     }
     QList<CallRequest> m_CallRequests;
+
+    // Two contacts in the user's group, as the core lists them, shown.
+    QStandardItemModel* showGroupOfTwo(Corlen::Sessions::SessionManagerBase* session) {
+        auto* groups = qobject_cast<QStandardItemModel*>(session->contactsManager()->getGroupsModel());
+        EXPECT_TRUE(groups);
+        if (!groups) return nullptr;
+        auto* group = new Corlen::Contacts::IGroup(Corlen::Contacts::IGroup::kMyContactsId, QString(), 0, groups);
+        group->setContactCount(2);
+        const QList<QPair<QString, QObject*>> rows{
+            {QStringLiteral("0"), group},
+            {QStringLiteral("1"), new Corlen::Contacts::IContact(groups)},
+            {QStringLiteral("2"), new Corlen::Contacts::IContact(groups)},
+        };
+        qobject_cast<Corlen::Contacts::IContact*>(rows.at(1).second)->setDisplayName(QStringLiteral("Alice Lund"));
+        qobject_cast<Corlen::Contacts::IContact*>(rows.at(2).second)->setDisplayName(QStringLiteral("Bob Stone"));
+        for (const auto& row : rows) {
+            auto* entry = new QStandardItem(row.first);
+            entry->setData(QVariant::fromValue(row.second), Corlen::Models::SelectionHandler::SourceObjectRole);
+            groups->appendRow(entry);
+        }
+        QQuickItem* page = m_Window->contentItem();
+        EXPECT_TRUE(TestSupport::spinUntil([&] {
+            return PondrelTest::visibleTexts(page, "groupTitle") == QStringList{"My Contacts (2)"};
+        }));
+        return groups;
+    }
 
     // A frame of the placed window, then its grab under the artifacts.
     static void saveGrab(QQuickWindow* window, const char* name) {
@@ -237,26 +264,7 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
     EXPECT_TRUE(callButtons->isVisible());
     EXPECT_LE(callButtons->mapToScene(QPointF(0, callButtons->height())).y(), window->height());
 
-    // Two contacts in the user's group, as the core lists them.
-    auto* groups = qobject_cast<QStandardItemModel*>(session->contactsManager()->getGroupsModel());
-    ASSERT_TRUE(groups);
-    auto* group = new Corlen::Contacts::IGroup(Corlen::Contacts::IGroup::kMyContactsId, QString(), 0, groups);
-    group->setContactCount(2);
-    const QList<QPair<QString, QObject*>> rows{
-        {QStringLiteral("0"), group},
-        {QStringLiteral("1"), new Corlen::Contacts::IContact(groups)},
-        {QStringLiteral("2"), new Corlen::Contacts::IContact(groups)},
-    };
-    qobject_cast<Corlen::Contacts::IContact*>(rows.at(1).second)->setDisplayName(QStringLiteral("Alice Lund"));
-    qobject_cast<Corlen::Contacts::IContact*>(rows.at(2).second)->setDisplayName(QStringLiteral("Bob Stone"));
-    for (const auto& row : rows) {
-        auto* entry = new QStandardItem(row.first);
-        entry->setData(QVariant::fromValue(row.second), Corlen::Models::SelectionHandler::SourceObjectRole);
-        groups->appendRow(entry);
-    }
-    EXPECT_TRUE(TestSupport::spinUntil([&] {
-        return PondrelTest::visibleTexts(page, "groupTitle") == QStringList{"My Contacts (2)"};
-    }));
+    ASSERT_NO_FATAL_FAILURE(showGroupOfTwo(session));
     QStringList names;
     for (QQuickItem* name : itemsNamed(page, "contactName"))
         if (name->isVisible() && name->width() > 0) names << name->property("text").toString();
@@ -264,6 +272,31 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
     EXPECT_FALSE(empty->isVisible());
 
     saveGrab(window, "main-page");
+}
+
+// Rows the core takes away while the list shows go without a script error
+// from the rows being torn down.
+TEST_F(MainWindowRenderTest, RowsRemovedWhileTheListShowsLeaveNoScriptError) {
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    QStandardItemModel* groups = showGroupOfTwo(m_Session);
+    ASSERT_TRUE(groups);
+    QQuickItem* page = m_Window->contentItem();
+    TestSupport::QtMessageCapture capture;
+    groups->removeRow(2);
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        QStringList names;
+        for (QQuickItem* name : itemsNamed(page, "contactName"))
+            if (name->isVisible() && name->width() > 0) names << name->property("text").toString();
+        return names == QStringList{"Alice Lund"};
+    }));
+    groups->removeRows(0, groups->rowCount());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return PondrelTest::visibleTexts(page, "groupTitle").isEmpty(); }));
+    TestSupport::spinFor(100);
+    for (const QtMsgType type : {QtWarningMsg, QtCriticalMsg, QtDebugMsg, QtInfoMsg})
+        for (const QString& text : capture.texts(type)) {
+            const bool scriptError = text.contains(QLatin1String("TypeError"));
+            EXPECT_FALSE(scriptError) << text.toStdString();
+        }
 }
 
 // The bottom bar: with nothing selected, only the volume (an empty selection

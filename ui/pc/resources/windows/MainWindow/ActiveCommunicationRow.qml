@@ -36,9 +36,17 @@ FocusScope {
         if (action && action.enabled) action.trigger()
     }
 
+    // A room renamed, or given a new subject, is named anew.
+    property int subjectChanges: 0
+    Connections {
+        target: row.session ? row.session.chat : null
+        ignoreUnknownSignals: true
+        function onSubjectChanged() { row.subjectChanges++ }
+    }
     readonly property string title: {
         formCommunicationTitleChangeProperty
         languageChangeProperty
+        subjectChanges
         return session && commsSessionUiHelper ? commsSessionUiHelper.getFormCommunicationTitle(session) : ""
     }
     readonly property string statusText: {

@@ -76,6 +76,7 @@ FocusScope {
         delegate: Loader {
             id: row
             width: list.width
+            // Null while the row is torn down.
             property var rowModel: model
             property int rowIndex: index
             property bool isLast: index === list.count - 1
@@ -89,7 +90,7 @@ FocusScope {
         Column {
             id: header
             objectName: "groupHeader"
-            property QtObject group: rowModel.group
+            property QtObject group: rowModel ? rowModel.group : null
             readonly property int count: group ? (group.isFullDir ? list.count - 1 : group.contactCount) : 0
             readonly property bool hidden: group !== null && group.isFavoriteGroup && group.contactCount === 0
                                            && favourites.count === 0
@@ -183,9 +184,9 @@ FocusScope {
         Rectangle {
             id: contactItem
             objectName: "contactRow"
-            property QtObject contact: rowModel.contact
+            property QtObject contact: rowModel ? rowModel.contact : null
             readonly property QtObject presence: contact ? contact.presence : null
-            readonly property bool selected: rowModel.isSelected === true
+            readonly property bool selected: rowModel ? rowModel.isSelected === true : false
             readonly property string name: contact && contact.name !== "" ? contact.name
                                                                            : qsTr("Unknown") + languageChangeProperty
             readonly property bool hitShown: contacts.searchText !== "" && contact !== null
