@@ -18,6 +18,7 @@
 
 #include "platform/corlen/controllers/controllers.h"
 #include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -60,7 +61,8 @@ protected:
     TestSupport::RecordingCommsSessionController m_Comms;
     // The helper takes the XMPP chat controller from the session manager.
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
-    Corlen::Controllers::XmppChatController& m_Xmpp = *m_Session.xmppChatController();
+    TestSupport::RecordingXmppChatController m_Xmpp;
+    const bool m_XmppSet = (m_Session.setXmppChatController(&m_Xmpp), true);
     Utils::WindowManagerChatHelper m_Helper{static_cast<NotificationManager*>(nullptr), nullptr};
     const bool m_Initialized = m_Helper.Initialize(m_Session.contactsManager(), &m_Session, nullptr,
                                                    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr>());
