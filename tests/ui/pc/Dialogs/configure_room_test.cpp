@@ -244,10 +244,13 @@ TEST_F(ConfigureRoomTest, TheSubmittedFormHoldsExactlyItsFieldsWithTheChoices) {
         bool privateRoom;
         bool history;
         int historyLength;
+        int submittedLength;
     } cases[] = {
-        {"private with history", true, true, 25},
-        {"public without history", false, false, 25},
-        {"history of length 0", true, true, 0},
+        {"private with history", true, true, 25, 25},
+        {"public without history", false, false, 25, 0},
+        // Neither the configuration nor the server's form names a length: a
+        // checked box still keeps a history.
+        {"history of length 0", true, true, 0, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,8 +276,7 @@ TEST_F(ConfigureRoomTest, TheSubmittedFormHoldsExactlyItsFieldsWithTheChoices) {
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_publicroom"), QVariant(true));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_persistentroom"), QVariant(true));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_membersonly"), QVariant(c.privateRoom));
-        EXPECT_EQ(valueOf(m_Submitted, "muc#maxhistoryfetch").toInt(),
-                  c.history ? c.historyLength : 0);
+        EXPECT_EQ(valueOf(m_Submitted, "muc#maxhistoryfetch").toInt(), c.submittedLength);
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_roomname"), QVariant(QStringLiteral("Team Room")));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_whois"), QVariant(QStringLiteral("moderators")));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_passwordprotectedroom"), QVariant(false));
