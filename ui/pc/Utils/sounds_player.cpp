@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvutils/Settings.h"
 #include "ovra/core/log.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/xml/parser.h"
@@ -27,6 +28,31 @@ const char kDefaultTeamTelephonyKey[] = "settings/sounds/defaultTeamTelephony";
 const char kCallWaiting[] = ":/sounds/call_waiting.wav";
 
 QString gRingSignalTableOverride;
+
+// Without a file and a switch of its own a session event stays silent, so a
+// new user gets these.
+void storeMissingSessionSounds() {
+    static const struct {
+        const QString* group;
+        const char* file;
+    } kDefaults[] = {
+        {&TSettings::ksJoin, ":/sounds/session_join.wav"},
+        {&TSettings::ksLeave, ":/sounds/session_leave.wav"},
+        {&TSettings::ksRaiseHand, ":/sounds/hand_raised.wav"},
+        {&TSettings::ksChatReceived, ":/sounds/session_chat.wav"},
+    };
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksSounds);
+    for (const auto& sound : kDefaults) {
+        settings.BeginGroup(*sound.group);
+        if (settings.GetValue(TSettings::ksFileName).toString().isEmpty())
+            settings.SetValue(TSettings::ksFileName, QLatin1String(sound.file));
+        if (settings.GetValue(TSettings::ksEnabled).toString().isEmpty())
+            settings.SetValue(TSettings::ksEnabled, QStringLiteral("1"));
+        settings.EndGroup();
+    }
+    settings.EndGroup();
+}
 
 SoundFacility* soundFacility() {
     return MediaHandlerBase::m_This ? MediaHandlerBase::m_This->getSoundFacility() : nullptr;
@@ -198,6 +224,7 @@ void BlfRingPlayer::onPreferencesChanged() {
 }
 
 SessionAlertPlayer::SessionAlertPlayer(QObject* parent) : QObject(parent) {
+    storeMissingSessionSounds();
     TSessionMgr::SetSoundPlayer([this](const QString& fileName) { TemporaryFilePlayer::play(fileName, this, false); });
 }
 

@@ -111,9 +111,10 @@ public slots:
     void onPreferencesChanged();
 };
 
-// The collaboration rooms' alert sounds (someone joining or leaving) play
-// through the media engine while this lives; the session manager decides
-// when an alert sounds and which file it is.
+// The collaboration rooms' alert sounds (joining, leaving, a raised hand, a
+// chat message) play through the media engine while this lives; the session
+// manager decides when an alert sounds and which file it is. An event the
+// user never set gets the program's own sound, switched on.
 class SessionAlertPlayer : public QObject {
     Q_OBJECT
 public:

@@ -61,6 +61,10 @@ SOUNDS = {
     "calling": ring((425,), 1.0, 3.0, 1, 0.35),
     "contact_online": melody((660, 880), 0.1, 0.0, 0.3),
     "contact_offline": melody((880, 660), 0.1, 0.0, 0.3),
+    "session_join": melody((523, 784), 0.08, 0.0, 0.3),
+    "session_leave": melody((784, 523), 0.08, 0.0, 0.3),
+    "hand_raised": melody((1046, 1046), 0.06, 0.04, 0.3),
+    "session_chat": melody((1318,), 0.07, 0.0, 0.3),
 }
 
 

@@ -20,6 +20,9 @@
 #include "tests/support/log_capture.h"
 #include "ui/pc/Utils/sounds_player.h"
 
+// The program's sounds live in its static library.
+static void addProgramSounds() { Q_INIT_RESOURCE(sounds); }
+
 namespace {
 
 using Corlen::MediaEngine::MediaHandlerBase;
@@ -113,17 +116,20 @@ TEST_F(SoundsPlayerTest, GatedPlayersReadTheirSettingOnEveryPlay) {
     EXPECT_EQ(sound->starts().size(), 2);
 }
 
+// Stores values of one session event's sound in the user's settings.
+void storeSessionSound(const QString& event, const QList<QPair<QString, QString>>& values) {
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksSounds);
+    settings.BeginGroup(event);
+    for (const auto& value : values) settings.SetValue(value.first, value.second);
+    settings.EndGroup();
+    settings.EndGroup();
+}
+
 TEST_F(SoundsPlayerTest, ARoomsJoinAlertSoundsThroughTheEngineAndEndsWithItsPlayer) {
     Meshtide::Test::TempUserHome home;
-    {
-        TSettings settings;
-        settings.BeginGroup(TSettings::ksSounds);
-        settings.BeginGroup(TSettings::ksJoin);
-        settings.SetValue(TSettings::ksFileName, QStringLiteral(":/sounds/tune.wav"));
-        settings.SetValue(TSettings::ksEnabled, QStringLiteral("1"));
-        settings.EndGroup();
-        settings.EndGroup();
-    }
+    storeSessionSound(TSettings::ksJoin, {{TSettings::ksFileName, QStringLiteral(":/sounds/tune.wav")},
+                                          {TSettings::ksEnabled, QStringLiteral("1")}});
     TSessionMgr manager;
     manager.Config().SetOption(TSessionConfig::kOptionPlayAlertAttendeeJoin,
                                QString::number(TSessionConfig::kRoleParticipant));
@@ -137,6 +143,47 @@ TEST_F(SoundsPlayerTest, ARoomsJoinAlertSoundsThroughTheEngineAndEndsWithItsPlay
         EXPECT_EQ(sound->starts(), QList<bool>{false});
     }
     EXPECT_TRUE(sound.isNull());
+}
+
+// A new user's settings name no session sounds: every event gets a shipped
+// one, while a sound the user switched off stays off.
+TEST_F(SoundsPlayerTest, ANewUserHearsTheShippedSoundOfEverySessionEvent) {
+    addProgramSounds();
+    const struct {
+        int event;
+        TSessionConfig::EOptions option;
+        const char* file;
+    } kEvents[] = {
+        {0, TSessionConfig::kOptionPlayAlertAttendeeJoin, ":/sounds/session_join.wav"},
+        {1, TSessionConfig::kOptionPlayAlertAttendeeLeave, ":/sounds/session_leave.wav"},
+        {2, TSessionConfig::kOptionPlayAlertAttendeeHandRaise, ":/sounds/hand_raised.wav"},
+        {3, TSessionConfig::kOptionPlayAlertTextChat, ":/sounds/session_chat.wav"},
+    };
+    Meshtide::Test::TempUserHome home;
+    TSessionMgr manager;
+    Utils::Sounds::SessionAlertPlayer player(nullptr);
+    for (const auto& row : kEvents) {
+        SCOPED_TRACE(row.event);
+        manager.Config().SetOption(row.option, QString::number(TSessionConfig::kRoleParticipant));
+        TemporaryFilePlayer::stopAllByParent(nullptr);
+        manager.TPlaySound(row.event);
+        Sound* sound = only();
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->fileName(), QLatin1String(row.file));
+        EXPECT_TRUE(QFile::exists(sound->fileName()));
+        EXPECT_EQ(sound->starts(), QList<bool>{false});
+    }
+}
+
+TEST_F(SoundsPlayerTest, ASessionSoundTheUserSwitchedOffStaysSilent) {
+    Meshtide::Test::TempUserHome home;
+    storeSessionSound(TSettings::ksLeave, {{TSettings::ksEnabled, QStringLiteral("0")}});
+    TSessionMgr manager;
+    manager.Config().SetOption(TSessionConfig::kOptionPlayAlertAttendeeLeave,
+                               QString::number(TSessionConfig::kRoleParticipant));
+    Utils::Sounds::SessionAlertPlayer player(nullptr);
+    manager.TPlaySound(1);
+    EXPECT_TRUE(sounds().sounds().isEmpty());
 }
 
 TEST_F(SoundsPlayerTest, PreviewsReuseFinishedSlotsAndStopAllTakesSlotZero) {
@@ -164,10 +211,6 @@ TEST_F(SoundsPlayerTest, PreviewsReuseFinishedSlotsAndStopAllTakesSlotZero) {
     TemporaryFilePlayer::stopAllByParent(nullptr);
     EXPECT_TRUE(sounds().sounds().isEmpty());
 }
-
-}  // namespace
-
-namespace {
 
 class RingerTest : public SoundsPlayerTest {
 protected:
@@ -249,12 +292,6 @@ TEST_F(RingerTest, CallWaitingAndReloads) {
     EXPECT_EQ(lines.fileName(), QStringLiteral(":/sounds/tune.wav"));
 }
 
-}  // namespace
-
-// The program's sounds live in its static library.
-static void addProgramSounds() { Q_INIT_RESOURCE(sounds); }
-
-namespace {
 
 // Real output on: the sound plays through the machine's default output, or
 // fails quietly where there is none (the suite's machines).
@@ -297,7 +334,11 @@ QStringList shippedSoundNames() {
                       QStringLiteral(":/sounds/call_waiting.wav"),
                       QStringLiteral(":/sounds/calling.wav"),
                       QStringLiteral(":/sounds/contact_online.wav"),
-                      QStringLiteral(":/sounds/contact_offline.wav")};
+                      QStringLiteral(":/sounds/contact_offline.wav"),
+                      QStringLiteral(":/sounds/session_join.wav"),
+                      QStringLiteral(":/sounds/session_leave.wav"),
+                      QStringLiteral(":/sounds/hand_raised.wav"),
+                      QStringLiteral(":/sounds/session_chat.wav")};
     QFile table(QStringLiteral(":/sounds/ring_signals.xml"));
     if (!table.open(QIODevice::ReadOnly)) return names;
     QXmlStreamReader xml(&table);
@@ -319,7 +360,7 @@ quint16 littleEndian16(const QByteArray& bytes, int at) {
 TEST(ShippedSoundsTest, EveryNamedSoundIsAShortSixteenBitPcmWaveResource) {
     addProgramSounds();
     const QStringList names = shippedSoundNames();
-    ASSERT_EQ(names.size(), 15);
+    ASSERT_EQ(names.size(), 19);
     QTemporaryDir dir;
     QStringList copies;
     for (const QString& name : names) {
