@@ -869,42 +869,65 @@ TEST_F(SipCallsTest, DialPadDigitArrivesAsTelephoneEvent) {
     EXPECT_EQ(digits.front().front().toInt(), 5);
 }
 
-// Alice calls baresip through a server that takes the telephone events out
-// of offer and answer: her dial pad's digits go by INFO, which baresip
-// reads as the digits they are.
-TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
-    Interop::OwnKamailio server("sip_service.cfg", "0", {"STRIP_TELEPHONE_EVENTS=1"});
-    ASSERT_TRUE(server.state.loaded);
-    for (const auto& account : server.state.users) addSecret(account.second);
-    baresip.reset(new TestSupport::PeerProcess("baresip"));
-    ASSERT_TRUE(Interop::startBaresipAccount(*baresip, server.state, 2, {}));
-    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
-    const auto& account = server.state.users.at(0);
-    ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(server.state.sipPort),
-                              account.first + "@" + server.state.domain, account.second))
-        << server.state.logTail();
-    outgoing = alice->place(QString::fromStdString("sip:" + server.state.users.at(2).first + "@" + server.state.domain));
-    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server.state.logTail() << qPrintable(baresip->report());
-    keepKeys(outgoing);
-    ASSERT_TRUE(outgoing->agreedAudio());
-    EXPECT_FALSE(outgoing->agreedAudio()->telephoneEvent.isSet());
-    outgoing->sendDTMF(5);
-    outgoing->sendDTMF(11);
-    // baresip's own log, beside its launcher's.
-    QFile log(baresip->folder() + "/ua/baresip.log");
-    const auto logged = [&](const char* text) {
-        return spinUntil([&] {
-            if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) return false;
-            log.seek(0);
-            return log.readAll().contains(text);
-        }, 10000);
+// Alice's dial pad's digits reach baresip the way her call agreed: as
+// RTP telephone events where offer and answer agreed them (baresip logs
+// them as events, and no INFO passes the server), by INFO through a server
+// that takes the telephone events out of offer and answer.
+TEST_F(SipCallsTest, DialPadDigitsReachBaresipAsTelephoneEventsWhereAgreedElseByInfo) {
+    struct Case {
+        const char* label;
+        bool stripEvents;
+        const char* fiveReceived;
+        const char* hashReceived;
+        const char* otherRoute;
     };
-    EXPECT_TRUE(logged("received DTMF: '5'")) << qPrintable(baresip->report());
-    EXPECT_TRUE(logged("received DTMF: '#'")) << qPrintable(baresip->report());
-    outgoing->close();
-    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
-    alice.reset();
-    baresip->stop();
+    const Case cases[] = {
+        {"telephone events agreed", false, "received event: '5'", "received event: '#'", "received DTMF:"},
+        {"no telephone events", true, "received DTMF: '5'", "received DTMF: '#'", "received event:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Interop::OwnKamailio server("sip_service.cfg", "0",
+                                    {c.stripEvents ? "STRIP_TELEPHONE_EVENTS=1" : "STRIP_TELEPHONE_EVENTS=0"});
+        ASSERT_TRUE(server.state.loaded);
+        for (const auto& account : server.state.users) addSecret(account.second);
+        baresip.reset(new TestSupport::PeerProcess("baresip"));
+        ASSERT_TRUE(Interop::startBaresipAccount(*baresip, server.state, 2, {}));
+        alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+        const auto& account = server.state.users.at(0);
+        ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(server.state.sipPort),
+                                  account.first + "@" + server.state.domain, account.second))
+            << server.state.logTail();
+        outgoing =
+            alice->place(QString::fromStdString("sip:" + server.state.users.at(2).first + "@" + server.state.domain));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server.state.logTail() << qPrintable(baresip->report());
+        keepKeys(outgoing);
+        ASSERT_TRUE(outgoing->agreedAudio());
+        EXPECT_EQ(outgoing->agreedAudio()->telephoneEvent.isSet(), !c.stripEvents);
+        spinFor(300);
+        outgoing->sendDTMF(5);
+        outgoing->sendDTMF(11);
+        // baresip's own log, beside its launcher's.
+        QFile log(baresip->folder() + "/ua/baresip.log");
+        const auto read = [&] {
+            if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) return QByteArray();
+            log.seek(0);
+            return log.readAll();
+        };
+        const auto logged = [&](const char* text) { return spinUntil([&] { return read().contains(text); }, 10000); };
+        EXPECT_TRUE(logged(c.fiveReceived)) << qPrintable(baresip->report());
+        EXPECT_TRUE(logged(c.hashReceived)) << qPrintable(baresip->report());
+        EXPECT_FALSE(read().contains(c.otherRoute)) << qPrintable(baresip->report());
+        // The server saw an INFO exactly where the call agreed no events.
+        QFile serverLog(QString::fromStdString(server.state.log));
+        ASSERT_TRUE(serverLog.open(QIODevice::ReadOnly)) << server.state.log;
+        EXPECT_EQ(serverLog.readAll().contains("request INFO"), c.stripEvents) << server.state.logTail();
+        outgoing->close();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
+        alice.reset();
+        baresip->stop();
+        baresip.reset();
+    }
 }
 
 // Where the account's document names the user's line shared, the core

@@ -25,7 +25,6 @@ bool Controller::Initialize(Utils::SharedPointer<Contacts::Contacts>,
 
 void Controller::Uninitialize() {
     m_SessionBound = false;
-    ++m_Uninitialized;
 }
 
 QAbstractItemModel* Controller::getModel(int kind) const { return providedModels().value(kind); }

@@ -28,30 +28,29 @@ class Controller : public QObject {
 public:
     using QObject::QObject;
 
-    void InitializeController() { m_Initialized = true; }
+    virtual void InitializeController() { m_Initialized = true; }
     bool isInitialized() const { return m_Initialized; }
     // Binds the controller to the open session; false when it cannot serve it.
-    bool Initialize(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-                    Corlen::Sessions::SessionManagerBase* session,
-                    const Corlen::Configuration::Config* config);
-    void Uninitialize();
+    virtual bool Initialize(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                            Corlen::Sessions::SessionManagerBase* session,
+                            const Corlen::Configuration::Config* config);
+    virtual void Uninitialize();
     bool hasSession() const { return m_SessionBound; }
     // The connector model of that kind (1: the connectors known to the
     // client), or null; not owned.
-    QAbstractItemModel* getModel(int kind) const;
-    void clearLogs() { ++m_ClearLogsCount; }
-    // Control face.
+    virtual QAbstractItemModel* getModel(int kind) const;
+    // No add-in here keeps logs of its own, so there is nothing to delete.
+    virtual void clearLogs() {}
     // The model every controller answers with for that kind, from now on
-    // (not owned; null takes it away again).
+    // (not owned; null takes it away again); the seam through which the
+    // connectors of an installation are known.
     static void provideModel(int kind, QAbstractItemModel* model);
-    int clearLogsCount() const { return m_ClearLogsCount; }
-    int uninitializeCount() const { return m_Uninitialized; }
-    int languageChangeCount() const { return m_LanguageChanges; }
 
 public slots:
-    void preferencesChanged() {}
-    // Re-translates the texts it hands to add-ins.
-    void languageChanged() { ++m_LanguageChanges; }
+    virtual void preferencesChanged() {}
+    // The texts handed to add-ins are made when asked, so there is nothing
+    // to re-translate.
+    virtual void languageChanged() {}
 
 signals:
     void showClientWindowCommand();
@@ -69,9 +68,6 @@ signals:
 private:
     bool m_Initialized = false;
     bool m_SessionBound = false;
-    int m_ClearLogsCount = 0;
-    int m_Uninitialized = 0;
-    int m_LanguageChanges = 0;
 };
 
 }  // namespace ApiProvider

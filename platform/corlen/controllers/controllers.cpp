@@ -31,42 +31,34 @@ Models::ChatRoomsFilter* XmppChatController::getChatRoomsFilter() {
 void XmppChatController::setRoomChats(Sessions::Xmpp::RoomChats* rooms) { m_Rooms = rooms; }
 
 void XmppChatController::requestRoomConfiguration(const QString& roomJid) {
-    m_ConfigurationRequests.append(roomJid);
     if (m_Rooms) m_Rooms->requestConfiguration(roomJid);
 }
 
 void XmppChatController::destroyRoom(const QString& roomJid) {
-    m_Destroyed.append(roomJid);
     if (m_Rooms) m_Rooms->destroy(roomJid);
 }
 
 void XmppChatController::kickParticipant(const QString& roomJid, const QString& userId) {
-    m_Kicks << userId;
     if (m_Rooms) m_Rooms->kick(roomJid, userId);
 }
 
 void XmppChatController::promoteParticipant(const QString& roomJid, const QString& userId) {
-    m_Promotions << userId;
     if (m_Rooms) m_Rooms->promote(roomJid, userId);
 }
 
 void XmppChatController::demoteParticipant(const QString& roomJid, const QString& userId) {
-    m_Demotions << userId;
     if (m_Rooms) m_Rooms->demote(roomJid, userId);
 }
 
 void XmppChatController::passwordEnterCanceled(const QString& roomJid) {
-    m_PasswordAnswers << QStringLiteral("cancel ") + roomJid;
     if (m_Rooms) m_Rooms->passwordCanceled(roomJid);
 }
 
 void XmppChatController::passwordEntered(const QString& roomJid, const QString& password) {
-    m_PasswordAnswers << roomJid + QLatin1Char(' ') + password;
     if (m_Rooms) m_Rooms->passwordEntered(roomJid, password);
 }
 
 void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& configuration) {
-    m_Configured << roomJid;
     if (m_Rooms) m_Rooms->configure(roomJid, configuration);
 }
 
@@ -75,12 +67,10 @@ void XmppChatController::roomConfigurationCanceled(const QString& roomJid) {
 }
 
 void XmppChatController::requestRoomMembers(const QString& roomJid) {
-    m_MemberRequests << roomJid;
     if (m_Rooms) m_Rooms->requestMembers(roomJid);
 }
 
 void XmppChatController::removeParticipantsFromChat(QString roomJid, QStringList jids) {
-    m_Removals << roomJid + QLatin1Char('|') + jids.join(QLatin1Char(','));
     if (m_Rooms) m_Rooms->removeMembers(roomJid, jids);
 }
 
@@ -191,7 +181,6 @@ void FtController::useService(SipService::FileTransfers* service) {
 }
 
 void FtController::startFileTransfer(ChatInterface* chat, const QString& path) {
-    m_Started << path;
     if (m_Service) sendFile(addressOf(chat), path);
 }
 

@@ -220,6 +220,7 @@ class XmppChatController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~XmppChatController() override = default;
 
     // The service's chat rooms, made on first use; the controller keeps it.
     Corlen::Models::ChatRoomsFilter* getChatRoomsFilter();
@@ -227,37 +228,23 @@ public:
     // without an XMPP service.
     void setRoomChats(Corlen::Sessions::Xmpp::RoomChats* rooms);
 
-    // Control face: the rooms asked about, in order.
-    QStringList configurationRequests() const { return m_ConfigurationRequests; }
-    QStringList destroyedRooms() const { return m_Destroyed; }
-    // The user ids asked about (the room of each is not kept).
-    QStringList kicks() const { return m_Kicks; }
-    QStringList promotions() const { return m_Promotions; }
-    QStringList demotions() const { return m_Demotions; }
-    // "cancel <room>" and "<room> <password>" answers, in order.
-    QStringList passwordAnswers() const { return m_PasswordAnswers; }
-    QStringList configuredRooms() const { return m_Configured; }
-    QStringList memberRequests() const { return m_MemberRequests; }
-    // "<room>|<jid>,<jid>" per removal.
-    QStringList removals() const { return m_Removals; }
-    int roomListFetches() const { return m_RoomListFetches; }
-
 public slots:
     // Asks the server for the room's configuration form.
-    void requestRoomConfiguration(const QString& roomJid);
-    void destroyRoom(const QString& roomJid);
-    void kickParticipant(const QString& roomJid, const QString& userId);
-    void promoteParticipant(const QString& roomJid, const QString& userId);
-    void demoteParticipant(const QString& roomJid, const QString& userId);
-    void passwordEnterCanceled(const QString& roomJid);
-    void passwordEntered(const QString& roomJid, const QString& password);
+    virtual void requestRoomConfiguration(const QString& roomJid);
+    virtual void destroyRoom(const QString& roomJid);
+    virtual void kickParticipant(const QString& roomJid, const QString& userId);
+    virtual void promoteParticipant(const QString& roomJid, const QString& userId);
+    virtual void demoteParticipant(const QString& roomJid, const QString& userId);
+    virtual void passwordEnterCanceled(const QString& roomJid);
+    virtual void passwordEntered(const QString& roomJid, const QString& password);
     // Applies the room's configuration form.
-    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
+    virtual void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
     // The configuration dialog of the room closed unsaved.
-    void roomConfigurationCanceled(const QString& roomJid);
-    void requestRoomMembers(const QString& roomJid);
-    void removeParticipantsFromChat(QString roomJid, QStringList jids);
-    void fetchChatRoomList() { ++m_RoomListFetches; }
+    virtual void roomConfigurationCanceled(const QString& roomJid);
+    virtual void requestRoomMembers(const QString& roomJid);
+    virtual void removeParticipantsFromChat(QString roomJid, QStringList jids);
+    // Nothing fetches the server's list of rooms yet.
+    virtual void fetchChatRoomList() {}
 
 signals:
     // The room's configuration form arrived, for the chat of that room
@@ -271,16 +258,6 @@ signals:
 private:
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
     QPointer<Corlen::Sessions::Xmpp::RoomChats> m_Rooms;
-    QStringList m_ConfigurationRequests;
-    QStringList m_Destroyed;
-    QStringList m_Kicks;
-    QStringList m_Promotions;
-    QStringList m_Demotions;
-    QStringList m_PasswordAnswers;
-    QStringList m_Configured;
-    QStringList m_MemberRequests;
-    QStringList m_Removals;
-    int m_RoomListFetches = 0;
 };
 
 // File transfers of the session. Files whose extension the configuration
@@ -292,12 +269,14 @@ public:
                           QObject* parent = nullptr)
         : QObject(parent), m_Config(config) {}
 
+    ~FtController() override = default;
+
     // Whether a file of that path may be sent: its extension (compared
     // ignoring case, with the dot) is not among the prohibited ones.
-    bool isAcceptedFile(const QString& path) const;
+    virtual bool isAcceptedFile(const QString& path) const;
     // The transfers with the chat's contact, made on first request; owned
     // here. Chats with the same contact share them.
-    Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
+    virtual Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
     // The transfers with that SIP address, as a chat with it sees them.
     Corlen::Models::FTModel* getCreateFTModel(const QString& peer);
     // What carries the files from now on; null: none, files are only
@@ -312,21 +291,18 @@ public:
     // Where addressOf finds the contacts.
     void useContacts(Corlen::Contacts::Contacts* contacts) { m_Contacts = contacts; }
 
-    // Control face: the files asked to be sent, in order.
-    QStringList startedTransfers() const { return m_Started; }
-
     // Offers the file at path to the SIP address, its row in that
     // address's transfers.
     void sendFile(const QString& peer, const QString& path);
 
 public slots:
-    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
+    // Offers the file to the chat's peer.
+    virtual void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
     void onOffered(Corlen::SipService::IncomingFile* file);
 
     const Corlen::Configuration::Config* m_Config;
-    QStringList m_Started;
     QPointer<Corlen::SipService::FileTransfers> m_Service;
     QPointer<Corlen::Contacts::Contacts> m_Contacts;
     // By the peer's address, or by the chat for a chat without one.
@@ -374,11 +350,6 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
-    // How often an invitation with a guest link was asked for; the guest
-    // handler answers with invitationGenerated.
-    int copyInvitationCount() const { return m_InvitationCopies; }
-    // Control face: the rooms asked for, in order.
-    QStringList startedRooms() const { return m_Started; }
     // Control face: the room's bridge data as the service sends it.
     void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
                               const QString& conferenceId, const QString& moderatorPin,
@@ -387,14 +358,14 @@ public:
     }
 
 public slots:
-    void startMyRoom(const QString& room) {
-        m_Started << room;
-        emit myRoomRequested(room);
-    }
-    void preferencesChanged() {}
-    // The guest join link: to the clipboard, or a new one.
-    void copyInvitation() { ++m_InvitationCopies; }
-    void resetInvitation() { ++m_InvitationResets; }
+    // Asks the collaboration service for the room (empty: the user's own).
+    virtual void startMyRoom(const QString& room) { emit myRoomRequested(room); }
+    virtual void preferencesChanged() {}
+    // The guest join link: to the clipboard, or a new one. The guest
+    // handler answers with invitationGenerated; no service here makes guest
+    // links, so nothing is asked of one.
+    virtual void copyInvitation() {}
+    virtual void resetInvitation() {}
 
 signals:
     void myRoomReady();
@@ -404,16 +375,9 @@ signals:
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);
 
-public:
-    // Control face.
-    int invitationResets() const { return m_InvitationResets; }
-
 private:
     bool m_Ready = false;
     QString m_Chat;
-    QStringList m_Started;
-    int m_InvitationCopies = 0;
-    int m_InvitationResets = 0;
 };
 
 // The core's name for the own room's controller.
@@ -429,13 +393,9 @@ class PreferencesListener : public QObject {
 public:
     using QObject::QObject;
 
-    int changes() const { return m_Changes; }
-
 public slots:
-    void preferencesChanged() { ++m_Changes; }
-
-private:
-    int m_Changes = 0;
+    // No service of the session follows the preferences through it yet.
+    virtual void preferencesChanged() {}
 };
 
 // A service the session may or may not offer.

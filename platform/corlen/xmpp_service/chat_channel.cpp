@@ -8,6 +8,7 @@
 #include <QXmppUtils.h>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/xmpp_service/archive_catch_up.h"
 #include "platform/corlen/xmpp_service/connection.h"
 #include "platform/corlen/xmpp_service/delivery_receipts.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
@@ -20,6 +21,9 @@ namespace XmppService {
 namespace {
 
 constexpr int kMaxSeen = 1000;
+// How far before the newest message taken a catch-up starts, for clocks
+// that differ; what it finds again shows once.
+constexpr int kCatchUpMarginSeconds = 60;
 
 QDateTime stampOf(const QXmppMessage& message) {
     const QDateTime stamp = message.stamp();
@@ -35,6 +39,7 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
       m_Receipts(new DeliveryReceipts([this](const QString& peer) { return isKnown(peer); })),
       m_Carbons(new QXmppCarbonManager),
       m_Archive(new QXmppMamManager),
+      m_CatchUp(new ArchiveCatchUp(*m_Archive, this)),
       m_Waiting(new QList<QXmppMessage>) {
     QXmppClient* client = connection.client();
     client->addExtension(m_Receipts);
@@ -42,28 +47,78 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
     client->addExtension(m_Archive);
     connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this,
             [this](const QString& query, const QXmppMessage& message) {
-                if (!m_ArchiveQueries.contains(query)) return;
-                const bool own = QXmppUtils::jidToBareJid(message.from()) == m_Connection.bareJid();
-                onMessage(message, own, true);
+                if (m_ArchiveQueries.contains(query)) take(message, isOwn(message), true);
             });
     connect(m_Archive, &QXmppMamManager::resultsRecieved, this,
             [this](const QString& query, const QXmppResultSetReply&, bool) { m_ArchiveQueries.remove(query); });
+    connect(m_CatchUp, &ArchiveCatchUp::message, this, [this](const QXmppMessage& message) {
+        // Without an id it cannot be told from one taken before.
+        if (message.id().isEmpty() && stampOf(message) <= m_CatchUpFrom.addSecs(kCatchUpMarginSeconds)) return;
+        // Unread, unlike an older page of the conversation; its chat state
+        // is long past.
+        QXmppMessage missed = message;
+        missed.setState(QXmppMessage::None);
+        onMessage(missed, isOwn(missed));
+    });
+    connect(m_CatchUp, &ArchiveCatchUp::finished, this, &ChatChannel::releaseHeld);
     connect(client, &QXmppClient::messageReceived, this, [this](const QXmppMessage& message) {
-        onMessage(message, false);
+        take(message, false);
     });
     connect(m_Carbons, &QXmppCarbonManager::messageReceived, this, [this](const QXmppMessage& message) {
-        onMessage(message, false);
+        take(message, false);
     });
     connect(m_Carbons, &QXmppCarbonManager::messageSent, this, [this](const QXmppMessage& message) {
-        onMessage(message, true);
+        take(message, true);
     });
     connect(m_Receipts, &DeliveryReceipts::messageDelivered, this,
             [this](const QString& jid, const QString& id) { emit delivered(QXmppUtils::jidToBareJid(jid), id); });
     connect(&connection, &Connection::stateChanged, this, [this](Connection::State state) {
-        if (state != Connection::State::Connected) return;
-        m_Carbons->setCarbonsEnabled(true);
-        flush();
+        if (state == Connection::State::Connected)
+            onConnected();
+        else
+            onLost();
     });
+}
+
+void ChatChannel::onConnected() {
+    m_Carbons->setCarbonsEnabled(true);
+    if (!m_HadConnection) {
+        m_HadConnection = true;
+        if (!m_Newest.isValid()) m_Newest = QDateTime::currentDateTimeUtc();
+    } else {
+        m_CatchUpFrom = m_Newest.addSecs(-kCatchUpMarginSeconds);
+        OVRA_INFO << "Catching up from the archive since " << m_CatchUpFrom.toString(Qt::ISODate);
+        m_CatchUp->start(m_CatchUpFrom);
+    }
+    flush();
+}
+
+void ChatChannel::onLost() {
+    if (!m_CatchUp->running()) return;
+    m_CatchUp->cancel();
+    releaseHeld();
+}
+
+void ChatChannel::take(const QXmppMessage& message, bool ownCopy, bool archived) {
+    if (!m_CatchUp->running()) {
+        onMessage(message, ownCopy, archived);
+        return;
+    }
+    if (m_Held.size() >= kMaxSeen) {
+        OVRA_WARN << "Catching up from the archive: too many messages wait; passing one over";
+        m_Held.removeFirst();
+    }
+    m_Held.append({message, ownCopy, archived});
+}
+
+void ChatChannel::releaseHeld() {
+    const QList<Held> held = m_Held;
+    m_Held.clear();
+    for (const Held& message : held) onMessage(message.message, message.ownCopy, message.archived);
+}
+
+bool ChatChannel::isOwn(const QXmppMessage& message) const {
+    return QXmppUtils::jidToBareJid(message.from()) == m_Connection.bareJid();
 }
 
 ChatChannel::~ChatChannel() { delete m_Waiting; }
@@ -90,6 +145,7 @@ ChatMessage ChatChannel::send(const QString& peer, const QString& text) {
     sent.text = text;
     sent.time = QDateTime::currentDateTimeUtc();
     m_Waiting->append(message);
+    if (sent.time > m_Newest) m_Newest = sent.time;
     flush();
     sent.waiting = !m_Waiting->isEmpty() && m_Waiting->last().id() == sent.id;
     return sent;
@@ -176,6 +232,7 @@ void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy, bool arch
     taken.text = message.body();
     taken.time = stampOf(message);
     taken.archived = archived;
+    if (taken.time > m_Newest) m_Newest = taken.time;
     emit received(taken);
 }
 

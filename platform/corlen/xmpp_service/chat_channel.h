@@ -16,6 +16,7 @@ class QXmppMamManager;
 namespace Corlen {
 namespace XmppService {
 
+class ArchiveCatchUp;
 class Connection;
 class DeliveryReceipts;
 class RosterFeed;
@@ -26,8 +27,13 @@ using ChatMessage = Corlen::Chats::ChatMessage;
 // delivery receipts and chat states, copies of what the account's other
 // devices send and receive, and the messages the server kept while the user
 // was away. A message written while the connection is down waits and goes
-// out once it is back. What a peer sends is bounded and checked before it
-// is believed.
+// out once it is back; one written to a stream that went before the server
+// acknowledged it the library sends again on the next stream, with its id,
+// so a peer that got it shows it once. A new connection after a lost one
+// catches up from the server's archive since the newest message taken (the
+// stream is not resumed), holding what arrives meanwhile so the
+// conversation stays in order; what was taken already shows once. What a
+// peer sends is bounded and checked before it is believed.
 class ChatChannel : public Corlen::Chats::ChatCarrier {
     Q_OBJECT
 public:
@@ -50,6 +56,13 @@ public:
     void fetchArchive(const QString& peer, int count) override;
 
 private:
+    void onConnected();
+    void onLost();
+    // A message as it comes over the stream or from an older page of the
+    // archive: held while catching up.
+    void take(const QXmppMessage& message, bool ownCopy, bool archived = false);
+    void releaseHeld();
+    bool isOwn(const QXmppMessage& message) const;
     void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);
     void flush();
     bool seen(const QString& peer, const QString& id);
@@ -62,6 +75,17 @@ private:
     QXmppCarbonManager* m_Carbons;           // the client's
     QXmppMamManager* m_Archive;              // the client's
     QSet<QString> m_ArchiveQueries;
+    ArchiveCatchUp* m_CatchUp;               // a child
+    struct Held {
+        QXmppMessage message;
+        bool ownCopy;
+        bool archived;
+    };
+    QList<Held> m_Held;
+    // The newest message taken, where the next catch-up starts.
+    QDateTime m_Newest;
+    QDateTime m_CatchUpFrom;
+    bool m_HadConnection = false;
     Strangers m_Strangers = Strangers::Show;
     QList<QXmppMessage>* m_Waiting;
     // The latest messages taken, so a copy sent again after a resumed

@@ -127,8 +127,15 @@ void Connection::onLost() {
         emit failed(failure);
         return;
     }
+    if (m_Closing) return;
     if (m_State != State::Reconnecting) OVRA_WARN << "XMPP connection lost; connecting again";
     setState(State::Reconnecting);
+    // The library's stream resumption sends a request servers refuse; closed
+    // by us, the next connection starts a fresh session and the chats catch
+    // up from the archive instead.
+    m_Closing = true;
+    m_Client->disconnectFromServer();
+    m_Closing = false;
     m_Retry->schedule();
 }
 

@@ -79,6 +79,7 @@ private:
     bool m_EverConnected = false;
     bool m_CertificateRefused = false;
     bool m_AuthenticationRefused = false;
+    bool m_Closing = false;  // our own close of a lost stream
 };
 
 }  // namespace XmppService

@@ -335,8 +335,11 @@ TEST_F(DmFetch, ACompressedDocumentIsRefusedWithoutInflatingIt) {
         EXPECT_EQ(result.failure, Failure::Unreachable);
         EXPECT_TRUE(result.error.contains(QStringLiteral("answered in the deflate encoding"))) << result.error.toStdString();
         EXPECT_TRUE(result.document.isEmpty());
-        EXPECT_EQ(m_Server.headerValues(QString::fromLatin1(path), "Accept-Encoding"),
-                  QList<QByteArray>{"identity"});
+        // Qt sends a request again once when a busy server's connection ends
+        // before its answer; each one asks for the body as it is.
+        const QList<QByteArray> asked = m_Server.headerValues(QString::fromLatin1(path), "Accept-Encoding");
+        EXPECT_FALSE(asked.isEmpty());
+        for (const QByteArray& value : asked) EXPECT_EQ(value, QByteArray("identity"));
     }
 }
 

@@ -1,6 +1,7 @@
 // Two programs chat through a SIP server alone (an account without XMPP):
 // Alice's program, the peer program, opens Bob's chat and writes; Bob's
-// program, in this process, raises the toast, opens the chat from it and
+// program, in this process, raises the toast and lists the waiting chat
+// among the active ones, opens the chat from the toast and
 // answers, Alice's window shows the answer, and once Bob has ended the chat
 // his history keeps the conversation.
 #include <QAction>
@@ -27,6 +28,7 @@
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
 
@@ -61,6 +63,29 @@ TEST_F(SipChatProgram, AliceWritesBobAnswersFromTheToastAndHisHistoryKeepsTheCon
                           20000))
         << kamailio.state.logTail();
     save(toast, "sip_chat_bob_toast.png");
+
+    // Bob's main window lists the waiting chat among the active ones:
+    // Alice's name, her line and the new-message icon.
+    QML::MainWindow* main = app().getMainWindow();
+    ASSERT_TRUE(main);
+    const auto shown = [](QQuickItem* row, const char* name) {
+        QQuickItem* text = row ? findItem(row, name) : nullptr;
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    };
+    QQuickItem* chatRow = nullptr;
+    const auto iconShown = [&] {
+        QQuickItem* icon = chatRow ? findItem(chatRow, "newMessageIcon") : nullptr;
+        return icon && icon->isVisible() && icon->width() > 0;
+    };
+    EXPECT_TRUE(spinUntil([&] {
+        chatRow = nullptr;
+        for (QQuickItem* row : PondrelTest::itemsNamed(main->contentItem(), "activeRow"))
+            if (row->isVisible() && row->height() > 0 && row->property("chat").value<QObject*>()) chatRow = row;
+        return shown(chatRow, "activeTitle") == QString::fromStdString(alice + "@" + domain) &&
+               shown(chatRow, "activeStatus") == QStringLiteral("Hello Bob over SIP") && iconShown();
+    }, 10000)) << "the chat's row: \"" << shown(chatRow, "activeTitle").toStdString() << "\" \""
+               << shown(chatRow, "activeStatus").toStdString() << "\", icon " << (iconShown() ? "shown" : "hidden");
+    save(main, "sip_chat_bob_active_row.png");
     QQuickItem* body = findItem(toast->contentItem(), "toastBody");
     ASSERT_TRUE(body);
     QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
@@ -76,6 +101,7 @@ TEST_F(SipChatProgram, AliceWritesBobAnswersFromTheToastAndHisHistoryKeepsTheCon
     EXPECT_TRUE(alicesProgram.run(QStringLiteral("shows Hi Alice"))) << alicesProgram.transcript().toStdString();
     EXPECT_TRUE(spinUntil([&] { return windowShowing<QML::CommunicationsWindow>(QStringLiteral("Hi Alice")) == chat.window; }));
     save(chat.window, "sip_chat_bob_chat.png");
+
 
     // Alice signs out, then Bob ends the chat with its button: the
     // conversation enters his history, as one that came to him.

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,20 @@ protected:
             << "toast " << (toast ? "shown" : "none") << ", " << button << " " << (found ? "hidden" : "none");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toast.data()));
         EXPECT_EQ(found->property("text").toString(), QString::fromLatin1(text));
+        // Whole on the screen, its corner button too: the window as wide
+        // as what it draws, its right edge inside the screen's.
+        QQuickItem* ignore = findItem(toast->rootObject(), "ignoreButton");
+        ASSERT_TRUE(ignore);
+        QRect ignoreOnScreen;
+        EXPECT_TRUE(spinUntil([&] {
+            ignoreOnScreen = QRect(toast->mapToGlobal(ignore->mapToScene(QPointF(0, 0)).toPoint()),
+                                   ignore->size().toSize());
+            return toast->width() >= toast->rootObject()->width() &&
+                   toast->screen()->geometry().contains(toast->geometry()) &&
+                   toast->screen()->geometry().contains(ignoreOnScreen);
+        }, 5000)) << "toast at " << toast->x() << "," << toast->y() << " " << toast->width() << "x" << toast->height()
+                  << " drawing " << toast->rootObject()->width() << " wide, its corner button at " << ignoreOnScreen.x()
+                  << "+" << ignoreOnScreen.width() << ", screen " << toast->screen()->geometry().width() << " wide";
         save(toast, shot);
         clickOn(toast, found);
     }

@@ -18,6 +18,7 @@
 
 #include "platform/corlen/controllers/controllers.h"
 #include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -60,7 +61,8 @@ protected:
     TestSupport::RecordingCommsSessionController m_Comms;
     // The helper takes the XMPP chat controller from the session manager.
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
-    Corlen::Controllers::XmppChatController& m_Xmpp = *m_Session.xmppChatController();
+    TestSupport::RecordingXmppChatController m_Xmpp;
+    const bool m_XmppSet = (m_Session.setXmppChatController(&m_Xmpp), true);
     Utils::WindowManagerChatHelper m_Helper{static_cast<NotificationManager*>(nullptr), nullptr};
     const bool m_Initialized = m_Helper.Initialize(m_Session.contactsManager(), &m_Session, nullptr,
                                                    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr>());
@@ -242,10 +244,13 @@ TEST_F(ConfigureRoomTest, TheSubmittedFormHoldsExactlyItsFieldsWithTheChoices) {
         bool privateRoom;
         bool history;
         int historyLength;
+        int submittedLength;
     } cases[] = {
-        {"private with history", true, true, 25},
-        {"public without history", false, false, 25},
-        {"history of length 0", true, true, 0},
+        {"private with history", true, true, 25, 25},
+        {"public without history", false, false, 25, 0},
+        // Neither the configuration nor the server's form names a length: a
+        // checked box still keeps a history.
+        {"history of length 0", true, true, 0, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +276,7 @@ TEST_F(ConfigureRoomTest, TheSubmittedFormHoldsExactlyItsFieldsWithTheChoices) {
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_publicroom"), QVariant(true));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_persistentroom"), QVariant(true));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_membersonly"), QVariant(c.privateRoom));
-        EXPECT_EQ(valueOf(m_Submitted, "muc#maxhistoryfetch").toInt(),
-                  c.history ? c.historyLength : 0);
+        EXPECT_EQ(valueOf(m_Submitted, "muc#maxhistoryfetch").toInt(), c.submittedLength);
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_roomname"), QVariant(QStringLiteral("Team Room")));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_whois"), QVariant(QStringLiteral("moderators")));
         EXPECT_EQ(valueOf(m_Submitted, "muc#roomconfig_passwordprotectedroom"), QVariant(false));

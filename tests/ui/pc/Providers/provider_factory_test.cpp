@@ -29,6 +29,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_ft_controller.h"
 #include "tests/support/recording_outlook.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/window_test_support.h"
@@ -92,10 +93,13 @@ protected:
         Corlen::Settings(Corlen::Settings::User).clear();
     }
 
-    Providers::Factory& make(bool withWindowManager = true) {
+    // The factory, over the session's file transfers unless others are given.
+    Providers::Factory& make(bool withWindowManager = true,
+                             Corlen::Controllers::FtController* transfers = nullptr) {
         m_Factory = std::make_unique<Providers::Factory>(
             m_Session.get(), m_Session->contactsManager(),
-            withWindowManager ? m_WindowManager.get() : nullptr, m_Session->getFtController());
+            withWindowManager ? m_WindowManager.get() : nullptr,
+            transfers ? transfers : m_Session->getFtController());
         return *m_Factory;
     }
     Corlen::Contacts::Contacts& contacts() { return *m_Session->contactsManager(); }
@@ -184,9 +188,11 @@ TEST_F(FactoryTest, WithoutAWindowManagerNothingIsOnTop) {
 }
 
 TEST_F(FactoryTest, FileTransfersOfTheWindowsReachTheController) {
-    make();
+    TestSupport::RecordingFtController transfers(&m_Config);
+    make(true, &transfers);
     emit m_WindowManager->startFileTransfer(nullptr, QStringLiteral("/tmp/a.txt"));
-    EXPECT_EQ(m_Session->getFtController()->startedTransfers(), QStringList{"/tmp/a.txt"});
+    EXPECT_EQ(transfers.startedTransfers(), QStringList{"/tmp/a.txt"});
+    m_Factory.reset();
 }
 
 TEST_F(FactoryTest, TheAvailabilityMenuWaitsForTheChatServiceAndTheFirstPresence) {

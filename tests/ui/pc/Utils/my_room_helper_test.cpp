@@ -19,6 +19,7 @@
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_my_room.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/vorq_link.h"
@@ -281,7 +282,7 @@ TEST_F(MyRoomHelperTest, TheMailCarriesThePlainInvitationEncoded) {
 }
 
 TEST_F(MyRoomHelperTest, TheGuestLinkComesFirstAndOneAnswerServesEveryRequest) {
-    Corlen::MyRoom::Controller myRoom;
+    TestSupport::RecordingMyRoomController myRoom;
     Corlen::MyRoom::GuestHandler guests;
     m_Session.setMyRoomController(&myRoom);
     m_Session.setGuestHandler(&guests);

@@ -8,6 +8,7 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -44,6 +45,7 @@ protected:
         m_Config.setValue(Config::MyRoomConferenceControl, true);
         m_Manager =
             std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("me"), &m_Config);
+        m_Manager->setXmppChatController(&m_Xmpp);
         m_Provider = std::make_unique<Corlen::Actions::Provider>(&m_Config);
         m_Session = new Corlen::Controllers::CommunicationSession;
         m_Session->setGroup(true);
@@ -96,6 +98,7 @@ protected:
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
     Config m_Config;
+    TestSupport::RecordingXmppChatController m_Xmpp;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
     std::unique_ptr<Corlen::Actions::Provider> m_Provider;
     Corlen::Controllers::CommunicationSession* m_Session = nullptr;
@@ -251,7 +254,7 @@ TEST_F(ParticipantMenuTest, DismissingKicksEveryoneButTheOwnerAndLeavesTheShare)
     dismiss->trigger();
     ASSERT_EQ(m_MeetMe.dismissals().size(), 1);
     EXPECT_EQ(m_MeetMe.dismissals().at(0).size(), 4);
-    Corlen::Controllers::XmppChatController* xmpp = m_Manager->xmppChatController();
+    TestSupport::RecordingXmppChatController* xmpp = &m_Xmpp;
     EXPECT_EQ(xmpp->kicks(), (QStringList{QStringLiteral("team@conference.localhost/bea"),
                                           QStringLiteral("carl@localhost")}));
     EXPECT_EQ(bea->participantLeaveReason(), CommsSessionParticipant::Dismissed);
@@ -371,7 +374,7 @@ TEST_F(ParticipantMenuTest, GuardsSendNothing) {
                         &ParticipantMenuActions::muteTriggered);
     empty.trigger();
     EXPECT_TRUE(m_MeetMe.muted().isEmpty());
-    EXPECT_TRUE(m_Manager->xmppChatController()->promotions().isEmpty());
+    EXPECT_TRUE(m_Xmpp.promotions().isEmpty());
     EXPECT_TRUE(m_Log.contains("!userId.isEmpty() failed. Returning from failed assertion"));
 }
 

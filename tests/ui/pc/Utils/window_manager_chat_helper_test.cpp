@@ -16,6 +16,7 @@
 
 #include "platform/corlen/controllers/chat_interface.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
@@ -60,6 +61,7 @@ protected:
     ChatHelperTest() {
         Corlen::MediaEngine::SoundFacility::setRealOutput(false);
         qRegisterMetaType<QXmppDataForm>("QXmppDataForm");
+        m_Manager->setXmppChatController(&m_Xmpp);
         m_Helper->Initialize(m_Manager->contactsManager(), m_Manager.get(), m_Factory.get(), m_Smileys);
     }
     ~ChatHelperTest() override {
@@ -73,8 +75,9 @@ protected:
         m_Helper.reset();
         m_Notifications.reset();
         Utils::Sounds::TemporaryFilePlayer::stopAllByParent(nullptr);
+        m_Manager->setXmppChatController(nullptr);
     }
-    Corlen::Controllers::XmppChatController& xmpp() { return *m_Manager->xmppChatController(); }
+    TestSupport::RecordingXmppChatController& xmpp() { return m_Xmpp; }
     ChatInterface* chat(bool group = false, const char* reason = "Hello") {
         auto* chat = new TestSupport::RecordingXmppChat(m_Session);
         chat->setMultiUserChat(group);
@@ -103,6 +106,8 @@ protected:
         return m_Notifications->getNotification(m_Session, type);
     }
 
+    // The session's rooms controller from the start; the session does not own it.
+    TestSupport::RecordingXmppChatController m_Xmpp;
     std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine =
         std::make_unique<Corlen::MediaEngine::MediaHandlerBase>();
     std::unique_ptr<NotificationManager> m_Notifications = std::make_unique<NotificationManager>();

@@ -4,7 +4,8 @@
 // contact, the history (and the conversation's entry in the call and chat
 // history) lasts over a new sign-in, a message written while
 // the server is away goes out once it is back, and what a stranger or a
-// broken client sends is handled.
+// broken client sends is handled. Through a relay that cuts the
+// connection, nothing is lost and nothing shows twice.
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QXmppClient.h>
@@ -30,12 +31,14 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/xmpp_service/archive_catch_up.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
 #include "platform/corlen/xmpp_service/stream_scanner.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/tcp_relay.h"
 #include "tests/ui/pc/corlen/prosody_core.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/secure_prosody.h"
@@ -441,6 +444,141 @@ TEST_F(XmppChatsProsodyTest, TheAdvertisedCapabilitiesVerifyAgainstTheServedFeat
     EXPECT_EQ(QSet<QString>(features.begin(), features.end()).size(), features.size()) << joined(features);
     EXPECT_TRUE(features.contains(QStringLiteral("jabber:x:conference"))) << joined(features);
     EXPECT_EQ(capabilitiesHashOf(*info), QString::fromLatin1(seen.capabilityVer().toBase64()));
+}
+
+// Alice reaches the server through a relay of the case's own (TLS passes
+// through it untouched) that resets or black-holes her connection; Bob is a
+// plain client straight to the server.
+class XmppConnectionCutTest : public XmppChatsProsodyTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(XmppChatsProsodyTest::SetUp());
+        m_Relay = std::make_unique<TestSupport::TcpRelay>(m_Server.prosody().port());
+        ASSERT_TRUE(m_Relay->listen());
+        m_Documents.serve(QStringLiteral("/relayed.json"), m_Server.document(false, m_Relay->port()));
+    }
+    std::unique_ptr<Core> relayedAlice(const QString& dataFolder) {
+        auto alice = std::make_unique<Core>(m_Documents.url(QStringLiteral("/relayed.json")));
+        alice->keepDataIn(dataFolder);
+        Corlen::XmppService::Timings timings;
+        timings.retryFirstMs = 100;
+        timings.retryCapMs = 400;
+        // A black hole is noticed in seconds.
+        timings.keepAliveSeconds = 2;
+        alice->client.setXmppTimings(timings);
+        return alice;
+    }
+    static void send(QXmppClient& from, const QString& to, const QString& text) {
+        QXmppMessage message(QString(), to, text);
+        message.setType(QXmppMessage::Chat);
+        message.setId(QXmppUtils::generateStanzaHash(16));
+        from.sendPacket(message);
+    }
+    bool connected(Core& core) const {
+        return core.client.getSession() && core.xmpp()->getState() == Corlen::Sessions::SubSession::Connected;
+    }
+    std::unique_ptr<TestSupport::TcpRelay> m_Relay;
+};
+
+TEST_F(XmppConnectionCutTest, MessagesSentAcrossAResetArriveOnceEachInOrder) {
+    const QString folder = m_Data.filePath(QStringLiteral("alice"));
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    QStringList expected;
+    {
+        auto alice = relayedAlice(folder);
+        ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+        ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+        for (int number = 1; number <= 20; ++number) {
+            send(*bob, kAlice, QString::number(number));
+            expected << QStringLiteral("< %1").arg(number);
+            if (number == 10) {
+                ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 10; }, kWaitMs))
+                    << joined(shown(*alice, kBob));
+                m_Relay->resetAll();
+            }
+            TestSupport::spinFor(100);
+        }
+        ASSERT_TRUE(spinUntil([&] { return connected(*alice) && shown(*alice, kBob).size() >= 20; }, kWaitMs))
+            << joined(shown(*alice, kBob));
+        // One more after them, so a late second copy would show before it.
+        send(*bob, kAlice, QStringLiteral("21"));
+        expected << QStringLiteral("< 21");
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() >= 21; }, kWaitMs));
+        TestSupport::spinFor(1000);
+        EXPECT_EQ(shown(*alice, kBob), expected);
+        EXPECT_GE(m_Relay->accepted(), 2);
+        ASSERT_TRUE(alice->signOut());
+    }
+    // Her history has them the same way.
+    auto alice = core(folder);
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    EXPECT_EQ(shown(*alice, kBob), expected);
+}
+
+// More than the archive gives in one page come while nothing passes: the
+// catch-up follows the pages.
+TEST_F(XmppConnectionCutTest, MorePagesThanOneComeBackAfterABlackHoleOnceEachInOrder) {
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    auto alice = relayedAlice(m_Data.filePath(QStringLiteral("alice")));
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    QStringList expected;
+    send(*bob, kAlice, QStringLiteral("0"));
+    expected << QStringLiteral("< 0");
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 1; }, kWaitMs));
+    m_Relay->startBlackHole();
+    for (int number = 1; number <= 2 * Corlen::XmppService::ArchiveCatchUp::kPageSize + 20; ++number) {
+        send(*bob, kAlice, QString::number(number));
+        expected << QStringLiteral("< %1").arg(number);
+    }
+    ASSERT_TRUE(spinUntil([&] { return !connected(*alice); }, kWaitMs));
+    m_Relay->endBlackHole();
+    ASSERT_TRUE(spinUntil([&] { return connected(*alice) && shown(*alice, kBob).size() >= expected.size(); }, kWaitMs))
+        << joined(shown(*alice, kBob));
+    send(*bob, kAlice, QStringLiteral("last"));
+    expected << QStringLiteral("< last");
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() >= expected.size(); }, kWaitMs));
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(shown(*alice, kBob), expected);
+}
+
+TEST_F(XmppConnectionCutTest, AMessageTypedIntoABlackHoleGoesOutOnceItIsBack) {
+    QList<QXmppMessage> received;
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"), &received);
+    auto alice = relayedAlice(m_Data.filePath(QStringLiteral("alice")));
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    const auto copies = [&](const QString& text) {
+        return std::count_if(received.begin(), received.end(), [&](const QXmppMessage& m) { return m.body() == text; });
+    };
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("Before"));
+    ASSERT_TRUE(spinUntil([&] { return copies(QStringLiteral("Before")) == 1; }, kWaitMs));
+    // Time for the server's acknowledgement to reach Alice.
+    TestSupport::spinFor(500);
+
+    m_Relay->startBlackHole();
+    // Typed before the core can know the connection is gone.
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("Into the dark"));
+    ASSERT_TRUE(spinUntil([&] { return !connected(*alice); }, kWaitMs));
+    TestSupport::spinFor(500);
+    EXPECT_EQ(copies(QStringLiteral("Into the dark")), 0);
+    m_Relay->endBlackHole();
+
+    ASSERT_TRUE(spinUntil([&] { return copies(QStringLiteral("Into the dark")) >= 1; }, kWaitMs));
+    // Bob answers; by the time Alice has his answer a second copy would
+    // have reached him.
+    send(*bob, kAlice, QStringLiteral("Got it"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 3; }, kWaitMs)) << joined(shown(*alice, kBob));
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(copies(QStringLiteral("Into the dark")), 1);
+    EXPECT_EQ(copies(QStringLiteral("Before")), 1);
+    EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> Before"), QStringLiteral("> Into the dark"),
+                                                QStringLiteral("< Got it")}));
 }
 
 class XmppLargeRosterTest : public XmppChatsProsodyTest {

@@ -44,11 +44,12 @@ public:
         return QString();
     }
     // A device-management document naming this server alone; with rooms,
-    // its multi-user chat too.
-    QByteArray document(bool rooms = false) const {
+    // its multi-user chat too. A port other than 0 is where the server is
+    // reached instead (a relay's).
+    QByteArray document(bool rooms = false, quint16 port = 0) const {
         return QStringLiteral(R"({"version": 1, "services": {)"
                               R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"%2}}})")
-            .arg(m_Prosody.port())
+            .arg(port ? port : m_Prosody.port())
             .arg(rooms ? QStringLiteral(R"(, "conferenceDomain": "conference.localhost")") : QString())
             .toUtf8();
     }

@@ -14,7 +14,8 @@ class MwiHolder : public QObject {
 public:
     using QObject::QObject;
 
-    // Control face: the server reports new counts.
+    // The server reported new counts (the SIP session passes its message
+    // summaries on).
     void report(int voice, int video) { emit messages(QVariant(voice), QVariant(video)); }
 
 signals:

@@ -1088,9 +1088,12 @@ TEST_F(MenuActionStoreTest, TheOwnPresenceEntryIsACheckBoxOfItsSetting) {
 TEST_F(MenuActionStoreTest, MyRoomStartsTheRoomOfTheSession) {
     Corlen::MyRoom::MyRoomController myRoom;
     session().setMyRoomController(&myRoom);
+    // What the collaboration service is asked to open.
+    QSignalSpy requested(&myRoom, &Corlen::MyRoom::MyRoomController::myRoomRequested);
     auto store = mainHandler();
     fill(*store, {actionItem(MenuBar::ActionId::EOpenMyRoom)})->getItemAt(0)->trigger();
-    EXPECT_EQ(myRoom.startedRooms(), QStringList({QString()}));
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toString(), QString());
     session().setMyRoomController(nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/alert_counting_window_manager.h"
+#include "tests/support/recording_my_room.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -72,7 +73,8 @@ protected:
         m_Config.setValue(Config::TestCallNumbers, QVariant::fromValue(Config::TestCallNumberList{{QStringLiteral("en"), QStringLiteral("1234")}}));
         m_Session->setSubSession(new SubSession(QStringLiteral("xmpp"), m_Session.get(), SubSession::XMPP));
         m_Session->setSearchController(new Corlen::Controllers::Search::SearchController(m_Session.get()));
-        m_Session->setMyRoomController(new Corlen::MyRoom::MyRoomController(m_Session.get()));
+        m_MyRoom = new TestSupport::RecordingMyRoomController(m_Session.get());
+        m_Session->setMyRoomController(m_MyRoom);
         m_Session->setGuestHandler(new Corlen::MyRoom::GuestHandler(m_Session.get()));
         m_Session->getCommsSessionController()->setGuestHelper(&m_GuestHelper);
     }
@@ -106,6 +108,8 @@ protected:
     Preferences::WatcherImpl m_Watcher;
     QObject m_GuestHelper;
     std::unique_ptr<SessionManagerBase> m_Session;
+    // The session's own room after withEveryPart(); the session owns it.
+    TestSupport::RecordingMyRoomController* m_MyRoom = nullptr;
     std::unique_ptr<Corlen::Client> m_Client;
     std::unique_ptr<TestSupport::AlertCountingWindowManager> m_WindowManager;
     std::unique_ptr<Providers::Factory> m_Factory;

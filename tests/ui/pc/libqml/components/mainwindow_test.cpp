@@ -329,11 +329,11 @@ TEST_F(MainWindowTest, TheMenuActionsReachTheirSlots) {
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("last name")));
     trigger(Providers::MenuSortByFirstName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("first name")));
-    auto* myRoom = m_Session->myroomController();
+    ASSERT_EQ(m_Session->myroomController(), m_MyRoom);
     trigger(Providers::MenuCopyGuestJoinLink);
     trigger(Providers::MenuResetGuestJoinLink);
-    EXPECT_EQ(myRoom->copyInvitationCount(), 1);
-    EXPECT_EQ(myRoom->invitationResets(), 1);
+    EXPECT_EQ(m_MyRoom->copyInvitationCount(), 1);
+    EXPECT_EQ(m_MyRoom->invitationResets(), 1);
 }
 
 TEST_F(MainWindowTest, TheDirectoryGroupFollowsTheEnterpriseSearch) {
