@@ -180,8 +180,9 @@ signals:
     void roomJidChanged();
     void ownAffiliationChanged();
     void subjectChanged();
-    // The user was dismissed from the room by that participant.
-    void kicked(QString kickerName);
+    // The user was dismissed from the room by that participant, with the
+    // reason the participant gave (empty without).
+    void kicked(QString kickerName, QString reason = QString());
     void offlineMessagesSupportedChanged();
     void roomExistsChanged();
     void isTypingChanged();

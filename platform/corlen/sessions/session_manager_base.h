@@ -118,6 +118,9 @@ public:
     bool isStarted() const { return m_Started; }
     // True while the service connection is being re-established.
     bool reconnectionActive() const { return m_ReconnectionActive; }
+    // Whether the last connection was refused for the server's certificate
+    // (not trusted, or not the server's); set before the state that follows.
+    bool certificateRefused() const { return m_CertificateRefused; }
     // The server the connection runs to; empty while there is none.
     QString currentHost() const { return m_CurrentHost; }
     // Starts or stops the service connection.
@@ -134,6 +137,7 @@ public:
     void setEnabled(bool enabled) { m_Enabled = enabled; }
     void setStarted(bool started) { m_Started = started; }
     void setReconnectionActive(bool active) { m_ReconnectionActive = active; }
+    void setCertificateRefused(bool refused) { m_CertificateRefused = refused; }
 
 signals:
     void stateChanged(const Corlen::Sessions::SubSession* subSession,
@@ -150,6 +154,7 @@ private:
     bool m_Enabled = true;
     bool m_Started = true;
     bool m_ReconnectionActive = false;
+    bool m_CertificateRefused = false;
 };
 
 // The signed-in session with its controllers. The local service's session

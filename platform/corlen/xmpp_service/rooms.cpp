@@ -1,5 +1,6 @@
 #include "platform/corlen/xmpp_service/rooms.h"
 
+#include <QDomElement>
 #include <QUuid>
 #include <algorithm>
 #include <QXmppBookmarkManager.h>
@@ -27,6 +28,8 @@ namespace {
 const char kOwnerNs[] = "http://jabber.org/protocol/muc#owner";
 // Requests the server never answers must not pile up.
 constexpr int kMaxPending = 256;
+// A nickname or an address, never a page of text.
+constexpr int kMaxKickerLength = 1024;
 
 QString key(const QString& roomJid) { return QXmppUtils::jidToBareJid(roomJid).toLower(); }
 
@@ -80,6 +83,39 @@ public:
         features.removeAll(QStringLiteral("jabber:x:conference"));
         return features;
     }
+    // QXmpp keeps only the actor's address, which a room hides; the room
+    // names the kicker by nickname, so the latest kick in each room is
+    // read here, before the room object sees the presence.
+    bool handleStanza(const QDomElement& stanza) override {
+        if (stanza.tagName() == QLatin1String("presence") &&
+            stanza.attribute(QStringLiteral("type")) == QLatin1String("unavailable"))
+            noteKick(stanza);
+        return QXmppMucManager::handleStanza(stanza);
+    }
+    QString takeKicker(const QString& roomJid) { return m_Kickers.take(key(roomJid)); }
+
+private:
+    void noteKick(const QDomElement& presence) {
+        const QDomElement x = presence.firstChildElement(QStringLiteral("x"));
+        for (QDomElement user = x; !user.isNull(); user = user.nextSiblingElement(QStringLiteral("x"))) {
+            if (user.namespaceURI() != QLatin1String("http://jabber.org/protocol/muc#user")) continue;
+            bool kick = false;
+            for (QDomElement status = user.firstChildElement(QStringLiteral("status")); !status.isNull();
+                 status = status.nextSiblingElement(QStringLiteral("status")))
+                kick = kick || status.attribute(QStringLiteral("code")) == QLatin1String("307");
+            if (!kick) return;
+            const QDomElement actor =
+                user.firstChildElement(QStringLiteral("item")).firstChildElement(QStringLiteral("actor"));
+            QString kicker = actor.attribute(QStringLiteral("nick"));
+            if (kicker.isEmpty()) kicker = QXmppUtils::jidToBareJid(actor.attribute(QStringLiteral("jid")));
+            const QString room = key(presence.attribute(QStringLiteral("from")));
+            if (m_Kickers.size() >= kMaxPending && !m_Kickers.contains(room)) m_Kickers.erase(m_Kickers.begin());
+            m_Kickers.insert(room, kicker.left(kMaxKickerLength));
+            return;
+        }
+    }
+
+    QHash<QString, QString> m_Kickers;
 };
 
 }  // namespace
@@ -461,7 +497,8 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
     connect(room, &QXmppMucRoom::left, this, [this, jid] { emit left(jid); });
     connect(room, &QXmppMucRoom::kicked, this, [this, jid](const QString&, const QString& reason) {
         m_Wanted.remove(jid);
-        emit kicked(jid, reason);
+        const QString kicker = static_cast<MucManager*>(m_Muc)->takeKicker(jid);
+        emit kicked(jid, kicker.isEmpty() ? jid : kicker, reason);
     });
     connect(room, &QXmppMucRoom::error, this, [this, jid, room](const QXmppStanza::Error& error) {
         if (room->isJoined()) emit refused(jid, Operation::Send, error.text());

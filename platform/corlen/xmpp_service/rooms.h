@@ -122,7 +122,8 @@ signals:
     void joined(const QString& roomJid);
     void left(const QString& roomJid);
     void joinRefused(const QString& roomJid, Corlen::XmppService::Rooms::JoinRefusal refusal);
-    void kicked(const QString& roomJid, const QString& reason);
+    // kicker: the moderator's nickname, else address, else the room's.
+    void kicked(const QString& roomJid, const QString& kicker, const QString& reason);
     void destroyed(const QString& roomJid);
     void messageReceived(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
     // Another occupant, by nickname, started or stopped typing.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMap>
 #include <QUrl>
 #include <QMenu>
@@ -415,8 +416,9 @@ TEST_F(DmSignInTest, TheVoiceMailBoxsNewMessagesShowInTheHistoryAndTheBadges) {
 // own), Bob signed in on another device.
 class XmppAccountTest : public DmSignInTest {
 protected:
-    // listed: Alice and Bob in each other's roster.
-    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence) {
+    // listed: Alice and Bob in each other's roster. trusted: the program
+    // trusts the authority of the XMPP server's certificate.
+    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence, bool trusted = true) {
         ASSERT_TRUE(m_Kamailio.state.loaded);
         ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
         ASSERT_TRUE(m_Certificates.makeCa(QStringLiteral("Test CA")));
@@ -424,7 +426,7 @@ protected:
                                               {QStringLiteral("DNS:localhost")}));
         // The program's list of trusted certificates holds the CA (in the
         // started program the process's default list).
-        ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
+        if (trusted) ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
         PondrelTest::Prosody::Options options;
         options.users = QStringList{alice, bob};
         options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
@@ -484,6 +486,55 @@ private:
                 QString::fromStdString(m_Kamailio.state.users.at(index).second)};
     }
 };
+
+// The chat server's certificate comes from an authority the program does
+// not trust: the calls go on, chat is refused before the password goes, and
+// the banner's chat row opens a window that says why.
+TEST_F(XmppAccountTest, AnUntrustedChatServerIsRefusedAndTheBannerSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(false, QXmppPresence(), false));
+    QML::MainWindow* window = app().getMainWindow();
+    ASSERT_TRUE(window);
+    QQuickItem* chatRow = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        chatRow = nullptr;
+        for (QQuickItem* text : PondrelTest::itemsNamed(window->rootObject(), "errorText"))
+            if (text->isVisible() && text->property("text").toString() == QLatin1String("Chat unavailable"))
+                chatRow = text;
+        return chatRow != nullptr;
+    }, 20000)) << PondrelTest::bannerTexts(window->rootObject()).join('|').toStdString();
+    // The banner grows to its rows before the row can be clicked.
+    QQuickItem* banner = PondrelTest::findItem(window->rootObject(), "errorBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(spinUntil([&] {
+        return banner->height() >= chatRow->mapToItem(banner, QPointF(0, chatRow->height())).y() + 2;
+    }, 5000)) << banner->height();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_untrusted_banner.png")));
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    PondrelTest::clickCentre(window, chatRow);
+    const QString why = QStringLiteral(
+        "Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
+        "sign in to it. If the problem persists contact your service provider.");
+    QWidget* shown = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = top->findChild<QLabel*>(QStringLiteral("messageText")))
+                if (top->isVisible() && label->text() == why) shown = top;
+        return shown != nullptr;
+    }, 10000)) << [] {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = top->findChild<QLabel*>(QStringLiteral("messageText")))
+                if (top->isVisible()) texts << label->text();
+        return texts.join('|').toStdString();
+    }();
+    if (shown) {
+        EXPECT_TRUE(shown->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_untrusted_why.png")));
+        shown->close();
+    }
+    EXPECT_FALSE(m_Log.contains(alicePassword.toStdString()));
+    EXPECT_FALSE(m_Prosody.log().contains(alice + QStringLiteral("@localhost"))) << m_Prosody.log().toStdString();
+}
 
 TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     QXmppPresence busy;

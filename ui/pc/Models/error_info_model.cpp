@@ -48,6 +48,10 @@ const BannerTexts kXmpp = {
     "Chat unavailable",
     "Chat is unavailable. Please check your network connection to ensure that your system allows "
     "messaging (XMPP). If the problem persists contact your service provider."};
+const BannerTexts kXmppCertificate = {
+    "Chat unavailable",
+    "Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
+    "sign in to it. If the problem persists contact your service provider."};
 const BannerTexts kTeqaCallSettings = {
     "Some events are unavailable",
     "Call settings and calling from phone are unavailable. Please check your network connection. "
@@ -225,12 +229,7 @@ QHash<int, QByteArray> ErrorInfoModel::roleNames() const {
 
 bool ErrorInfoModel::event(QEvent* event) {
     if (event->type() != QEvent::LanguageChange) return QAbstractListModel::event(event);
-    for (int row = 0; row < m_Rows.size(); ++row) {
-        Data copy = m_Rows.at(row);
-        setTexts(copy);
-        m_Rows[row] = copy;
-        emit dataChanged(index(row), index(row), {});
-    }
+    for (int row = 0; row < m_Rows.size(); ++row) refreshTexts(row);
     return true;
 }
 
@@ -263,9 +262,11 @@ void ErrorInfoModel::setTexts(Data& data) {
         case SIP:
             fill(data, kSip);
             break;
-        case XMPP:
-            fill(data, kXmpp);
+        case XMPP: {
+            const SubSession* xmpp = m_Manager ? m_Manager->getXmppSubSession() : nullptr;
+            fill(data, xmpp && xmpp->certificateRefused() ? kXmppCertificate : kXmpp);
             break;
+        }
         case TEQA:
             if (configured(Config::TeqaCallSettingsEnabled)) {
                 fill(data, kTeqaCallSettings);
@@ -477,6 +478,7 @@ void ErrorInfoModel::updateSessionStatuses() {
         OVRA_TRACE << "Looking for data: " << enumToString(m_Rows.at(row).id);
         if (containsId(wanted, m_Rows.at(row).id)) {
             OVRA_TRACE << "Found.";
+            if (m_Rows.at(row).id == XMPP) refreshTexts(row);
         } else {
             OVRA_TRACE << "Did not find. Removing at " << row;
             removeDataAt(row);
@@ -486,6 +488,16 @@ void ErrorInfoModel::updateSessionStatuses() {
         OVRA_TRACE << "Adding data: " << enumToString(data.id);
         addData(data);
     }
+}
+
+void ErrorInfoModel::refreshTexts(int row) {
+    // Also the chat row's reason, which may come after the row (connecting,
+    // then refused).
+    Data data = m_Rows.at(row);
+    setTexts(data);
+    if (data.title == m_Rows.at(row).title && data.description == m_Rows.at(row).description) return;
+    m_Rows[row] = data;
+    emit dataChanged(index(row), index(row), {});
 }
 
 void ErrorInfoModel::reconnectionStateChanged(Corlen::Sessions::SessionManagerBase*, bool on) {

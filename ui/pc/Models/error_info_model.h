@@ -126,6 +126,8 @@ protected:
     Data makeData(Id id, bool allowIgnore = false);
 
 private:
+    // Gives the row at that index its current texts.
+    void refreshTexts(int row);
     // The rows the session's state asks for, in their order.
     QList<Data> getCreateMissingServices();
     void appendServiceRows(QList<Data>& rows);

@@ -56,8 +56,8 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
     connect(&rooms, &Rooms::nameChanged, this, [this](const QString& jid) {
         if (jid == m_Jid) updateTitle();
     });
-    connect(&rooms, &Rooms::kicked, this, [this](const QString& jid, const QString& reason) {
-        if (jid == m_Jid) emit kicked(reason);
+    connect(&rooms, &Rooms::kicked, this, [this](const QString& jid, const QString& kicker, const QString& reason) {
+        if (jid == m_Jid) emit kicked(kicker, reason);
     });
     connect(&rooms, &Rooms::refused, this, [this](const QString& jid, Rooms::Operation operation, const QString&) {
         if (jid == m_Jid && operation == Rooms::Operation::Send) emit messageSendingFailed();

@@ -101,6 +101,7 @@ void XmppSession::followState() {
         break;
     case Connection::State::Connected:
         setReconnectionActive(false);
+        setCertificateRefused(false);
         setState(Connected);
         m_VCards->requestOwn();
         if (m_Locations) m_Locations->republish();
@@ -114,6 +115,8 @@ void XmppSession::followState() {
         break;
     case Connection::State::Failed:
         setReconnectionActive(false);
+        // Told before the state, so the banner it raises can say why.
+        setCertificateRefused(m_Connection->failure() == Connection::Failure::Certificate);
         setState(Failed);
         break;
     }

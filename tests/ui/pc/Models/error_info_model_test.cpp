@@ -166,6 +166,40 @@ TEST_F(ErrorInfoModelTest, LostServicesGiveTheirRowsInBothModels) {
     }
 }
 
+// A chat server refused for its certificate says so in the chat row; the
+// next connection that comes up takes the reason away.
+TEST_F(ErrorInfoModelTest, TheChatRowSaysWhenTheServersCertificateWasRefused) {
+    const QString plain = QStringLiteral(
+        "Chat is unavailable. Please check your network connection to ensure that your system allows "
+        "messaging (XMPP). If the problem persists contact your service provider.");
+    const QString certificate = QStringLiteral(
+        "Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
+        "sign in to it. If the problem persists contact your service provider.");
+    struct Case {
+        const char* name;
+        bool refused;
+        QString description;
+    };
+    const Case cases[] = {{"lost", false, plain}, {"certificate refused", true, certificate}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = make();
+        m_Xmpp.setState(SubSession::Connecting);
+        ASSERT_EQ(ids(*model), Ids{ErrorInfoModel::XMPP});
+        EXPECT_EQ(model->index(0).data(Qt::StatusTipRole).toString(), plain);
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        m_Xmpp.setCertificateRefused(c.refused);
+        m_Xmpp.setState(SubSession::Failed);
+        ASSERT_EQ(ids(*model), Ids{ErrorInfoModel::XMPP});
+        EXPECT_EQ(changed.count(), c.refused ? 1 : 0);
+        EXPECT_EQ(title(*model, 0), QStringLiteral("Chat unavailable"));
+        EXPECT_EQ(model->index(0).data(Qt::StatusTipRole).toString(), c.description);
+        m_Xmpp.setCertificateRefused(false);
+        m_Xmpp.setState(SubSession::Connected);
+        EXPECT_EQ(model->rowCount(), 0);
+    }
+}
+
 TEST_F(ErrorInfoModelTest, TeqaAndEmergencyRowsFollowTheConfiguration) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include <QXmppDataForm.h>
 #include <QXmppElement.h>
 #include <QXmppMessage.h>
+#include <QXmppMucManager.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,7 +76,11 @@ struct User {
                          [this](const QString& room, const QString& from, const QString&, const QString& name) {
                              invitations << room + QLatin1Char(' ') + from + QLatin1Char(' ') + name;
                          });
-        QObject::connect(rooms.get(), &Rooms::kicked, [this](const QString& room, const QString&) { kicks << room; });
+        QObject::connect(rooms.get(), &Rooms::kicked,
+                         [this](const QString& room, const QString& kicker, const QString& reason) {
+                             kicks << room;
+                             kickers << kicker + QStringLiteral(": ") + reason;
+                         });
         QObject::connect(rooms.get(), &Rooms::typingChanged, [this](const QString&, const QString& nick, bool on) {
             typing << nick + (on ? QStringLiteral(" typing") : QStringLiteral(" stopped"));
         });
@@ -137,6 +142,7 @@ struct User {
     QList<Rooms::Operation> refused;
     QStringList invitations;
     QStringList kicks;
+    QStringList kickers;  // "who: reason" of each kick
     QStringList typing;
     QStringList lefts;
     QStringList destroyed;
@@ -271,9 +277,33 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
     EXPECT_EQ(alice->occupant(jid, QStringLiteral("bob")).affiliation, QXmppMucItem::MemberAffiliation);
     alice->rooms->kick(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->kicks.contains(jid); }, kWaitMs));
+    EXPECT_EQ(bob->kickers, QStringList{QStringLiteral("alice: ")});
     EXPECT_FALSE(bob->rooms->isJoined(jid));
     EXPECT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 1; }, kWaitMs));
     EXPECT_TRUE(alice->refused.isEmpty());
+}
+
+// A kick tells the kicked who the moderator was, by nickname, and the
+// reason apart; an occupant kicked first does not lend his kick to the next.
+TEST_F(XmppRoomsProsodyTest, AKickNamesTheModeratorAndGivesTheReasonApart) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto carol = signIn("carol");
+    const QString jid = alice->createRoom(QStringLiteral("Open"));
+    ASSERT_FALSE(jid.isEmpty());
+    ASSERT_TRUE(bob->join(jid));
+    ASSERT_TRUE(carol->join(jid));
+    ASSERT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 3; }, kWaitMs));
+    QXmppMucRoom* moderated = alice->connection->client()->findExtension<QXmppMucManager>()->addRoom(jid);
+    ASSERT_TRUE(moderated->isJoined());
+    ASSERT_TRUE(moderated->kick(jid + QStringLiteral("/carol"), QStringLiteral("off topic")));
+    ASSERT_TRUE(spinUntil([&] { return carol->kicks.contains(jid); }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("carol")).nick.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(moderated->kick(jid + QStringLiteral("/bob"), QStringLiteral("kick test")));
+    ASSERT_TRUE(spinUntil([&] { return bob->kicks.contains(jid); }, kWaitMs));
+    EXPECT_EQ(carol->kickers, QStringList{QStringLiteral("alice: off topic")});
+    EXPECT_EQ(bob->kickers, QStringList{QStringLiteral("alice: kick test")});
+    EXPECT_FALSE(bob->rooms->isJoined(jid));
 }
 
 TEST_F(XmppRoomsProsodyTest, APrivateGroupChatConfiguresItselfAndInvitesItsPeopleOnce) {

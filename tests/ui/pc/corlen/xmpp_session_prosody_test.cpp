@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
@@ -39,6 +40,7 @@
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
+#include "ui/pc/Models/error_info_model.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
 
@@ -407,6 +409,52 @@ TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
         EXPECT_FALSE(row.contains(password)) << row.toStdString();
         EXPECT_FALSE(row.contains(plain)) << row.toStdString();
     }
+}
+
+// Beside a service that keeps the session open, a chat server whose
+// certificate comes from an authority the client does not trust is refused
+// before any credential goes, and the main window's chat banner says why;
+// a server the client trusts clears the reason again.
+TEST_F(XmppSessionProsodyTest, AnUntrustedServersRefusalIsWhatTheChatBannerSays) {
+    TestSupport::CertificateMaker untrusted(m_Folder.filePath(QStringLiteral("untrusted")));
+    ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("untrusted"))));
+    ASSERT_TRUE(untrusted.makeCa(QStringLiteral("Unknown CA"))) << untrusted.error().toStdString();
+    ASSERT_TRUE(untrusted.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}))
+        << untrusted.error().toStdString();
+    m_Options.certificate = untrusted.path(QStringLiteral("server.pem"));
+    m_Options.key = untrusted.path(QStringLiteral("server.key"));
+    ASSERT_TRUE(startProsody());
+
+    Corlen::Configuration::Config config;
+    SessionManagerBase manager(QStringLiteral("alice"), &config);
+    manager.setState(SessionManagerBase::Open);
+    Models::ErrorInfoModel banner(&manager, nullptr, false, nullptr);
+    Corlen::XmppService::Account account;
+    account.server.host = QStringLiteral("127.0.0.1");
+    account.server.port = m_Prosody.port();
+    account.server.domain = QStringLiteral("localhost");
+    account.server.trustedCertificates = QSslCertificate::fromPath(m_Certificates->caPath());
+    ASSERT_FALSE(account.server.trustedCertificates.isEmpty());
+    account.user = QStringLiteral("alice");
+    account.password = Prosody::password("alice");
+    account.resource = QStringLiteral("pondrel");
+    Corlen::Sessions::XmppSession xmpp(QStringLiteral("XMPP"));
+    manager.setSubSession(&xmpp);
+    xmpp.open(account, Corlen::XmppService::Timings());
+    ASSERT_TRUE(spinUntil([&] { return xmpp.getState() == Corlen::Sessions::SubSession::Failed; }, kWaitMs));
+    EXPECT_TRUE(xmpp.certificateRefused());
+    // The chat row, whatever the missing calling service adds beside it.
+    const auto chatRow = [&] {
+        for (int row = 0; row < banner.rowCount(); ++row)
+            if (banner.index(row).data().toString() == QLatin1String("Chat unavailable")) return row;
+        return -1;
+    };
+    ASSERT_TRUE(spinUntil([&] { return chatRow() >= 0; }, kWaitMs)) << banner.rowCount();
+    EXPECT_EQ(banner.index(chatRow()).data(Qt::StatusTipRole).toString(),
+              QStringLiteral("Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
+                             "sign in to it. If the problem persists contact your service provider."));
+    EXPECT_FALSE(m_Log.contains(Prosody::password("alice").toStdString()));
+    EXPECT_FALSE(m_Prosody.log().contains(QStringLiteral("Authenticated as"))) << m_Prosody.log().toStdString();
 }
 
 struct Refusal {

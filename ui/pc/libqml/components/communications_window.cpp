@@ -549,8 +549,8 @@ void CommunicationsWindow::setMessageModel(Models::Chat::MessageModel* model) {
                                              SLOT(deleteHistory())));
         if (Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr) {
             model->setCurrentHistoryAge(0);
-            PONDREL_CONNECT_CHECK(3, connect(chat, SIGNAL(kicked(QString)), this,
-                                             SLOT(onKickedFromChat(QString))));
+            PONDREL_CONNECT_CHECK(3, connect(chat, SIGNAL(kicked(QString,QString)), this,
+                                             SLOT(onKickedFromChat(QString,QString))));
         }
     }
     delete m_SortedMessageModel;
@@ -1166,11 +1166,12 @@ void CommunicationsWindow::disconnectDialogSignaling() {
 
 // Dismissal.
 
-void CommunicationsWindow::onKickedFromChat(QString kickerName) {
+void CommunicationsWindow::onKickedFromChat(QString kickerName, QString reason) {
     const bool share = m_Session && m_Session->meshtideActive();
     const QString title = share ? tr("Dismissed from Chat and Share") : tr("Dismissed from Chat");
-    const QString text = share ? tr("You have been dismissed from chat and share by %1.").arg(kickerName)
-                               : tr("You have been dismissed from chat by %1.").arg(kickerName);
+    QString text = share ? tr("You have been dismissed from chat and share by %1.").arg(kickerName)
+                         : tr("You have been dismissed from chat by %1.").arg(kickerName);
+    if (!reason.trimmed().isEmpty()) text += QLatin1Char('\n') + tr("Reason: %1").arg(reason.trimmed());
     if (!createNewDismissedDialog(title, text)) {
         m_DismissedDialog->setWindowTitle(title);
         m_DismissedDialog->setText(text);

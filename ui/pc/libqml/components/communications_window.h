@@ -368,7 +368,8 @@ protected slots:
     void showSharingNotification();
     void meshtideStateChanged();
     void messageSendingFailed();
-    void onKickedFromChat(QString kickerName);
+    // reason: what the kicker gave; empty without.
+    void onKickedFromChat(QString kickerName, QString reason = QString());
     void onKickedFromShare();
     void transferCallTriggered();
     void callParkTriggered();

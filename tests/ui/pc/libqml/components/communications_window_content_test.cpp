@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,10 +107,13 @@ TEST_F(CommunicationsWindowContentTest, AMessageModelIsSortedWiredAndOwned) {
     emit window.getMenuProvider()->deleteChatHistory();
     EXPECT_EQ(m_ChatModel.deleteHistoryCount(), 1);
     CommunicationsWindow::setDismissalCloseDelay(60000);
-    emit chat->kicked(QStringLiteral("Ann"));
+    emit chat->kicked(QStringLiteral("Ann"), QStringLiteral("kick test"));
     CommunicationsWindow::setDismissalCloseDelay(5000);
     ASSERT_NE(window.getDismissalBox(), nullptr);
     EXPECT_EQ(window.getDismissalBox()->windowTitle(), QStringLiteral("Dismissed from Chat"));
+    auto* dismissal = window.getDismissalBox()->findChild<QLabel*>(QStringLiteral("messageText"));
+    ASSERT_NE(dismissal, nullptr);
+    EXPECT_EQ(dismissal->text(), QStringLiteral("You have been dismissed from chat by Ann.\nReason: kick test"));
     delete window.getDismissalBox();
 
     // The same model again changes nothing; a new one replaces and deletes it.

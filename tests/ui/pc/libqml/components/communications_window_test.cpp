@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -911,6 +912,9 @@ TEST_F(CommunicationsWindowLifeTest, ADismissalTellsTheUserAndClosesWithoutAskin
     QMetaObject::invokeMethod(&window, "onKickedFromChat", Q_ARG(QString, QStringLiteral("Ann")));
     ASSERT_NE(window.getDismissalBox(), nullptr);
     EXPECT_EQ(window.getDismissalBox()->windowTitle(), QStringLiteral("Dismissed from Chat"));
+    auto* dismissal = window.getDismissalBox()->findChild<QLabel*>(QStringLiteral("messageText"));
+    ASSERT_NE(dismissal, nullptr);
+    EXPECT_EQ(dismissal->text(), QStringLiteral("You have been dismissed from chat by Ann."));
     EXPECT_EQ(chatClosed.count(), 1);
     EXPECT_EQ(shareClosed.count(), 1);
 
