@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -177,6 +178,8 @@ TEST_F(AdvancedPageTest, DeleteLogsAsksFirstAndOnlyAcceptanceDeletes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.press);
         for (const QString& path : files) {
+            // A log in a folder of its own is deleted too.
+            QDir().mkpath(QFileInfo(path).path());
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("a line\n");
