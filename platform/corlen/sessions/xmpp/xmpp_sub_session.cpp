@@ -2,7 +2,6 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/location.h"
-#include "platform/corlen/services/xmpp/room_type_feed.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"
@@ -41,8 +40,6 @@ void XmppSession::open(const XmppService::Account& account, const XmppService::T
     m_Connection.reset(new Connection(account, timings));
     m_Roster = new XmppService::RosterFeed(*m_Connection, this);
     m_Rooms = new XmppService::Rooms(*m_Connection, conferenceDomain, this);
-    // Goes with the rooms, before the connection.
-    new Services::Xmpp::RoomTypeFeed(*m_Connection, *m_Rooms, m_Rooms);
     m_VCards = new XmppService::VCards(*m_Connection, this);
     m_ChatChannel = new XmppService::ChatChannel(*m_Connection, *m_Roster, this);
     m_ClientHolder = new Xmpp::Session(m_Connection->client(), this);

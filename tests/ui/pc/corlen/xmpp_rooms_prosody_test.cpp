@@ -22,7 +22,6 @@
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/xmpp_service/connection.h"
@@ -456,36 +455,6 @@ void signInCore(Core& core, const QString& user, TestSupport::CertificateMaker& 
     ASSERT_TRUE(documents.listen());
     documents.serve(QStringLiteral("/rooms.json"), document(port));
     ASSERT_TRUE(core.signIn(documents.url(QStringLiteral("/rooms.json")), user));
-}
-
-// A public room someone else made is a group chat to the core from its
-// sign-in on, by the conference service's list; addresses elsewhere stay no room, and
-// the kinds go with the sign-out.
-TEST_F(XmppRoomsProsodyTest, TheCoresSignInTellsTheConferenceServicesRoomsAsGroupChats) {
-    using Corlen::Services::Xmpp::XmppJidValidator;
-    auto alice = signIn("alice");
-    const QString jid = alice->createRoom(QStringLiteral("Lobby"), [](QXmppDataForm& form) {
-        setValue(form, "muc#roomconfig_publicroom", true);
-    });
-    ASSERT_FALSE(jid.isEmpty());
-    const QString user = jid.section(QLatin1Char('@'), 0, 0);
-    XmppJidValidator::clearRoomTypes();
-    ASSERT_TRUE(XmppJidValidator::getRoomJidPart(jid, XmppJidValidator::GroupChat).isEmpty());
-
-    TestSupport::DocumentServer documents;
-    Core bob;
-    ASSERT_NO_FATAL_FAILURE(signInCore(bob, QStringLiteral("bob"), *m_Certificates, documents, m_Prosody.port()));
-    ASSERT_TRUE(spinUntil([&] { return XmppJidValidator::getRoomJidPart(jid, XmppJidValidator::GroupChat) == user; },
-                          kWaitMs));
-    EXPECT_EQ(XmppJidValidator::getRoomJidPart(QStringLiteral("xmpp:") + jid, XmppJidValidator::GroupChat), user);
-    EXPECT_EQ(XmppJidValidator().getRoomType(user, nullptr), XmppJidValidator::GroupChat);
-    EXPECT_TRUE(XmppJidValidator::getRoomJidPart(jid, XmppJidValidator::PersonalRoom).isEmpty());
-    EXPECT_TRUE(XmppJidValidator::getRoomJidPart(QStringLiteral("alice@localhost"), XmppJidValidator::GroupChat).isEmpty());
-
-    bob.client.signout();
-    ASSERT_TRUE(spinUntil([&] { return bob.client.getSession() == nullptr; }, kWaitMs));
-    EXPECT_TRUE(spinUntil([&] { return XmppJidValidator::getRoomJidPart(jid, XmppJidValidator::GroupChat).isEmpty(); },
-                          kWaitMs));
 }
 
 TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismissesAMember) {
