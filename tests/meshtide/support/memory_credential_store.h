@@ -24,6 +24,9 @@ public:
                      QString& error) override {
         TMutexLocker lock(&fLock);
         if (fFailing) return fail(error);
+        // A new node rather than Qt's assignment over the old password: the
+        // old one ends in inline code, where the thread check sees its drop.
+        fPasswords.remove(KeyText(key));
         fPasswords.insert(KeyText(key), password);
         return true;
     }

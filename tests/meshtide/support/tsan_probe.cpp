@@ -17,6 +17,9 @@
 //   blocking         a value made before a blocking call into an object of
 //                    another thread, deleted there, and the call's result
 //                    read after it, the signal sync installed (no race)
+//   string-member    a type of ours whose string member one thread assigns
+//                    while another reads it, without a lock (a race, with
+//                    Qt's string functions on both stacks)
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
 // (with halt_on_error) when it reported.
 
@@ -27,6 +30,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QRecursiveMutex>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
@@ -237,6 +241,40 @@ int blocking(int argc, char** argv) {
     return sum == long(kHandOvers) * (kHandOvers + 1) / 2 ? 0 : 1;
 }
 
+// A type of ours with a string member and no lock around it.
+struct TProbeContact {
+    QString name;
+};
+
+int stringMember() {
+    static TProbeContact contact;
+    contact.name = QString::number(0);
+    // Relaxed: only keeps the two loops running side by side.
+    static std::atomic<bool> reading{false};
+    static std::atomic<bool> written{false};
+    QThread* writer = QThread::create([] {
+        while (!reading.load(std::memory_order_relaxed)) QThread::yieldCurrentThread();
+        for (int i = 1; i <= kHandOvers; ++i) {
+            const QString next = QString::number(i);
+            contact.name = next;
+        }
+        written.store(true, std::memory_order_relaxed);
+    });
+    QThread* reader = QThread::create([] {
+        long seen = 0;
+        reading.store(true, std::memory_order_relaxed);
+        while (!written.load(std::memory_order_relaxed)) seen += contact.name.size();
+        std::printf("seen %ld\n", seen);
+    });
+    writer->start();
+    reader->start();
+    writer->wait();
+    reader->wait();
+    delete writer;
+    delete reader;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +296,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "locked") == 0) return locked();
     if (std::strcmp(mode, "recursive") == 0) return recursive();
     if (std::strcmp(mode, "wait") == 0) return waitHandOver();
+    if (std::strcmp(mode, "string-member") == 0) return stringMember();
     std::fprintf(stderr, "tsan_probe: unknown mode \"%s\"\n", mode);
     return 2;
 }

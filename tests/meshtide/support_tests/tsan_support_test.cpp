@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TsanProbe,
                                            TProbeCase{"queued", false}, TProbeCase{"queued-unsynced", true},
                                            TProbeCase{"recursive", false}, TProbeCase{"wait", false},
                                            TProbeCase{"queued-destructor", true},
-                                           TProbeCase{"blocking", false}),
+                                           TProbeCase{"blocking", false},
+                                           TProbeCase{"string-member", true}),
                          [](const ::testing::TestParamInfo<TProbeCase>& info) {
                              std::string name = info.param.mode;
                              for (char& c : name) {
