@@ -1,5 +1,9 @@
-// Before Qt's headers, whose "signals" keyword GLib's headers use as a name.
+// GLib's headers use Qt's "signals" keyword as a name; the precompiled
+// header may already have defined it.
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
+#pragma pop_macro("signals")
 
 #include <QAction>
 #include <QTemporaryDir>
