@@ -41,15 +41,20 @@ void RoomTypeFeed::describe(const QString& roomJid) {
     const QString domain = m_Rooms.conferenceDomain();
     if (domain.isEmpty() || QXmppUtils::jidToDomain(roomJid).toLower() != domain) return;
     auto* discovery = m_Connection.client()->findExtension<QXmppDiscoveryManager>();
-    const QString id = discovery ? discovery->requestInfo(QXmppUtils::jidToBareJid(roomJid)) : QString();
+    const QString bare = QXmppUtils::jidToBareJid(roomJid);
+    const QString id = discovery ? discovery->requestInfo(bare) : QString();
     if (id.isEmpty()) return;
     if (m_Pending.size() >= kMostPending) m_Pending.erase(m_Pending.begin());
-    m_Pending.insert(id, roomJid);
+    m_Pending.insert(id, bare);
 }
 
 void RoomTypeFeed::onInfo(const QXmppDiscoveryIq& iq) {
-    const QString roomJid = m_Pending.take(iq.id());
-    if (roomJid.isEmpty() || iq.type() != QXmppIq::Result) return;
+    if (!m_Pending.contains(iq.id())) return;
+    // Only the room itself describes the room.
+    const QString roomJid = m_Pending.value(iq.id());
+    if (QXmppUtils::jidToBareJid(iq.from()).compare(roomJid, Qt::CaseInsensitive) != 0) return;
+    m_Pending.remove(iq.id());
+    if (iq.type() != QXmppIq::Result) return;
     const QString user = QXmppUtils::jidToUser(roomJid);
     if (user.isEmpty()) return;
     const QStringList features = iq.features();
