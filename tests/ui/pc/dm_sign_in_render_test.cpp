@@ -743,6 +743,36 @@ TEST_F(DirectorySearchTest, TypingANameListsThePersonFromTheDirectory) {
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_search_result.png")));
 }
 
+// The Directory view loads the account's whole directory: its people are
+// listed, and the search field, which waits while it loads, is enabled.
+TEST_F(DirectorySearchTest, TheDirectoryViewListsTheDirectorysPeopleAndEnablesItsSearchField) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QML::MainWindow* window = app().getMainWindow();
+    QQuickItem* directory = PondrelTest::leftPaneButton(window, Models::LeftPaneButtonsModel::DirectoryButton);
+    ASSERT_TRUE(directory);
+    PondrelTest::clickCentre(window, directory);
+    QQuickItem* field = findItem(window->rootObject(), "searchField");
+    ASSERT_TRUE(field);
+    for (const QString& name : {QStringLiteral("Ann Example"), QStringLiteral("Ben Sample")})
+        EXPECT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
+            << name.toStdString() << " is not listed; rows: " << shownRows(window->rootObject());
+    auto* ann = contactRowNamed(window->rootObject(), QStringLiteral("Ann Example"));
+    ASSERT_TRUE(ann);
+    auto* contact = ann->property("contact").value<Corlen::Contacts::IContact*>();
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->property("email").toString(), QStringLiteral("ann@example.test"));
+    EXPECT_TRUE(spinUntil([&] { return field->isEnabled(); }, 20000));
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Search and Dial"));
+    const int people = LocalService::directoryPeople().size() + int(m_Kamailio.state.users.size());
+    // Every person of the directory is a row of the list.
+    QQuickItem* list = findItem(window->rootObject(), "contactListView");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(spinUntil([&] { return list->property("count").toInt() == people; }))
+        << list->property("count").toInt() << " rows for " << people << " people";
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_view_people.png")));
+}
+
 TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheContacts) {
     ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
     QML::MainWindow* window = app().getMainWindow();

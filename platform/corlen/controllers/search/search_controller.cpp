@@ -39,9 +39,15 @@ void SearchController::setCredentialsManager(const Utils::Credentials::Credentia
 SearchController::KindState SearchController::kindState(SearchType type) const {
     if (m_Kinds.contains(type)) return m_Kinds.value(type);
     KindState state;
-    if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
+    if (isAnsweredByLdap(type) && !ldapDirectoryUrl().isEmpty())
         state.available = state.enabled = state.checked = state.ready = true;
     return state;
+}
+
+// The account's directory serves both the searches for a text and the
+// enterprise directory, which is that directory loaded whole.
+bool SearchController::isAnsweredByLdap(SearchType type) {
+    return type == Corlen::Contacts::Search::LdapSearch || type == Corlen::Contacts::Search::TeqaEnterpriseSearch;
 }
 
 QString SearchController::ldapDirectoryUrl() const {
@@ -61,8 +67,7 @@ ContactSearchResult2* SearchController::startSearch(SearchType type, const Conta
     auto* search = new ContactSearchResult2(type, data, this);
     m_Searches.removeAll(QPointer<ContactSearchResult2>());
     m_Searches << search;
-    if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
-        queryLdapDirectory(search);
+    if (isAnsweredByLdap(type) && !ldapDirectoryUrl().isEmpty()) queryLdapDirectory(search);
     return search;
 }
 
@@ -142,20 +147,24 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
         settings.bindDn = ldap.getUsername();
         settings.password = ldap.getPassword();
     }
-    const QString query = search->data().text();
+    // The whole directory: every entry that has one of the searched
+    // attributes (a presence filter), as many as the size limit allows.
+    const QString query = search->data().isWholeDirectory() ? QStringLiteral("*") : search->data().text();
+    const SearchType type = search->type();
     const QPointer<ContactSearchResult2> target(search);
     const std::shared_ptr<std::atomic<bool>> cancelled = search->cancelFlag();
     // The controller outlives its workers (its destructor waits for them), so
     // the answer is posted to it and delivered on its thread, to the result
     // object if that still exists.
-    QThread* worker = QThread::create([this, settings, query, target, cancelled, authorities] {
+    QThread* worker = QThread::create([this, settings, query, type, target, cancelled, authorities] {
         const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
-        QMetaObject::invokeMethod(this, [this, target, outcome] {
+        QMetaObject::invokeMethod(this, [this, target, outcome, type] {
             if (!target) return;
             // An answered or cancelled query has nothing more to say.
             target->deleteLater();
             if (target->isCancelled()) return;
             emit directoryAnswered(outcome.ok, outcome.code, outcome.error);
+            if (outcome.ok && target->data().isWholeDirectory()) m_TotalRecords.insert(type, outcome.hits.size());
             if (outcome.ok)
                 target->answerDone(outcome.hits);
             else

@@ -151,8 +151,10 @@ private:
 };
 
 // The directory search of the session: directory synchronisation of
-// contacts and the searches of each directory kind. The LDAP kind asks the
-// directory the configuration names, on a worker thread per search, at most
+// contacts and the searches of each directory kind. The LDAP kind and the
+// enterprise directory (the whole directory, its record count the entries
+// loaded) ask the directory the configuration names, on a worker thread
+// per search, at most
 // EnterpriseDirectoryLimit entries (100 when it is not set); a cancelled
 // search abandons its query. The other kinds answer as the control face
 // scripts them.
@@ -239,6 +241,7 @@ signals:
 
 private:
     KindState kindState(Corlen::Contacts::Search::SearchType type) const;
+    static bool isAnsweredByLdap(Corlen::Contacts::Search::SearchType type);
     // The configured LDAP directory's URL; empty when there is none.
     QString ldapDirectoryUrl() const;
     void queryLdapDirectory(ContactSearchResult2* search);

@@ -24,8 +24,8 @@ public:
     // the room is of that kind, else empty.
     static QString getRoomJidPart(const QString& address, RoomType kind);
 
-    // The service's seam: the room kinds it announces. Nothing in this core
-    // announces any yet, so every address reads as no room.
+    // The room kinds the XMPP service announces (RoomTypeFeed: the ad-hoc
+    // group chats of the account's conference service).
     static void setRoomType(const QString& userPart, RoomType type);
     static void clearRoomTypes();
 

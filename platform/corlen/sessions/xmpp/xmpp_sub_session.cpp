@@ -2,6 +2,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/location.h"
+#include "platform/corlen/services/xmpp/room_type_feed.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"
@@ -40,6 +41,7 @@ void XmppSession::open(const XmppService::Account& account, const XmppService::T
     m_Connection.reset(new Connection(account, timings));
     m_Roster = new XmppService::RosterFeed(*m_Connection, this);
     m_Rooms = new XmppService::Rooms(*m_Connection, conferenceDomain, this);
+    new Services::Xmpp::RoomTypeFeed(*m_Connection, *m_Rooms, m_Rooms);
     m_VCards = new XmppService::VCards(*m_Connection, this);
     m_ChatChannel = new XmppService::ChatChannel(*m_Connection, *m_Roster, this);
     m_ClientHolder = new Xmpp::Session(m_Connection->client(), this);

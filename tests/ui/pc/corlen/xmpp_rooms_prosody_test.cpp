@@ -22,6 +22,7 @@
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/xmpp_service/connection.h"
@@ -443,6 +444,47 @@ public:
     Corlen::Controllers::CommsSessionController* comms() const {
         return client.getSession()->getCommsSessionController();
     }
+    struct MadeRoom {
+        QString jid;
+        QPointer<Corlen::Controllers::XmppChat> chat;  // null when none was made
+    };
+    // Add Room: the form comes for a chat being made (state 4), fill edits
+    // it, and its answer makes the room (state 0).
+    MadeRoom addRoom(const std::function<void(const QString&, QXmppDataForm&)>& fill) {
+        Corlen::Controllers::XmppChatController* xmpp = client.getSession()->xmppChatController();
+        MadeRoom made;
+        QPointer<Corlen::Controllers::XmppChat> being;
+        const QMetaObject::Connection form = QObject::connect(
+            xmpp, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, xmpp,
+            [&](const QString& room, const QXmppDataForm& received, Corlen::Controllers::XmppChat* chat) {
+                if (!made.jid.isEmpty()) return;
+                made.jid = room;
+                being = chat;
+                EXPECT_TRUE(chat && chat->getState() == 4);
+                QXmppDataForm filled = received;
+                fill(room, filled);
+                xmpp->roomConfigured(room, filled);
+            });
+        comms()->createChat();
+        const bool done = spinUntil([&] { return being && being->getState() == 0; }, kWaitMs);
+        QObject::disconnect(form);
+        if (done) made.chat = being;
+        return made;
+    }
+    // The core's contacts of these chat addresses, as the Chat action
+    // hands contacts chosen together on.
+    QList<Corlen::Contacts::ContactPtr> contactsOf(const QStringList& jids) const {
+        QList<Corlen::Contacts::ContactPtr> chosen;
+        Corlen::Contacts::Contacts* contacts = client.getSession()->contactsManager().data();
+        for (const QString& jid : jids) {
+            Corlen::Contacts::ContactPtr contact = contacts->getContactByAddress(jid, true, 0);
+            EXPECT_TRUE(contact) << jid.toStdString();
+            if (!contact) continue;
+            contact->setJid(jid);
+            chosen << contact;
+        }
+        return chosen;
+    }
 
     Corlen::Client client;
 };
@@ -457,6 +499,56 @@ void signInCore(Core& core, const QString& user, TestSupport::CertificateMaker& 
     ASSERT_TRUE(core.signIn(documents.url(QStringLiteral("/rooms.json")), user));
 }
 
+// The core tells ad-hoc group chats on its conference service from the
+// rooms it keeps: a private chat it is invited to and one it opens are
+// group chats; a room made with Add Room reaches its form unclassified and
+// stays no group chat once made; the kinds go with the sign-out.
+TEST_F(XmppRoomsProsodyTest, TheCoreTellsItsAdHocGroupChatsFromTheRoomsItMakes) {
+    using Corlen::Services::Xmpp::XmppJidValidator;
+    XmppJidValidator::clearRoomTypes();
+    auto isGroupChat = [](const QString& jid) {
+        return !XmppJidValidator::getRoomJidPart(jid, XmppJidValidator::GroupChat).isEmpty();
+    };
+    TestSupport::DocumentServer documents;
+    Core bob;
+    ASSERT_NO_FATAL_FAILURE(signInCore(bob, QStringLiteral("bob"), *m_Certificates, documents, m_Prosody.port()));
+    auto alice = signIn("alice");
+    auto carol = signIn("carol");
+
+    // Alice's private chat with bob and carol, as bob's core hears of it.
+    const QString invited = alice->rooms->createPrivate({QStringLiteral("bob@localhost"), QStringLiteral("carol@localhost")});
+    ASSERT_FALSE(invited.isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return isGroupChat(invited); }, kWaitMs));
+    EXPECT_EQ(XmppJidValidator::getRoomJidPart(QStringLiteral("xmpp:") + invited, XmppJidValidator::GroupChat),
+              invited.section(QLatin1Char('@'), 0, 0));
+    EXPECT_TRUE(XmppJidValidator::getRoomJidPart(invited, XmppJidValidator::PersonalRoom).isEmpty());
+
+    // Add Room: the form comes for a room that is no group chat, and the
+    // made room stays one.
+    XmppJidValidator::RoomType typeAtForm = XmppJidValidator::GroupChat;
+    const Core::MadeRoom made = bob.addRoom([&](const QString& room, QXmppDataForm& form) {
+        typeAtForm = XmppJidValidator().getRoomType(room.section(QLatin1Char('@'), 0, 0), nullptr);
+        setValue(form, "muc#roomconfig_roomname", QStringLiteral("Kept"));
+    });
+    ASSERT_TRUE(made.chat);
+    EXPECT_EQ(typeAtForm, XmppJidValidator::NoRoom);
+
+    // Bob's own chat with alice and carol, opened after it: once it is a
+    // group chat, the made room (asked about before it) has been answered.
+    bob.comms()->createChat(bob.contactsOf({QStringLiteral("alice@localhost"), QStringLiteral("carol@localhost")}));
+    ASSERT_TRUE(spinUntil([&] { return alice->invitations.size() == 1; }, kWaitMs));
+    const QString opened = alice->invitations.first().section(QLatin1Char(' '), 0, 0);
+    EXPECT_NE(opened, invited);
+    EXPECT_TRUE(spinUntil([&] { return isGroupChat(opened); }, kWaitMs));
+    EXPECT_FALSE(isGroupChat(made.jid));
+    EXPECT_FALSE(isGroupChat(QStringLiteral("alice@localhost")));
+
+    bob.client.signout();
+    ASSERT_TRUE(spinUntil([&] { return bob.client.getSession() == nullptr; }, kWaitMs));
+    // The session's XMPP service goes after the sign-out has reported.
+    EXPECT_TRUE(spinUntil([&] { return !isGroupChat(invited) && !isGroupChat(opened); }, kWaitMs));
+}
+
 TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismissesAMember) {
     TestSupport::DocumentServer documents;
     Core alice;
@@ -465,21 +557,13 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
 
     // Add Room: the form comes for a chat being made, and its answer makes
     // the room.
-    QString jid;
-    QPointer<Corlen::Controllers::XmppChat> chat;
-    QObject::connect(xmpp, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, xmpp,
-                     [&](const QString& room, const QXmppDataForm& form, Corlen::Controllers::XmppChat* made) {
-                         if (!jid.isEmpty()) return;
-                         jid = room;
-                         chat = made;
-                         EXPECT_TRUE(made && made->getState() == 4);
-                         QXmppDataForm filled = form;
-                         setValue(filled, "muc#roomconfig_roomname", QStringLiteral("Open Plan"));
-                         setValue(filled, "muc#roomconfig_membersonly", false);
-                         xmpp->roomConfigured(room, filled);
-                     });
-    alice.comms()->createChat();
-    ASSERT_TRUE(spinUntil([&] { return chat && chat->getState() == 0; }, kWaitMs));
+    const Core::MadeRoom made = alice.addRoom([](const QString&, QXmppDataForm& form) {
+        setValue(form, "muc#roomconfig_roomname", QStringLiteral("Open Plan"));
+        setValue(form, "muc#roomconfig_membersonly", false);
+    });
+    const QString jid = made.jid;
+    QPointer<Corlen::Controllers::XmppChat> chat = made.chat;
+    ASSERT_TRUE(chat);
     EXPECT_EQ(xmpp->getChatRoomsFilter()->rowCount(), 1);
     EXPECT_EQ(xmpp->getChatRoomsFilter()->index(0, 0).data().toString(), QStringLiteral("Open Plan"));
 
@@ -553,14 +637,9 @@ TEST_F(XmppRoomsProsodyTest, ChatWithSeveralContactsOpensAPrivateRoomTheyAreInvi
                      [&](Corlen::Controllers::CommunicationSession* made, bool) { opened << made; });
 
     // The contacts chosen together, as the Chat action hands them on.
-    QList<Corlen::Contacts::ContactPtr> chosen;
-    Corlen::Contacts::Contacts* contacts = alice.client.getSession()->contactsManager().data();
-    for (const QString& jid : {QStringLiteral("bob@localhost"), QStringLiteral("carol@localhost")}) {
-        Corlen::Contacts::ContactPtr contact = contacts->getContactByAddress(jid, true, 0);
-        ASSERT_TRUE(contact);
-        contact->setJid(jid);
-        chosen << contact;
-    }
+    const QList<Corlen::Contacts::ContactPtr> chosen =
+        alice.contactsOf({QStringLiteral("bob@localhost"), QStringLiteral("carol@localhost")});
+    ASSERT_EQ(chosen.size(), 2);
     alice.comms()->createChat(chosen);
 
     // One room window for the chat; both are invited and come in.
