@@ -4,6 +4,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "ovra/core/memory.h"
 #include "ovra/string/bytes.h"
@@ -197,73 +200,237 @@ long validUtf8Length(const char* text, unsigned long n) {
     return static_cast<long>(whole);
 }
 
+namespace {
+
+// Writes units [i, until) one at a time; a high surrogate at until - 1 takes
+// its partner from beyond, so a pair is never split.
+unsigned char* writeUnits(const uint16_t* units, unsigned& i, unsigned until, unsigned length,
+                          unsigned char* o) {
+    while (i < until) {
+        uint32_t u = units[i++];
+        if (u < 0x80) {
+            *o++ = static_cast<unsigned char>(u);
+            continue;
+        }
+        if (u < 0x800) {
+            o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+            o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            o += 2;
+            continue;
+        }
+        if (isHighSurrogate(static_cast<uint16_t>(u)) && i < length && isLowSurrogate(units[i])) {
+            const uint32_t code = 0x10000 + (((u & 0x3FF) << 10) | (units[i++] & 0x3FF));
+            o[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
+            o[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            o[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            o[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            o += 4;
+            continue;
+        }
+        // A surrogate without its partner has no UTF-8 form of its own.
+        if (isHighSurrogate(static_cast<uint16_t>(u)) || isLowSurrogate(static_cast<uint16_t>(u)))
+            u = kReplacementCharacter;
+        o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+        o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        o += 3;
+    }
+    return o;
+}
+
+// Room a block writer may store past the text's own bytes.
+constexpr size_t kBlockSlack = 16;
+
+#ifdef __SSE2__
+// Runs of ASCII sixteen units at a time; stops at the first block with
+// another character in it, after its leading ASCII units.
+unsigned char* writeAsciiBlocks(const uint16_t* units, unsigned& i, unsigned length,
+                                unsigned char* o) {
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; length - i >= 16; i += 16, o += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(low, high));
+        const __m128i wide = _mm_packs_epi16(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
+        const unsigned other = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128()))) ^ 0xFFFF;
+        if (other) {
+            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(other));
+            i += ascii;
+            return o + ascii;
+        }
+    }
+    return o;
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define OVRA_UTF8_SHUFFLE 1
+
+// Mixed text goes eight units at a time: each unit's one to four bytes are
+// built in a 32-bit lane (a surrogate pair's four split over its two lanes),
+// and a byte shuffle picked by the lanes' lengths packs them together.
+// AVX2, checked once; without it the units go one at a time.
+class ShuffleWriter {
+public:
+    static bool available() {
+        static const bool cpu = __builtin_cpu_supports("avx2");
+        return cpu;
+    }
+
+    // Stops where fewer than eight units remain, or at a block whose
+    // surrogates do not all pair up inside it (a pair across its end, or a
+    // lone half).
+    __attribute__((target("avx2"))) static unsigned char* write(const uint16_t* units, unsigned& at,
+                                                                unsigned length, unsigned char* o) {
+        static const Packs packs;
+        // A local position: the bytes written could alias the caller's.
+        unsigned i = at;
+        for (; length - i >= 8; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            if (_mm_testz_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                o += 8;
+                continue;
+            }
+            const __m128i top = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+            const unsigned highs = laneMask(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800))));
+            const unsigned lows = laneMask(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xDC00))));
+            if ((highs | lows) == 0) {
+                o = writeEight<false>(v, packs, o);
+            } else if (((highs << 1) & 0x1FF) == lows) {
+                o = writeEight<true>(v, packs, o);
+            } else if ((highs & 0x8) == 0 && ((highs << 1) & 0xF) == (lows & 0xF)) {
+                // A pair across the end: the first four units go on their own
+                // (four zero units in place of the rest, their bytes taken
+                // back), so the next block starts four units on, pair inside.
+                o = writeEight<true>(_mm_unpacklo_epi64(v, _mm_setzero_si128()), packs, o) - 4;
+                i -= 4;
+            } else {
+                break;
+            }
+        }
+        at = i;
+        return o;
+    }
+
+private:
+    // For each pattern of four lanes' lengths (bit k: lane k is one byte,
+    // bit 4 + k: lane k is three bytes, else two) the shuffle that packs them.
+    struct Packs {
+        alignas(16) unsigned char shuffle[256][16];
+        unsigned char length[256];
+        Packs() {
+            for (unsigned pattern = 0; pattern < 256; ++pattern) {
+                unsigned n = 0;
+                for (unsigned lane = 0; lane < 4; ++lane) {
+                    const unsigned bytes = (pattern >> lane & 1) ? 1 : (pattern >> (4 + lane) & 1) ? 3 : 2;
+                    for (unsigned b = 0; b < bytes; ++b)
+                        shuffle[pattern][n++] = static_cast<unsigned char>(4 * lane + b);
+                }
+                length[pattern] = static_cast<unsigned char>(n);
+                for (unsigned k = n; k < 16; ++k) shuffle[pattern][k] = 0x80;
+            }
+        }
+    };
+
+    // One bit a 16-bit lane of a comparison.
+    static unsigned laneMask(__m128i compared) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(compared, _mm_setzero_si128())));
+    }
+
+    template <bool Pairs>
+    __attribute__((target("avx2"))) static unsigned char* writeEight(__m128i v, const Packs& packs,
+                                                                     unsigned char* o) {
+        const __m256i u = _mm256_cvtepu16_epi32(v);
+        const __m256i low6 = _mm256_set1_epi32(0x3F);
+        const __m256i mark = _mm256_set1_epi32(0x80);
+        const __m256i one = _mm256_cmpgt_epi32(mark, u);
+        __m256i three = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
+        const __m256i last = _mm256_or_si256(mark, _mm256_and_si256(u, low6));
+        const __m256i shifted6 = _mm256_srli_epi32(u, 6);
+        const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0xC0), shifted6),
+                                            _mm256_slli_epi32(last, 8));
+        const __m256i middle = _mm256_or_si256(mark, _mm256_and_si256(shifted6, low6));
+        const __m256i threeBytes =
+            _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0xE0), _mm256_srli_epi32(u, 12)),
+                            _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(last, 16)));
+        __m256i lanes = _mm256_blendv_epi8(_mm256_blendv_epi8(two, threeBytes, three), u, one);
+        if (Pairs) {
+            // A pair's first two bytes in its high half's lane, the last two in
+            // its low half's, which takes two bits from the lane before it.
+            const __m256i top = _mm256_and_si256(u, _mm256_set1_epi32(0xFC00));
+            const __m256i high = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xD800));
+            const __m256i low = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xDC00));
+            three = _mm256_andnot_si256(_mm256_or_si256(high, low), three);
+            const __m256i plane = _mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x3FF)),
+                                                   _mm256_set1_epi32(0x40));
+            const __m256i highBytes = _mm256_or_si256(
+                _mm256_or_si256(_mm256_set1_epi32(0xF0), _mm256_srli_epi32(plane, 8)),
+                _mm256_slli_epi32(_mm256_or_si256(mark, _mm256_and_si256(_mm256_srli_epi32(plane, 2), low6)), 8));
+            const __m256i before = _mm256_permutevar8x32_epi32(u, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+            const __m256i lowFirst = _mm256_or_si256(
+                mark, _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(before, _mm256_set1_epi32(3)), 4),
+                                      _mm256_and_si256(shifted6, _mm256_set1_epi32(0xF))));
+            const __m256i lowBytes = _mm256_or_si256(lowFirst, _mm256_slli_epi32(last, 8));
+            lanes = _mm256_blendv_epi8(_mm256_blendv_epi8(lanes, highBytes, high), lowBytes, low);
+        }
+        const unsigned ones = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(one)));
+        const unsigned threes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(three)));
+        const unsigned first = (ones & 0xF) | (threes & 0xF) << 4;
+        const unsigned second = ones >> 4 | (threes >> 4) << 4;
+        const __m256i shuffle = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(packs.shuffle[first]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(packs.shuffle[second])), 1);
+        const __m256i packed = _mm256_shuffle_epi8(lanes, shuffle);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(packed));
+        o += packs.length[first];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_extracti128_si256(packed, 1));
+        return o + packs.length[second];
+    }
+};
+#endif
+
+unsigned char* writeText(const uint16_t* units, unsigned length, unsigned char* o) {
+    unsigned i = 0;
+#ifdef OVRA_UTF8_SHUFFLE
+    if (ShuffleWriter::available()) {
+        while (i < length) {
+            o = ShuffleWriter::write(units, i, length, o);
+            // A block whose surrogates do not pair up inside it, or the last
+            // few units.
+            o = writeUnits(units, i, length - i >= 8 ? i + 8 : length, length, o);
+        }
+        return o;
+    }
+#endif
+    while (i < length) {
+        unsigned until = length;
+#ifdef __SSE2__
+        o = writeAsciiBlocks(units, i, length, o);
+        // At a block with other characters, the units up to its last such
+        // character go one at a time before the next block is tried.
+        if (length - i >= 16) until = i + 16;
+#endif
+        o = writeUnits(units, i, until, length, o);
+    }
+    return o;
+}
+
+}  // namespace
+
 Bytes encodeToUtf8(const String& in) {
     const unsigned length = in.Length();
     if (length == 0) return Bytes();
     // Short texts are written on the stack and copied into one small block.
     constexpr unsigned kShortText = 128;
-    unsigned char onStack[3 * kShortText];
-    const size_t room = size_t(length) * 3;
+    unsigned char onStack[3 * kShortText + kBlockSlack];
+    const size_t room = size_t(length) * 3 + kBlockSlack;
     unsigned char* const out =
         length <= kShortText ? onStack : static_cast<unsigned char*>(ovra_malloc(room + 1));
     if (!out) return Bytes();
-    const uint16_t* units = reinterpret_cast<const uint16_t*>(in.Ptr());
-    unsigned char* o = out;
-    unsigned i = 0;
-    while (i < length) {
-        // Runs of ASCII go sixteen units at a time. At a block with other
-        // characters in it, the units up to its last such character go one
-        // at a time before the next block is tried.
-        unsigned scalarUntil = length;
-#ifdef __SSE2__
-        for (; length - i >= 16; i += 16, o += 16) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(low, high));
-            const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFF80));
-            const __m128i wide = _mm_packs_epi16(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
-            const unsigned other = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128()))) ^ 0xFFFF;
-            if (other) {
-                scalarUntil = i + 32 - static_cast<unsigned>(__builtin_clz(other));
-                const unsigned ascii = static_cast<unsigned>(__builtin_ctz(other));
-                i += ascii;
-                o += ascii;
-                break;
-            }
-        }
-#endif
-        while (i < scalarUntil) {
-            uint32_t u = units[i++];
-            if (u < 0x80) {
-                *o++ = static_cast<unsigned char>(u);
-                continue;
-            }
-            if (u < 0x800) {
-                o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
-                o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                o += 2;
-                continue;
-            }
-            if (isHighSurrogate(static_cast<uint16_t>(u)) && i < length && isLowSurrogate(units[i])) {
-                const uint32_t code = 0x10000 + (((u & 0x3FF) << 10) | (units[i++] & 0x3FF));
-                o[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
-                o[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
-                o[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-                o[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-                o += 4;
-                continue;
-            }
-            // A surrogate without its partner has no UTF-8 form of its own.
-            if (isHighSurrogate(static_cast<uint16_t>(u)) || isLowSurrogate(static_cast<uint16_t>(u)))
-                u = kReplacementCharacter;
-            o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
-            o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-            o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-            o += 3;
-        }
-    }
-    const size_t n = static_cast<size_t>(o - out);
+    const unsigned char* const end = writeText(reinterpret_cast<const uint16_t*>(in.Ptr()), length, out);
+    const size_t n = static_cast<size_t>(end - out);
     if (out == onStack) return Bytes::Copy(reinterpret_cast<const char*>(out), static_cast<int>(n));
     // Give back the room the text did not need.
     auto* text = static_cast<char*>(ovra_realloc(out, n + 1));

@@ -353,6 +353,49 @@ TEST(Utf8, LoneSurrogatesEncodeAsReplacementCharacter) {
               (Octets{0xEF, 0xBF, 0xBD, 0xF0, 0x9F, 0x98, 0x80}));
 }
 
+TEST(Utf8, MixedTextEncodesWhateverLandsAtABlocksEdge) {
+    // Characters of every length, pairs and lone halves, strung at random so
+    // each kind meets each other one at every offset of the encoder's blocks.
+    struct Piece {
+        std::vector<unsigned short> units;
+        Octets bytes;
+        bool loneHigh = false;
+    };
+    const std::vector<Piece> pieces = {
+        {{0x41}, {0x41}},
+        {{0x7F}, {0x7F}},
+        {{0x80}, {0xC2, 0x80}},
+        {{0xE9}, {0xC3, 0xA9}},
+        {{0x7FF}, {0xDF, 0xBF}},
+        {{0x800}, {0xE0, 0xA0, 0x80}},
+        {{0x4F1A}, {0xE4, 0xBC, 0x9A}},
+        {{0xD7FF}, {0xED, 0x9F, 0xBF}},
+        {{0xE000}, {0xEE, 0x80, 0x80}},
+        {{0xFFFF}, {0xEF, 0xBF, 0xBF}},
+        {{0xD83D, 0xDE00}, {0xF0, 0x9F, 0x98, 0x80}},
+        {{0xDBFF, 0xDFFF}, {0xF4, 0x8F, 0xBF, 0xBF}},
+        {{0xD800}, {0xEF, 0xBF, 0xBD}, true},
+        {{0xDC00}, {0xEF, 0xBF, 0xBD}},
+    };
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<unsigned short> text;
+        Octets expected;
+        const int count = static_cast<int>(random() % 120);
+        bool afterLoneHigh = false;
+        for (int k = 0; k < count; ++k) {
+            const Piece& piece = pieces[random() % pieces.size()];
+            // A lone high half followed by a low one would be a pair.
+            if (afterLoneHigh && piece.units.front() >= 0xDC00 && piece.units.front() <= 0xDFFF) continue;
+            text.insert(text.end(), piece.units.begin(), piece.units.end());
+            expected.insert(expected.end(), piece.bytes.begin(), piece.bytes.end());
+            afterLoneHigh = piece.loneHigh;
+        }
+        if (text.empty()) continue;
+        ASSERT_EQ(values(fromUnicode(units(text), Utf8, FailOnInvalid)), expected) << "round " << round;
+    }
+}
+
 TEST(Utf8, MalformedInputUnderEachPolicy) {
     LogCapture capture;
     const Octets invalid[] = {
