@@ -10,6 +10,7 @@
 // or single bytes when it is 0), then the server's bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -39,6 +40,7 @@ public:
     }
     void disconnectFromHost() override {
         m_in.clear();
+        m_scanned = 0;
         setSocketState(UnconnectedState);
         setOpenMode(NotOpen);
         emit disconnected();
@@ -46,7 +48,14 @@ public:
     void close() override { disconnectFromHost(); }
     qint64 bytesAvailable() const override { return m_in.size(); }
     qint64 bytesToWrite() const override { return 0; }
-    bool canReadLine() const override { return m_in.contains('\n'); }
+    // As a real socket's buffer does, each byte is looked at once while no
+    // line end has come (the reading asks again after every piece).
+    bool canReadLine() const override {
+        const void* end = memchr(m_in.constData() + m_scanned, '\n', size_t(m_in.size() - m_scanned));
+        if (end) return true;
+        m_scanned = m_in.size();
+        return false;
+    }
     bool atEnd() const override { return m_in.isEmpty(); }
 
 protected:
@@ -54,6 +63,7 @@ protected:
         const int n = int(qMin<qint64>(maxSize, m_in.size()));
         memcpy(data, m_in.constData(), size_t(n));
         m_in.remove(0, n);
+        m_scanned = qMax(0, m_scanned - n);
         return n;
     }
     qint64 readLineData(char* data, qint64 maxSize) override {
@@ -72,6 +82,7 @@ private:
     }
 
     QByteArray m_in;
+    mutable int m_scanned = 0;  // the first bytes of m_in, known to hold no line end
 };
 
 void settle() {

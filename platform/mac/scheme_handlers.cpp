@@ -13,7 +13,7 @@ constexpr int kQueryTimeoutMs = 10000;
 // xdg-mime is a shell script that does not quote every use of the type it
 // is given, so only real scheme names reach it.
 bool isUrlScheme(const QString& text) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"));
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*\\z"));
     return scheme.match(text).hasMatch();
 }
 

@@ -254,7 +254,7 @@ QVariant featureValue(Kind kind, const QVariant& given, QString& error) {
             return {};
         case Kind::TestCalls: {
             // "LANGUAGE:NUMBER" each, as "en:+15550100".
-            static const QRegularExpression entry(QStringLiteral("^([A-Za-z_-]{2,10}):([0-9*#+]+)$"));
+            static const QRegularExpression entry(QStringLiteral("^([A-Za-z_-]{2,10}):([0-9*#+]+)\\z"));
             Config::TestCallNumberList numbers;
             for (const QString& text : given.toStringList()) {
                 const QRegularExpressionMatch match = entry.match(text);

@@ -28,13 +28,13 @@ bool isHost(const QString& host) {
     if (host.isEmpty() || host.size() > 253) return false;
     if (!QHostAddress(host).isNull()) return true;
     static const QRegularExpression name(
-        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\\z"));
     return name.match(host).hasMatch();
 }
 
 // "sip:user@host" with nothing that would change a request built from it.
 bool isSipAddress(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^sips?:[^\\s@<>\";:]+@([^\\s@<>\";:]+)$"));
+    static const QRegularExpression form(QStringLiteral("^sips?:[^\\s@<>\";:]+@([^\\s@<>\";:]+)\\z"));
     const QRegularExpressionMatch match = form.match(text);
     return match.hasMatch() && isHost(match.captured(1));
 }
@@ -115,7 +115,7 @@ public:
         const QString value = text(key, required);
         if (value.isEmpty()) return;
         static const QRegularExpression form(
-            QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]]+))(?::([0-9]{1,5}))?$"));
+            QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]]+))(?::([0-9]{1,5}))?\\z"));
         const QRegularExpressionMatch match = form.match(value);
         const QString found = match.hasMatch() ? match.captured(1) + match.captured(2) : QString();
         const uint number = match.captured(3).toUInt();
@@ -229,7 +229,7 @@ AccountServices::Directory readDirectory(ObjectReader& r) {
     const auto attributes = r.section<QHash<QString, QString>>(
         QStringLiteral("attributes"), [](ObjectReader& fields) {
             QHash<QString, QString> names;
-            static const QRegularExpression attribute(QStringLiteral("^[A-Za-z][A-Za-z0-9-]*$"));
+            static const QRegularExpression attribute(QStringLiteral("^[A-Za-z][A-Za-z0-9-]*\\z"));
             for (const QString& field : fields.object().keys()) {
                 const QString value = fields.text(field, true);
                 if (!value.isEmpty() && !attribute.match(value).hasMatch())
@@ -253,7 +253,7 @@ AccountServices::Conference readConference(ObjectReader& r) {
 AccountServices::VoiceMail readVoiceMail(ObjectReader& r) {
     AccountServices::VoiceMail voiceMail;
     voiceMail.accessNumber = r.text(QStringLiteral("accessNumber"));
-    static const QRegularExpression dialable(QStringLiteral("^[0-9*#+]*$"));
+    static const QRegularExpression dialable(QStringLiteral("^[0-9*#+]*\\z"));
     if (!dialable.match(voiceMail.accessNumber).hasMatch())
         r.fail(QStringLiteral("accessNumber"), QStringLiteral("not a number to dial"));
     voiceMail.messageSummaryAccount = r.text(QStringLiteral("messageSummaryAccount"));

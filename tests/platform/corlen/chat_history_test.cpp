@@ -164,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ChatHistoryUnreadable,
     ::testing::Values(Unreadable{"CutShort", QByteArray(R"({"peer":"bob@localhost","messages":[{"id":"1",)")},
                       Unreadable{"NotJson", QByteArray("\x00\x01garbage", 9)},
-                      Unreadable{"AnotherPeers", QByteArray(R"({"peer":"carol@localhost","messages":[]})")}),
+                      Unreadable{"AnotherPeers", QByteArray(R"({"peer":"carol@localhost","messages":[]})")},
+                      Unreadable{"ARepeatedKey",
+                                 QByteArray(R"({"peer":"bob@localhost","messages":[],"messages":[]})")}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 }  // namespace

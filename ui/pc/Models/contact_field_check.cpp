@@ -9,7 +9,7 @@ namespace Models {
 namespace {
 
 bool isSipAddress(const QString& text) {
-    static const QRegularExpression address(QStringLiteral("^sips?:[^@\\s<>\"]+@[^@\\s<>\";]+(;[^\\s<>\"]*)?$"),
+    static const QRegularExpression address(QStringLiteral("^sips?:[^@\\s<>\"]+@[^@\\s<>\";]+(;[^\\s<>\"]*)?\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     return address.match(text).hasMatch();
 }
@@ -18,7 +18,7 @@ bool isSipAddress(const QString& text) {
 // local part excludes.
 bool isImAddress(const QString& text) {
     static const QRegularExpression address(
-        QStringLiteral("^[^@\\s/\"&'<>:]+@[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+        QStringLiteral("^[^@\\s/\"&'<>:]+@[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?\\z"));
     return address.match(text).hasMatch();
 }
 

@@ -121,7 +121,7 @@ QString SipCalls::addressFor(const QString& typed) const {
     // written with.
     static const QRegularExpression separators(QStringLiteral("[\\s\\-().]"));
     address.remove(separators);
-    static const QRegularExpression user(QStringLiteral("^[A-Za-z0-9+*#_.!~]+$"));
+    static const QRegularExpression user(QStringLiteral("^[A-Za-z0-9+*#_.!~]+\\z"));
     if (!user.match(address).hasMatch()) return QString();
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }

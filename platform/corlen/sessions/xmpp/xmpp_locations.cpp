@@ -20,7 +20,7 @@ namespace {
 
 // "+HH:MM" or "-HH:MM" as seconds east of UTC; nothing for another text.
 bool offsetSeconds(const QString& zone, int* seconds) {
-    static const QRegularExpression form(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
+    static const QRegularExpression form(QStringLiteral("^([+-])(\\d{2}):(\\d{2})\\z"));
     const QRegularExpressionMatch match = form.match(zone);
     if (!match.hasMatch()) return false;
     const int value = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;

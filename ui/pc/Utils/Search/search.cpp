@@ -205,7 +205,7 @@ bool Search::needsDisplayNameInformation(const ContactSearchResult& hit) const {
 
 bool Search::isPhoneNumber(const QString& text) const {
     if (text.count(QLatin1Char('p')) > 1) return false;
-    static const QRegularExpression dialable(QStringLiteral("^[#p0-9\\+\\*\\.\\(\\)\\-\\s]*$"));
+    static const QRegularExpression dialable(QStringLiteral("^[#p0-9\\+\\*\\.\\(\\)\\-\\s]*\\z"));
     return dialable.match(text).hasMatch();
 }
 

@@ -45,7 +45,7 @@ Page previousPage(Page page) {
 QString licenceLanguage() {
     const QString code =
         Corlen::Settings(Corlen::Settings::ConferenceRoom).value(QStringLiteral("language"), QStringLiteral("en")).toString();
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+\\z"));
     return plain.match(code).hasMatch() ? code : QStringLiteral("en");
 }
 
