@@ -127,6 +127,12 @@ private:
     void scrapeRect(const QRect& rect);
     void distribute(QImage& image, const QRect& r, const QRect& rect);
     void reportToClients();
+    // Whether a report is due for any client at the cycle's tick: a cycle
+    // with none captures nothing.
+    bool anyReportDue();
+    // Wakes the thread when the soonest running client's report falls due,
+    // so that a wake-up just before it does not cost a whole period.
+    void wakeWhenDue();
     // Under fWaitMutex; a wake-up during a cycle is kept for the next one.
     void wake();
     void readScreenRects();
@@ -140,6 +146,7 @@ private:
     std::atomic<bool> fStealth{false};
     quint32 fTick = 0;
     QTimer fTimer;
+    QTimer fDueTimer;
     QRecursiveMutex fClientsMutex;
     QHash<QString, TScraperClient*> fClients;
     QRegion fScrapeRegion;
