@@ -138,14 +138,23 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5))];
 }
 
-// The figures of a scene from the painter's changes and the viewer's frames.
+// The figures of a scene from the painter's changes and the viewer's frames
+// (bytes and processor time are measured over the whole scene).
 Figures figuresOf(const std::vector<std::pair<double, int>>& changes,
-                  const std::vector<std::pair<double, int>>& frames, double from, double to, int first) {
+                  const std::vector<std::pair<double, int>>& frames, int first) {
     Figures figures;
+    // Frames per second while the scene changed: from its first change to
+    // its last.
+    double from = 0, to = 0;
+    for (const auto& [at, number] : changes) {
+        if (number < first) continue;
+        if (from == 0) from = at;
+        to = at;
+    }
     int seenFrames = 0;
     for (const auto& [at, number] : frames)
         if (number >= first && at >= from && at <= to) ++seenFrames;
-    figures.framesPerSecond = seenFrames * 1000.0 / (to - from);
+    figures.framesPerSecond = to > from ? seenFrames * 1000.0 / (to - from) : 0;
     std::vector<double> delays;
     for (const auto& change : changes) {
         const double changedAt = change.first;
@@ -211,7 +220,7 @@ public:
             const auto changes = painter->timed(QStringLiteral("change"));
             painter.reset();
             TestSupport::spinFor(kDrainMs);
-            Figures figures = figuresOf(changes, pair.viewer->timed(QStringLiteral("frame")), from, to, first);
+            Figures figures = figuresOf(changes, pair.viewer->timed(QStringLiteral("frame")), first);
             figures.bytesPerSecond = read * 1000.0 / (to - from);
             figures.cpuPercent = cpu * 100000.0 / (to - from);
             all.push_back(figures);
