@@ -75,7 +75,8 @@ private:
 // The one thread that captures the screen for every outgoing share: each
 // cycle captures the area the ready shares cover once, paints it into every
 // share's client and reports what changed to the shares whose report is due.
-// Cycles follow a timer at the fastest share's rate, and wake-ups.
+// Cycles follow a timer at the fastest share's rate, wake-ups, and a timer
+// at the moment the soonest report falls due.
 class TScraperThread : public QThread {
     Q_OBJECT
 
