@@ -22,6 +22,16 @@ constexpr qint32 kDefaultBlockSize = 200;
 QMutex gObserverLock;
 TScraperThread::TReportObserver gObserver;
 
+// Ticks from tick until the client's report passes its due test on time
+// (its rate and its share's pace); 0 when it is already due or has none.
+quint32 ticksUntilDue(TScraperClient& client, quint32 tick) {
+    const quint32 rate = client.rate();
+    if (rate == 0 || client.fLastTick == 0) return 0;
+    const quint32 since = tick - client.fLastTick;
+    const quint32 wait = qMax(rate + 1, client.fDelay);
+    return since >= wait ? 0 : wait - since;
+}
+
 bool transparentWindows() {
     return TAppShareMgr::fgAppShare && TAppShareMgr::fgAppShare->transparentWindowShare();
 }
@@ -164,6 +174,9 @@ TScraperThread::TScraperThread(QObject* parent) : QThread(parent) {
     readScreenRects();
     fTimer.setSingleShot(true);
     connect(&fTimer, &QTimer::timeout, this, &TScraperThread::onTimer);
+    fDueTimer.setSingleShot(true);
+    fDueTimer.setTimerType(Qt::PreciseTimer);
+    connect(&fDueTimer, &QTimer::timeout, this, [this] { wake(); });
     // Screens added later are captured too.
     TScreenList* screens = TScreenList::instance();
     connect(screens, &TScreenList::resized, this, &TScraperThread::readScreenRects);
@@ -311,9 +324,13 @@ void TScraperThread::run() {
         // Nothing to capture with until the capture exists.
         if (!VScreen::fsCapture) continue;
         calculateScrapeField();
-        if (setupClients() == 0) continue;
+        if (setupClients() == 0 || !anyReportDue()) {
+            wakeWhenDue();
+            continue;
+        }
         scrape();
         reportToClients();
+        wakeWhenDue();
     }
 }
 
@@ -384,4 +401,22 @@ void TScraperThread::distribute(QImage& image, const QRect& r, const QRect&) {
 
 void TScraperThread::reportToClients() {
     for (TScraperClient* each : qAsConst(fClients)) each->report(fTick);
+}
+
+bool TScraperThread::anyReportDue() {
+    for (TScraperClient* each : qAsConst(fClients))
+        if (each->checkDoCallback(fTick)) return true;
+    return false;
+}
+
+void TScraperThread::wakeWhenDue() {
+    quint32 soonest = 0;
+    for (TScraperClient* each : qAsConst(fClients)) {
+        if (each->fShare->state() != TAppShare::kRunning || each->fShare->stealthPaused()) continue;
+        const quint32 wait = ticksUntilDue(*each, fTick);
+        if (wait != 0 && (soonest == 0 || wait < soonest)) soonest = wait;
+    }
+    if (soonest == 0) return;
+    // The timer belongs to the constructing thread.
+    QMetaObject::invokeMethod(&fDueTimer, [this, soonest] { fDueTimer.start(static_cast<int>(soonest)); });
 }

@@ -75,7 +75,8 @@ private:
 // The one thread that captures the screen for every outgoing share: each
 // cycle captures the area the ready shares cover once, paints it into every
 // share's client and reports what changed to the shares whose report is due.
-// Cycles follow a timer at the fastest share's rate, and wake-ups.
+// Cycles follow a timer at the fastest share's rate, wake-ups, and a timer
+// at the moment the soonest report falls due.
 class TScraperThread : public QThread {
     Q_OBJECT
 
@@ -127,6 +128,12 @@ private:
     void scrapeRect(const QRect& rect);
     void distribute(QImage& image, const QRect& r, const QRect& rect);
     void reportToClients();
+    // Whether a report is due for any client at the cycle's tick: a cycle
+    // with none captures nothing.
+    bool anyReportDue();
+    // Wakes the thread when the soonest running client's report falls due,
+    // so that a wake-up just before it does not cost a whole period.
+    void wakeWhenDue();
     // Under fWaitMutex; a wake-up during a cycle is kept for the next one.
     void wake();
     void readScreenRects();
@@ -140,6 +147,7 @@ private:
     std::atomic<bool> fStealth{false};
     quint32 fTick = 0;
     QTimer fTimer;
+    QTimer fDueTimer;
     QRecursiveMutex fClientsMutex;
     QHash<QString, TScraperClient*> fClients;
     QRegion fScrapeRegion;

@@ -65,6 +65,9 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, config, QStringLiteral("PlayAlertAttendeeLeave"), everyRole);
     // The sharer gives control of a share by the floor.
     addText(doc, config, QStringLiteral("AllowFloorholderTakeControl"), everyRole);
+    // A share captures often enough for its viewers to follow a moving window.
+    QDomElement share = addSection(doc, session, QStringLiteral("AppShare"));
+    addText(doc, share, QStringLiteral("SnapFrameRate"), QStringLiteral("30"));
     // The content types the room's participants open: shares.
     QDomElement contents = addSection(doc, root, QStringLiteral("Contents"));
     QDomElement tasks = addSection(doc, contents, QStringLiteral("Tasks"));

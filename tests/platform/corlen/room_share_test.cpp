@@ -13,6 +13,7 @@
 #include "platform/corlen/meshtide_service/room_session.h"
 #include "platform/corlen/meshtide_service/room_share.h"
 #include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/meshtide/support/flat_colour_window.h"
 #include "tests/meshtide/support/image_digest.h"
 #include "tests/meshtide/support/second_participant_process.h"
 #include "tests/platform/corlen/other_participant.h"
@@ -28,6 +29,9 @@ using MeshtideService::RoomShare;
 using TestSupport::spinUntil;
 
 constexpr int kWaitMs = 30000;
+// Far more than a loopback share needs to show a change, far less than the
+// two seconds between the frames a share once sent.
+constexpr int kFollowMs = 1500;
 
 class RoomShareTest : public OwnDesktopTest {
 protected:
@@ -46,8 +50,23 @@ protected:
         account.owner = true;
         return account;
     }
+    // Alice joins her room; Bob's client joins it as a viewer.
+    void joinWithBobViewing(RoomSession& room, Meshtide::Test::SecondParticipant& bob) {
+        ASSERT_TRUE(room.join() && spinUntil([&] { return room.state() == RoomSession::Joined; }, kWaitMs))
+            << qPrintable(room.error());
+        ASSERT_TRUE(joinAsOtherParticipant(bob, fServer, fFolder.path(), "bob", "bob-secret", "Bob Example"));
+        ASSERT_TRUE(spinUntil([&] { return room.participants().size() == 2; }, kWaitMs));
+    }
+    // Alice shares her desktop; Bob's client opens the share.
+    static void shareDesktopWithBob(RoomShare& share, Meshtide::Test::SecondParticipant& bob) {
+        ASSERT_TRUE(spinUntil([&] { return share.ready(); }, kWaitMs));
+        ASSERT_TRUE(share.startDesktop());
+        ASSERT_TRUE(spinUntil([&] { return share.isSharing(); }, kWaitMs));
+        ASSERT_GE(bob.waitForLine(QStringLiteral("opened "), 0, kWaitMs), 0) << qPrintable(bob.process().report());
+    }
     // The digest of the last picture line of the viewer that shows it, from.
-    static bool viewerShows(Meshtide::Test::SecondParticipant& viewer, const QString& digest) {
+    static bool viewerShows(Meshtide::Test::SecondParticipant& viewer, const QString& digest,
+                            int waitMs = kWaitMs) {
         return spinUntil(
             [&] {
                 for (const QString& line : viewer.lines())
@@ -55,8 +74,9 @@ protected:
                         return true;
                 return false;
             },
-            kWaitMs);
+            waitMs);
     }
+    static QImage desktop() { return VScreen::fsCapture->capture(QRect(0, 0, 1024, 768), false); }
 
     QTemporaryDir fFolder;
     Meshtide::Test::FakeConferenceServer fServer;
@@ -67,18 +87,12 @@ TEST_F(RoomShareTest, BobSeesAlicesDesktopAsSheSharesPausesResumesAndStops) {
     ASSERT_TRUE(showFlatWindow(editor, QStringLiteral("Editor"), QColor(0, 0, 255), QRect(200, 150, 300, 200)))
         << editor.report().toStdString();
     RoomSession room(alice());
-    ASSERT_TRUE(room.join() && spinUntil([&] { return room.state() == RoomSession::Joined; }, kWaitMs))
-        << qPrintable(room.error());
     Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
-    ASSERT_TRUE(joinAsOtherParticipant(bob, fServer, fFolder.path(), "bob", "bob-secret", "Bob Example"));
-    ASSERT_TRUE(spinUntil([&] { return room.participants().size() == 2; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(joinWithBobViewing(room, bob));
 
     RoomShare share;
     EXPECT_FALSE(share.isSharing());
-    ASSERT_TRUE(spinUntil([&] { return share.ready(); }, kWaitMs));
-    ASSERT_TRUE(share.startDesktop());
-    ASSERT_TRUE(spinUntil([&] { return share.isSharing(); }, kWaitMs));
-    ASSERT_GE(bob.waitForLine(QStringLiteral("opened "), 0, kWaitMs), 0) << qPrintable(bob.process().report());
+    ASSERT_NO_FATAL_FAILURE(shareDesktopWithBob(share, bob));
     ASSERT_NE(VScreen::fsCapture, nullptr) << "the share's capture";
     const QImage desktop = VScreen::fsCapture->capture(QRect(0, 0, 1024, 768), false);
     EXPECT_EQ(desktop.pixelColor(350, 250), QColor(0, 0, 255)) << "the editor is on the desktop shared";
@@ -99,6 +113,39 @@ TEST_F(RoomShareTest, BobSeesAlicesDesktopAsSheSharesPausesResumesAndStops) {
     share.stop();
     EXPECT_FALSE(share.isSharing());
     EXPECT_GE(bob.waitForLine(QStringLiteral("closed "), 0, kWaitMs), 0) << qPrintable(bob.process().report());
+    EXPECT_TRUE(bob.finish()) << qPrintable(bob.process().report());
+    room.leave();
+    ASSERT_TRUE(spinUntil([&] { return room.state() == RoomSession::Left; }, kWaitMs));
+}
+
+// A window moving on Alice's desktop, one step after Bob saw the last: each
+// step reaches his view soon after it shows on her screen.
+TEST_F(RoomShareTest, BobsViewFollowsAWindowMovingOnAlicesDesktop) {
+    RoomSession room(alice());
+    Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
+    ASSERT_NO_FATAL_FAILURE(joinWithBobViewing(room, bob));
+    const QColor colour(0, 255, 0);
+    TestSupport::FlatColourWindow window(QRect(100, 100, 160, 120), colour, {});
+    window.show();
+    const auto shownAt = [&](const QPoint& corner) {
+        return spinUntil([&] { return desktop().pixelColor(corner + QPoint(150, 110)) == colour; }, kWaitMs);
+    };
+    ASSERT_TRUE(shownAt(QPoint(100, 100)));
+
+    RoomShare share;
+    ASSERT_NO_FATAL_FAILURE(shareDesktopWithBob(share, bob));
+    ASSERT_TRUE(viewerShows(bob, TestSupport::imageDigest(desktop()))) << qPrintable(bob.process().report());
+
+    for (int step = 1; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        const QPoint corner(100 + 60 * step, 100 + 30 * step);
+        window.move(corner);
+        ASSERT_TRUE(shownAt(corner));
+        EXPECT_TRUE(viewerShows(bob, TestSupport::imageDigest(desktop()), kFollowMs))
+            << "Bob's view did not follow the window to " << corner.x() << "," << corner.y();
+    }
+
+    share.stop();
     EXPECT_TRUE(bob.finish()) << qPrintable(bob.process().report());
     room.leave();
     ASSERT_TRUE(spinUntil([&] { return room.state() == RoomSession::Left; }, kWaitMs));

@@ -782,6 +782,9 @@ class UdpSide:
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Each message of a stream leaves as written, not after the viewer's
+    # delayed acknowledgement of the one before.
+    disable_nagle_algorithm = True
     server_version = "FakeConference/1.0"
 
     def log_message(self, *args):  # our own JSON lines instead
@@ -796,6 +799,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length") or 0)
+        # The head acknowledged at once: a client that writes the body apart
+        # (Nagle's algorithm on) sends it only then.
+        if length and hasattr(socket, "TCP_QUICKACK"):
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
         self.serve(self.rfile.read(length) if length else b"")
 
     def reply(self, status, body=b"", fields=None, reason=None):
