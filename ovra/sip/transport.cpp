@@ -62,11 +62,6 @@ bool TransportLayer::InitializeNetwork(unsigned short port, unsigned short count
         selected = static_cast<unsigned short>(port + i);
         found = m_Udp->tryPort(this, selected) && m_TcpOrTls->tryPort(this, selected);
     }
-    // Every port of the range is taken (other programs of the user's,
-    // other users of the machine): a pair the system offers.
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        found = m_Udp->tryPort(this, 0) && m_TcpOrTls->tryPort(this, selected = m_Udp->getPort());
-    }
     if (!found) {
         OVRA_ERROR << "Unable to find useful port";
         deleteTransports();

@@ -64,9 +64,7 @@ bool UdpTransport::tryPort(TransportLayer* layer, unsigned short port) {
         m_TransportLayer = nullptr;
         return false;
     }
-    // Port 0: the one the system picked.
-    if (port == 0) m_Port = m_Socket->localAddress().getPort();
-    return m_Port != 0;
+    return true;
 }
 
 bool UdpTransport::Initialize() {
