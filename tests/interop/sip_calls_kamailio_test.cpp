@@ -27,6 +27,7 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "tests/support/tone_endpoints.h"
+#include "tests/ui/pc/support/missing_audio_devices.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/video/camera_source.h"
 #include "platform/corlen/media_engine/video/video_engine.h"
@@ -871,19 +872,23 @@ TEST_F(SipCallsTest, DialPadDigitArrivesAsTelephoneEvent) {
 
 // Alice's dial pad's digits reach baresip the way her call agreed: as
 // RTP telephone events where offer and answer agreed them (baresip logs
-// them as events, and no INFO passes the server), by INFO through a server
-// that takes the telephone events out of offer and answer.
+// them as events, and no INFO passes the server), also on a machine whose
+// sound devices fail (her stream runs on with silence), by INFO through a
+// server that takes the telephone events out of offer and answer.
 TEST_F(SipCallsTest, DialPadDigitsReachBaresipAsTelephoneEventsWhereAgreedElseByInfo) {
     struct Case {
         const char* label;
         bool stripEvents;
+        bool withoutDevices;
         const char* fiveReceived;
         const char* hashReceived;
         const char* otherRoute;
     };
     const Case cases[] = {
-        {"telephone events agreed", false, "received event: '5'", "received event: '#'", "received DTMF:"},
-        {"no telephone events", true, "received DTMF: '5'", "received DTMF: '#'", "received event:"},
+        {"telephone events agreed", false, false, "received event: '5'", "received event: '#'", "received DTMF:"},
+        {"events agreed, no sound devices", false, true, "received event: '5'", "received event: '#'",
+         "received DTMF:"},
+        {"no telephone events", true, false, "received DTMF: '5'", "received DTMF: '#'", "received event:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -898,10 +903,13 @@ TEST_F(SipCallsTest, DialPadDigitsReachBaresipAsTelephoneEventsWhereAgreedElseBy
         ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(server.state.sipPort),
                                   account.first + "@" + server.state.domain, account.second))
             << server.state.logTail();
+        if (c.withoutDevices)
+            alice->calls()->audioEngine().setEndpoints(std::make_shared<PondrelTest::MissingAudioDevices>());
         outgoing =
             alice->place(QString::fromStdString("sip:" + server.state.users.at(2).first + "@" + server.state.domain));
         ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server.state.logTail() << qPrintable(baresip->report());
         keepKeys(outgoing);
+        if (c.withoutDevices) EXPECT_TRUE(spinUntil([&] { return outgoing->audioFailed(); }, 5000));
         ASSERT_TRUE(outgoing->agreedAudio());
         EXPECT_EQ(outgoing->agreedAudio()->telephoneEvent.isSet(), !c.stripEvents);
         spinFor(300);

@@ -6,6 +6,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 
 namespace {
@@ -180,6 +182,24 @@ TEST_F(SipServiceTest, WrongPasswordAndDeadPortGiveTheirErrors) {
                   (std::vector<State>{State::DetectingProxy, State::Connecting, State::Closed}));
         EXPECT_EQ(carol->client.getSession(), nullptr);
     }
+}
+
+// Every port from the one the core starts at is taken (other programs on
+// the machine): it signs in on a pair of ports the system offers.
+TEST_F(SipServiceTest, SignsInWhenEveryPortOfItsRangeIsTaken) {
+    TestSupport::PortBlock range;
+    ASSERT_NE(range.first(), 0);
+    std::vector<std::unique_ptr<QUdpSocket>> taken;
+    for (int offset = 0; offset < TestSupport::PortBlock::kSize; ++offset) {
+        taken.push_back(std::make_unique<QUdpSocket>());
+        ASSERT_TRUE(taken.back()->bind(QHostAddress::AnyIPv4, range.port(offset))) << range.port(offset);
+    }
+    auto carol = std::make_unique<Core>(range.first(), timings);
+    carol->signIn(address(state.sipPort), user(2), password(2));
+    EXPECT_TRUE(carol->waitOpen()) << state.logTail();
+    EXPECT_TRUE(carol->errors.empty());
+    EXPECT_NE(state.kamcmd({"ul.lookup", "location", user(2)}).find("Contact"), std::string::npos);
+    ASSERT_TRUE(carol->signOut());
 }
 
 // With SIP and XMPP in the account's document SIP opens the session and

@@ -16,6 +16,15 @@ namespace {
 // next try waits at least that long, an hour at most.
 constexpr long long kLongestRetryAfterSeconds = 3600;
 
+// The first registration's answers that say the server is there but could
+// not take it just now; tried again with back-off this many times in all
+// before the sign-in fails, unless the server asks for a longer wait than
+// a sign-in should.
+constexpr int kFirstTries = 3;
+constexpr int kLongestFirstWaitMs = 30000;
+
+bool isTransient(int status) { return status == 408 || status == 500 || status == 503; }
+
 int retryAfterMs(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::ResponsePtr>& response) {
     if (response.isNull()) return 0;
     const unsigned short status = response->StatusCode();
@@ -84,7 +93,13 @@ void RegistrationKeeper::onEnded(SmartPtr<RegistrationPtr> registration,
     const bool wasRegistered = m_Registered;
     m_Registered = false;
     if (!m_EverRegistered) {
-        if (m_Listener.refused) m_Listener.refused(response.isNull() ? 0 : response->StatusCode());
+        const int status = response.isNull() ? 0 : response->StatusCode();
+        const int wait = retryAfterMs(response);
+        if (isTransient(status) && ++m_FirstTries < kFirstTries && wait <= kLongestFirstWaitMs) {
+            m_BackOff->schedule(wait);
+            return;
+        }
+        if (m_Listener.refused) m_Listener.refused(status);
         return;
     }
     if (wasRegistered && m_Listener.lost) m_Listener.lost();

@@ -14,7 +14,8 @@ namespace SipService {
 
 using ServiceSupport::BackOff;
 
-// Keeps the user registered: the first REGISTER, the registration's own
+// Keeps the user registered: the first REGISTER (tried again with back-off
+// when the server answers that it is busy), the registration's own
 // refreshes, a new registration with back-off once one is lost, and the
 // removal at sign-out, waited for at most a bounded time.
 class RegistrationKeeper : public Ovra::Events::Object {
@@ -25,7 +26,7 @@ public:
 
     struct Listener {
         std::function<void()> registered;         // first time, and after each recovery
-        std::function<void(int status)> refused;  // the first registration failed; 0: no answer
+        std::function<void(int status)> refused;  // the first registration failed for good; 0: no answer
         std::function<void()> lost;               // a refresh was refused or not answered
         std::function<void()> removed;            // after stop(): answered or given up
     };
@@ -63,6 +64,7 @@ private:
     bool m_EverRegistered = false;
     bool m_Stopping = false;
     bool m_Removed = false;
+    int m_FirstTries = 0;  // transient refusals of the first registration
 };
 
 }  // namespace SipService

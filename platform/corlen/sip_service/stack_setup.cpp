@@ -4,6 +4,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
+#include <QUdpSocket>
 
 #include "ovra/net/qt/address.h"
 #include "ovra/sip/authenticator.h"
@@ -18,6 +19,16 @@ using Ovra::Bytes;
 namespace {
 
 Bytes bytes(const std::string& s) { return Bytes::Copy(s.data(), static_cast<int>(s.size())); }
+
+// How often a start from a port the system offers is tried once the
+// range from the first port is taken.
+constexpr int kOfferedStarts = 5;
+
+// A UDP port free just now; 0 when none is.
+int freePort() {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QHostAddress::AnyIPv4), 0) ? probe.localPort() : 0;
+}
 
 void trustCa(const std::string& path) {
     if (path.empty()) return;
@@ -67,7 +78,14 @@ bool StackSetup::start(const SmartPtr<Ovra::Sip::StackPtr>& stack, const StackOp
     for (Ovra::Sip::AuthType kind : {Ovra::Sip::AuthServer, Ovra::Sip::AuthProxy})
         stack->addAuthenticator(SmartPtr<Ovra::Sip::AuthenticatorPtr>(
             new Ovra::Sip::AuthenticatorPtr(Bytes("*"), kind, bytes(o.user), bytes(o.password))));
-    if (!stack->Initialize(factory, o.tls, o.firstPort)) return false;
+    bool started = stack->Initialize(factory, o.tls, o.firstPort);
+    // Every port of the range taken (many programs on one machine): from
+    // a port the system offers, which another program may take first.
+    for (int tries = 0; !started && tries < kOfferedStarts; ++tries) {
+        const int offered = freePort();
+        started = offered != 0 && stack->Initialize(factory, o.tls, offered);
+    }
+    if (!started) return false;
     stack->startKeepalive();
     return true;
 }

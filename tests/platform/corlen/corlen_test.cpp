@@ -662,6 +662,45 @@ TEST_F(CorlenTest, ALostRegistrationWaitsTheServersRetryAfter) {
     }
 }
 
+// A first REGISTER answered as a busy server answers (408, 500, 503) is
+// tried again with back-off: one such answer still signs the user in; a
+// server that keeps refusing fails the sign-in as a connection failure.
+TEST_F(CorlenTest, TheFirstRegistrationIsTriedAgainAfterATransientRefusal) {
+    using Error = Corlen::Sessions::SessionManagerBase::Error;
+    const struct {
+        const char* status;
+        int refusals;
+        bool opens;
+    } cases[] = {{"503 Service Unavailable\r\n", 1, true},
+                 {"408 Request Timeout\r\n", 1, true},
+                 {"500 Server Internal Error\r\nRetry-After: 1\r\n", 1, true},
+                 {"503 Service Unavailable\r\n", 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TestSupport::PortBlock ports;
+        ASSERT_NE(0, ports.first());
+        ScriptedRegistrar registrar(ports.port(10));
+        ASSERT_TRUE(registrar.bound());
+        registrar.refusals = std::vector<std::string>(static_cast<size_t>(c.refusals), c.status);
+        std::vector<Error> errors;
+        SipSignIn signIn(ports, quickTimings());
+        QObject::connect(&signIn.client, &Corlen::Client::sessionError,
+                         [&](Corlen::Sessions::SessionManagerBase*, Corlen::Sessions::SessionManagerBase::State,
+                             Error error) { errors.push_back(error); });
+        if (c.opens) {
+            EXPECT_TRUE(signIn.waitOpen());
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(registrar.registerTimes.size(), 2u);
+        } else {
+            EXPECT_TRUE(TestSupport::spinUntil([&] { return !errors.empty(); }, 10000));
+            EXPECT_EQ(errors, std::vector<Error>{Error::ConnectionFailed});
+            EXPECT_EQ(registrar.registerTimes.size(), 3u);
+        }
+        signIn.client.signout();
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return signIn.client.getSession() == nullptr; }, 10000));
+    }
+}
+
 }  // namespace
 
 #include "corlen_test.moc"

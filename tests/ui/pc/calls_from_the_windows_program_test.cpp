@@ -483,6 +483,17 @@ TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAn
         << first.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(call->getCallState(), CallBasePtr::Active);
     save(window, "audio_failure_alice.png");
+    // With the transfer list open above it, the warning still leaves the
+    // party's picture clear.
+    ASSERT_NO_FATAL_FAILURE(clickFootersTransferButton(window));
+    QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
+    ASSERT_TRUE(list && spinUntil([&] { return list->isVisible() && list->height() > 0; }, kCallMs));
+    QQuickItem* avatar = PondrelTest::findItem(window->contentItem(), "audioAvatar");
+    ASSERT_TRUE(avatar && line);
+    const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_TRUE(spinUntil([&] { return !sceneRect(line).intersects(sceneRect(avatar)); }, 5000))
+        << "the warning covers the picture";
+    save(window, "audio_failure_transfer_list_alice.png");
 
     // Alice hangs up with the footer's end button.
     QQuickItem* end = PondrelTest::findItem(window->contentItem(), "endCallButton");

@@ -101,6 +101,14 @@ TEST_F(SipChatProgram, AliceWritesBobAnswersFromTheToastAndHisHistoryKeepsTheCon
     EXPECT_TRUE(alicesProgram.run(QStringLiteral("shows Hi Alice"))) << alicesProgram.transcript().toStdString();
     EXPECT_TRUE(spinUntil([&] { return windowShowing<QML::CommunicationsWindow>(QStringLiteral("Hi Alice")) == chat.window; }));
     save(chat.window, "sip_chat_bob_chat.png");
+    // His row's line follows the conversation: now his answer.
+    EXPECT_TRUE(spinUntil([&] {
+        chatRow = nullptr;
+        for (QQuickItem* row : PondrelTest::itemsNamed(main->contentItem(), "activeRow"))
+            if (row->isVisible() && row->height() > 0 && row->property("chat").value<QObject*>()) chatRow = row;
+        return shown(chatRow, "activeStatus") == QStringLiteral("Hi Alice");
+    }, 10000)) << "the row reads " << shown(chatRow, "activeStatus").toStdString();
+    save(main, "sip_chat_bob_active_row_answered.png");
 
 
     // Alice signs out, then Bob ends the chat with its button: the

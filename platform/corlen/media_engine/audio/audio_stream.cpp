@@ -30,6 +30,7 @@ AudioStream::AudioStream(AudioEngine& engine, const QHostAddress& address, quint
       m_Pipeline(new StreamPipeline(nextStreamId(), m_Sockets, m_Counters)) {
     m_Pipeline->moveToThread(engine.mediaThread());
     connect(m_Pipeline, &StreamPipeline::started, this, &AudioStream::started);
+    connect(m_Pipeline, &StreamPipeline::deviceFailed, this, &AudioStream::deviceFailed);
     connect(m_Pipeline, &StreamPipeline::failed, this, [this](const QString& reason) {
         m_Running = false;
         emit failed(reason);

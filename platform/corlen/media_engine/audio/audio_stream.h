@@ -21,7 +21,9 @@ struct StreamCounters;
 // local port can go into it; started when offer and answer agree. Every
 // operation returns at once: the pipeline is built and steered on the
 // engine's media thread, and what it reports comes back as signals. A
-// failure ends the stream's media (failed()), never the program.
+// failure ends the stream's media (failed()), never the program; a
+// microphone or speaker that fails only gives way to silence
+// (deviceFailed()), and packets and telephone events go on.
 class AudioStream : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ public:
 signals:
     void started();
     void failed(const QString& reason);
+    // Still running, with silence for the device that failed.
+    void deviceFailed(const QString& reason);
     // An RFC 4733 event from the peer, numbered as sendDtmf's tones.
     void dtmfReceived(int tone);
 

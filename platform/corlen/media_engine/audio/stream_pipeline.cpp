@@ -10,6 +10,7 @@
 #include "platform/corlen/media_engine/audio/pipeline_graph.h"
 #include "platform/corlen/media_engine/audio/rtp_sockets.h"
 #include "platform/corlen/media_engine/audio/rtp_transport.h"
+#include "platform/corlen/media_engine/audio/silence_fallback.h"
 
 OVRA_LOG_SOURCE("corlen/media_engine/audio")
 
@@ -35,6 +36,14 @@ bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char*
     return gst_element_link_pads(from, fromPad, to, toPad);
 }
 
+// Whether the message comes from the element or from inside it (a device
+// bin's own device). The element is only compared, never read.
+bool comesFrom(GstMessage* message, GstElement* element) {
+    GstObject* origin = GST_MESSAGE_SRC(message);
+    GstObject* candidate = reinterpret_cast<GstObject*>(element);
+    return origin && element && (origin == candidate || gst_object_has_as_ancestor(origin, candidate));
+}
+
 }  // namespace
 
 // The elements a running pipeline is steered through, and what the
@@ -44,6 +53,8 @@ struct StreamPipeline::Graph : PipelineGraph {
     ~Graph() override { halt(); }
 
     GstElement* rtpbin = nullptr;
+    GstElement* source = nullptr;
+    GstElement* sink = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* playValve = nullptr;
     GstElement* mute = nullptr;
@@ -125,23 +136,52 @@ void StreamPipeline::start(const StreamDescription& description, std::shared_ptr
                            const PipelineOptions& options) {
     const bool anew = !m_Graph || m_Description.needsNewPipeline(description);
     m_Description = description;
-    m_Endpoints = std::move(endpoints);
+    useEndpoints(std::move(endpoints));
     m_Options = options;
     if (!anew) {
         applyFlow();
         return;
     }
+    rebuildAndReport();
+}
+
+void StreamPipeline::setEndpoints(std::shared_ptr<Endpoints> endpoints) {
+    m_Devices.reset();
+    useEndpoints(std::move(endpoints));
+    m_HeardTones.stop();
+    if (m_Graph) rebuildAndReport();
+}
+
+void StreamPipeline::useEndpoints(std::shared_ptr<Endpoints> endpoints) {
+    if (m_Devices && endpoints == m_Endpoints) return;
+    m_Endpoints = std::move(endpoints);
+    m_Devices = m_Endpoints ? std::make_shared<SilenceFallback>(m_Endpoints) : nullptr;
+}
+
+void StreamPipeline::rebuildAndReport() {
     if (!rebuild()) return;
     OVRA_INFO << "Audio stream " << m_Id << " started: " << m_Description.codec.name << "/"
               << m_Description.codec.clockRate << " to " << m_Description.remoteAddress.toString() << ":"
               << m_Description.remoteRtpPort << (m_Description.isSecure() ? " over SRTP" : "");
     emit started();
+    if (m_Devices->lostAny()) {
+        OVRA_WARN << "Audio stream " << m_Id << " runs on silence: " << m_Devices->reason();
+        emit deviceFailed(m_Devices->reason());
+    }
 }
 
-void StreamPipeline::setEndpoints(std::shared_ptr<Endpoints> endpoints) {
-    m_Endpoints = std::move(endpoints);
+void StreamPipeline::loseDevice(Side side, const QString& reason) {
+    // Silence that fails is no device: nothing stands in for it.
+    if (side == Side::Network || (side == Side::Source ? m_Devices->sourceLost() : m_Devices->sinkLost())) {
+        fail(reason);
+        return;
+    }
+    if (side == Side::Source)
+        m_Devices->loseSource(reason);
+    else
+        m_Devices->loseSink(reason);
     m_HeardTones.stop();
-    if (m_Graph) rebuild();
+    rebuildAndReport();
 }
 
 void StreamPipeline::stop() {
@@ -163,7 +203,7 @@ void StreamPipeline::setMuted(bool muted) {
 void StreamPipeline::sendDtmf(int tone) { m_SentTones.enqueue(tone); }
 
 void StreamPipeline::playTone(int tone) {
-    if (m_Graph && m_Description.receiving && !m_Held) m_HeardTones.play(tone, m_Endpoints);
+    if (m_Graph && m_Description.receiving && !m_Held) m_HeardTones.play(tone, m_Devices);
 }
 
 void StreamPipeline::applyFlow() {
@@ -191,7 +231,7 @@ bool StreamPipeline::build(QString* error) {
     if (!codec)
         return refuse(QStringLiteral("the engine cannot do %1/%2").arg(QString::fromLatin1(d.codec.name)).arg(d.codec.clockRate));
     if (!m_Sockets->isBound()) return refuse(QStringLiteral("no local port: ") + m_Sockets->error());
-    if (!m_Endpoints) return refuse(QStringLiteral("no microphone or speaker"));
+    if (!m_Devices) return refuse(QStringLiteral("no microphone or speaker"));
     auto graph = std::make_unique<Graph>();
     Graph& g = *graph;
     g.description = d;
@@ -215,9 +255,10 @@ bool StreamPipeline::build(QString* error) {
 
     // Send: microphone, encoder, payloader, events, valve, session, SRTP, UDP.
     QString endpointError;
-    GstElement* source = m_Endpoints->createSource(&endpointError);
+    GstElement* source = m_Devices->createSource(&endpointError);
     if (!source) return refuse(endpointError);
     gst_bin_add(GST_BIN(g.pipeline), source);
+    g.source = source;
     GstElement* caps = g.addRawFormat(d.codec.clockRate);
     GstElement* echo = nullptr;
     const bool cancelEcho = m_Options.echoCancellation && echoCancellationInstalled();
@@ -257,9 +298,10 @@ bool StreamPipeline::build(QString* error) {
     g.funnel = g.add("funnel");
     g.playValve = g.add("valve");
     QString sinkError;
-    GstElement* sink = m_Endpoints->createSink(&sinkError);
+    GstElement* sink = m_Devices->createSink(&sinkError);
     if (!sink) return refuse(sinkError);
     gst_bin_add(GST_BIN(g.pipeline), sink);
+    g.sink = sink;
     GstElement* probe = nullptr;
     if (cancelEcho) probe = g.add("webrtcechoprobe", probeName.constData());
     // The probe takes what plays at the canceller's own rate.
@@ -270,12 +312,16 @@ bool StreamPipeline::build(QString* error) {
     if (!linked) return refuse(g.error);
     m_Counters->echoCanceller = echo && probe;
 
-    relayBus(g.pipeline, [this, generation = generation()](GstMessage* message) -> std::function<void()> {
+    relayBus(g.pipeline, [this, generation = generation(), source, sink](GstMessage* message) -> std::function<void()> {
         const QString error = errorOf(message);
-        if (!error.isEmpty())
-            return [this, generation, error] {
-                if (isCurrent(generation)) fail(error);
+        if (!error.isEmpty()) {
+            const Side side = comesFrom(message, source) ? Side::Source
+                              : comesFrom(message, sink) ? Side::Sink
+                                                         : Side::Network;
+            return [this, generation, error, side] {
+                if (isCurrent(generation)) loseDevice(side, error);
             };
+        }
         const GstStructure* s = gst_message_get_structure(message);
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && s && gst_structure_has_name(s, "dtmf-event")) {
             gint number = -1;
@@ -295,9 +341,16 @@ bool StreamPipeline::build(QString* error) {
     m_SentTones.setSource(m_Graph->dtmfSource);
     applyFlow();
     if (gst_element_set_state(m_Graph->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        *error = QStringLiteral("the pipeline does not start (no usable audio device?)");
+        const QString refused = QStringLiteral("the pipeline does not start (no usable audio device?)");
         teardown();
-        return false;
+        if (m_Devices->lostBoth()) {
+            *error = refused;
+            return false;
+        }
+        // Which device refused is not said here: silence for both.
+        m_Devices->loseSource(refused);
+        m_Devices->loseSink(refused);
+        return build(error);
     }
     return true;
 }

@@ -21,6 +21,7 @@ namespace Audio {
 
 class Endpoints;
 class RtpSockets;
+class SilenceFallback;
 
 // How the engine builds pipelines.
 struct PipelineOptions {
@@ -33,7 +34,8 @@ struct PipelineOptions {
 // receive branch (UDP, SRTP, jitter buffer, one decoder per arriving
 // source, speaker), RTCP both ways. Hold and directions close valves; a
 // new agreement of codec, address or keys builds a new pipeline on the
-// same sockets.
+// same sockets. A microphone or speaker that fails is replaced by silence
+// (deviceFailed()), so the network side goes on.
 class StreamPipeline : public PipelineLife {
     Q_OBJECT
 public:
@@ -54,18 +56,27 @@ public:
 
 signals:
     void started();
+    // The stream runs on with silence in place of a device; reason says why.
+    void deviceFailed(const QString& reason);
     void dtmfReceived(int tone);
 
 private:
     struct Graph;
+    enum class Side { Network, Source, Sink };
 
     bool build(QString* error) override;
     void releaseGraph() override;
     void applyFlow();
+    // Devices anew for other endpoints; the same endpoints keep what failed.
+    void useEndpoints(std::shared_ptr<Endpoints> endpoints);
+    // Built again: started, then the device lost if one is.
+    void rebuildAndReport();
+    void loseDevice(Side side, const QString& reason);
 
     std::shared_ptr<RtpSockets> m_Sockets;
     std::shared_ptr<StreamCounters> m_Counters;
     std::shared_ptr<Endpoints> m_Endpoints;
+    std::shared_ptr<SilenceFallback> m_Devices;
     StreamDescription m_Description;
     PipelineOptions m_Options;
     std::unique_ptr<Graph> m_Graph;

@@ -106,6 +106,10 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
         OVRA_WARN << "Call audio failed: " << why;
         setAudioFailed(true);
     });
+    connect(m_Stream.get(), &AudioStream::deviceFailed, this, [this](const QString& why) {
+        OVRA_WARN << "Call audio device failed, silence in its place: " << why;
+        setAudioFailed(true);
+    });
     connect(m_Stream.get(), &AudioStream::started, this, [this] { setAudioFailed(false); });
     connect(this, &CallBasePtr::microphoneMutedChanged, this, [this] { m_Stream->setMuted(isMicrophoneMuted()); });
 }
@@ -415,7 +419,8 @@ void SipCall::toggleHold() {
 
 void SipCall::sendDTMF(int tone) {
     if (m_Stream->isRunning() && m_Stream->sendDtmf(tone)) return;
-    // No telephone events agreed: the tone goes by INFO.
+    // No telephone events agreed, or no stream to carry them (it failed as
+    // a whole; a failed device only gives way to silence): INFO.
     auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
     if (!sip || !sip->SendDtmfInfo(tone)) OVRA_INFO << "The tone could not be sent";
 }

@@ -1,6 +1,9 @@
 // Two streams on loopback, each with a tone as its microphone and a
 // recorder as its speaker: what each hears of the other.
+#include <gst/gst.h>
 #include <gtest/gtest.h>
+
+#include <QTemporaryFile>
 
 #include <QHostAddress>
 #include <QStringList>
@@ -251,20 +254,67 @@ TEST_F(AudioStreams, AStreamThatCannotRunFailsWithAReason) {
     ASSERT_TRUE(spinUntil([&] { return !alice.failures.isEmpty(); }));
     EXPECT_TRUE(alice.failures.front().contains("G729")) << qPrintable(alice.failures.front());
     EXPECT_FALSE(alice.stream->isRunning());
+}
 
-    // A speaker that cannot be made.
-    class NoSpeaker : public ToneEndpoints {
-    public:
-        NoSpeaker() : ToneEndpoints(440) {}
+// Alice's machine whose microphone and speaker fail, each the way devices
+// do: none can be made, one does not open at the start, one breaks once
+// running. The failure is said (deviceFailed), yet her stream goes on with
+// silence in its place: Bob hears it, she takes his packets, and her
+// tones still reach him as telephone events.
+TEST_F(AudioStreams, AFailedDeviceGivesWayToSilenceAndTheTonesStillGo) {
+    struct Failing : ToneEndpoints {
+        enum Kind { NotMade, DoesNotOpen, BreaksWhileRunning };
+        Failing(Kind how, const QString& file) : ToneEndpoints(kAliceTone), kind(how), garbage(file) {}
+        GstElement* createSource(QString* error) override {
+            if (kind == NotMade) {
+                *error = "no microphone here";
+                return nullptr;
+            }
+            // A file that is no audio, found out on the streaming thread.
+            const QByteArray description = kind == DoesNotOpen ? "filesrc location=/nonexistent/microphone"
+                                                               : "filesrc location=" + garbage.toUtf8() + " ! wavparse";
+            return gst_parse_bin_from_description(description.constData(), TRUE, nullptr);
+        }
         GstElement* createSink(QString* error) override {
+            if (kind != NotMade) return ToneEndpoints::createSink(error);
             *error = "no speaker here";
             return nullptr;
         }
+        Kind kind;
+        QString garbage;
     };
-    bob.engine.setEndpoints(std::make_shared<NoSpeaker>());
-    bob.stream->start(towards(alice, kPcmu));
-    ASSERT_TRUE(spinUntil([&] { return !bob.failures.isEmpty(); }));
-    EXPECT_EQ(bob.failures.front(), "no speaker here");
+    QTemporaryFile garbage;
+    ASSERT_TRUE(garbage.open());
+    garbage.write(QByteArray(64 * 1024, 'x'));
+    garbage.flush();
+    const struct {
+        const char* label;
+        Failing::Kind kind;
+    } cases[] = {{"not made", Failing::NotMade},
+                 {"does not open", Failing::DoesNotOpen},
+                 {"breaks while running", Failing::BreaksWhileRunning}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Party failing{kAliceTone};
+        failing.engine.setEndpoints(std::make_shared<Failing>(c.kind, garbage.fileName()));
+        QStringList lost;
+        QObject::connect(failing.stream.get(), &AudioStream::deviceFailed, [&](const QString& why) { lost << why; });
+        bob.renew();
+        bob.tones.clear();
+        bob.stream->start(towards(failing, kPcmu));
+        failing.stream->start(towards(bob, kPcmu));
+        ASSERT_TRUE(spinUntil([&] { return !lost.isEmpty(); }, 10000));
+        if (c.kind == Failing::NotMade) EXPECT_EQ(lost.front(), "no microphone here");
+        EXPECT_TRUE(failing.stream->isRunning());
+        EXPECT_TRUE(failing.failures.isEmpty()) << qPrintable(failing.failures.join('\n'));
+        ASSERT_TRUE(spinUntil([&] { return failing.stream->statistics().packetsReceived > 10; }, 5000));
+        ASSERT_TRUE(spinUntil([&] { return bob.stream->statistics().packetsReceived > 10; }, 5000));
+        for (int tone : {4, 11}) EXPECT_TRUE(failing.stream->sendDtmf(tone));
+        EXPECT_TRUE(spinUntil([&] { return bob.tones.size() >= 2; }, 5000));
+        EXPECT_EQ(bob.tones, std::vector<int>({4, 11}));
+        bob.stream->stop();
+        failing.stream->stop();
+    }
 }
 
 TEST_F(AudioStreams, APortInUseIsReportedAndTheStreamFails) {

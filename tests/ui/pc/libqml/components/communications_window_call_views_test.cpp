@@ -407,6 +407,29 @@ TEST_F(ContactSelectionTest, AnAddressOrATypedNumberIsPassedAsItIs) {
     EXPECT_EQ(adds.at(0).at(2).toInt(), -1);
 }
 
+// A number that is a SIP address loses its label as any number does: the
+// transfer or the added call goes to the address, not to "Work: sip:...".
+TEST_F(ContactSelectionTest, ALabelledSipAddressIsPassedWithoutItsLabel) {
+    auto* carol = new Corlen::Contacts::IContact;
+    carol->setDisplayName(QStringLiteral("Carol"));
+    carol->setWorkPhone(QStringLiteral("sip:carol@example.org"));
+    carol->setMobilePhone(QStringLiteral("300"));
+    contacts()->addContact(carol, false, false);
+    listed()->addContactRow(carol);
+    type(QStringLiteral("Carol"));
+    m_Field->forceActiveFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_List->property("numberEntries").toStringList(),
+              (QStringList{QStringLiteral("Work: sip:carol@example.org"), QStringLiteral("Mobile: 300")}));
+    EXPECT_EQ(m_List->property("selectedNumber").toString(), QStringLiteral("sip:carol@example.org"));
+    EXPECT_EQ(attendedNumber(), QStringLiteral("sip:carol@example.org"));
+    QSignalSpy adds(m_Window.get(), SIGNAL(addParticipant(Corlen::Controllers::CommunicationSession*, QString, int)));
+    click(findItem(m_List, "firstButton"));
+    ASSERT_EQ(adds.count(), 1);
+    EXPECT_EQ(adds.at(0).at(1).toString(), QStringLiteral("sip:carol@example.org"));
+}
+
 TEST_F(ContactSelectionTest, EnterWithoutACurrentMatchClosesTheListAndFocusesTheButton) {
     type(QStringLiteral("Bob"));
     m_Field->forceActiveFocus();

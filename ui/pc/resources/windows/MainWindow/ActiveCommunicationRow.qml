@@ -49,8 +49,14 @@ FocusScope {
         subjectChanges
         return session && commsSessionUiHelper ? commsSessionUiHelper.getFormCommunicationTitle(session) : ""
     }
+    // A chat's line is its newest message, read again with each one.
+    ChatMessagesWatch {
+        id: chatMessages
+        chat: row.chat
+    }
     readonly property string statusText: {
         languageChangeProperty
+        chatMessages.changes
         if (!session) return ""
         if (call && (callState === Call.Active || callState === Call.Established || callState === Call.UpdatingVideo))
             return call.isExecutive && call.executiveName !== "" ? "%1 (%2)".arg(call.timer).arg(call.executiveName)

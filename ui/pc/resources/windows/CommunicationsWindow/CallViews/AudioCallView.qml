@@ -20,14 +20,17 @@ Rectangle {
     }
     // Made while the view shows: a chat's window has its own banner.
     Loader {
+        id: warnings
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         active: view.visible
         sourceComponent: WarningMessageContainer { objectName: "callWarnings" }
     }
+    // The party, centred in the room the warnings leave, never under them.
     Column {
-        anchors.centerIn: parent
+        x: (view.width - width) / 2
+        y: warnings.height + Math.max(0, (view.height - warnings.height - height) / 2)
         spacing: 6
         Row {
             anchors.horizontalCenter: parent.horizontalCenter

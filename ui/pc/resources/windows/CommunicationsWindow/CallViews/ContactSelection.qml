@@ -31,7 +31,9 @@ Rectangle {
         if (contactId < 0 || numbers.currentIndex < 0 || numbers.currentIndex >= numberEntries.length)
             return field.text
         var entry = numberEntries[numbers.currentIndex]
-        if (entry.indexOf("sip:") >= 0) return entry
+        // A bare address (a contact without numbers) is taken whole; a
+        // labelled number, a SIP address too, loses its label.
+        if (entry.indexOf("sip:") === 0) return entry
         var separator = entry.indexOf(": ")
         return separator >= 0 ? entry.substring(separator + 2) : entry
     }
