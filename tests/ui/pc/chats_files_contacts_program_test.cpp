@@ -844,4 +844,28 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, UnderOpenboxAChatWindowCanBeMini
     EXPECT_TRUE(openbox->saveScreen(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_toast_window_under_openbox.png")));
 }
 
+// The conversation's row in the main window's "Active" list shows its
+// newest message, Bob's answers and Alice's own, not the first one.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheActiveRowShowsTheNewestMessage) {
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(aliceOpensChatWithBob(chat));
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("first of mine")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("toast first of mine")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("shows first of mine")));
+    QQuickItem* status = nullptr;
+    const auto shown = [&] {
+        status = PondrelTest::findItem(app().getMainWindow()->rootObject(), "activeStatus");
+        return status ? status->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(spinUntil([&] { return shown() == QLatin1String("first of mine"); }, 10000)) << shown().toStdString();
+    for (const QString& answer : {QStringLiteral("an answer"), QStringLiteral("a second answer")}) {
+        ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("type ") + answer));
+        ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("send")));
+        EXPECT_TRUE(spinUntil([&] { return shown() == answer; }, 20000)) << shown().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("mine again")));
+    EXPECT_TRUE(spinUntil([&] { return shown() == QLatin1String("mine again"); }, 10000)) << shown().toStdString();
+    saveScreenshot(app().getMainWindow(), "chats_active_row_newest.png");
+}
+
 }  // namespace

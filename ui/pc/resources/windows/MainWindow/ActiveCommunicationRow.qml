@@ -38,10 +38,13 @@ FocusScope {
 
     // A room renamed, or given a new subject, is named anew.
     property int subjectChanges: 0
+    // The status line of a chat is its newest message.
+    property int messageChanges: 0
     Connections {
         target: row.session ? row.session.chat : null
         ignoreUnknownSignals: true
         function onSubjectChanged() { row.subjectChanges++ }
+        function onLastMessageChanged() { row.messageChanges++ }
     }
     readonly property string title: {
         formCommunicationTitleChangeProperty
@@ -51,6 +54,7 @@ FocusScope {
     }
     readonly property string statusText: {
         languageChangeProperty
+        messageChanges
         if (!session) return ""
         if (call && (callState === Call.Active || callState === Call.Established || callState === Call.UpdatingVideo))
             return call.isExecutive && call.executiveName !== "" ? "%1 (%2)".arg(call.timer).arg(call.executiveName)
