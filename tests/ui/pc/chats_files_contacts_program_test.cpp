@@ -11,12 +11,15 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QTest>
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
+#include <QXmppMessageReceiptManager.h>
 #include <QXmppMucManager.h>
+#include <QXmppRosterManager.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/odd_message.h"
 #include "tests/ui/pc/support/open_chat.h"
 #include "tests/ui/pc/support/openbox.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -866,6 +870,51 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheActiveRowShowsTheNewestMessag
     ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("mine again")));
     EXPECT_TRUE(spinUntil([&] { return shown() == QLatin1String("mine again"); }, 10000)) << shown().toStdString();
     saveScreenshot(app().getMainWindow(), "chats_active_row_newest.png");
+}
+
+// Bob's other device sends Alice a headline nested 20,000 deep and a chat
+// message nested 10,000 deep to her program's own address: her program
+// leaves them out and goes on, showing his next message and answering its
+// receipt.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, DeeplyNestedMessagesLeaveTheProgramShowingAndAnswering) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    std::unique_ptr<QXmppClient> device = m_Server.client(m_Bob, m_BobPassword, QStringLiteral("other"));
+    auto* receipts = new QXmppMessageReceiptManager;
+    device->addExtension(receipts);
+    const QString alice = m_Alice + QStringLiteral("@localhost");
+    QStringList resources;
+    ASSERT_TRUE(spinUntil([&] {
+        resources = device->isConnected() ? device->findExtension<QXmppRosterManager>()->getResources(alice)
+                                          : QStringList();
+        return !resources.isEmpty();
+    }, 20000)) << "Bob's device never saw Alice's program online";
+
+    PondrelTest::OddShape headline;
+    headline.depth = 20000;
+    headline.type = QXmppMessage::Headline;
+    device->sendPacket(PondrelTest::OddMessage(alice, QStringLiteral("deep headline"), headline));
+    PondrelTest::OddShape chat;
+    chat.depth = 10000;
+    chat.withBody = false;
+    device->sendPacket(PondrelTest::OddMessage(alice + QLatin1Char('/') + resources.first(), QString(), chat));
+    QXmppMessage after(QString(), alice, QStringLiteral("after the deep ones"));
+    after.setType(QXmppMessage::Chat);
+    after.setReceiptRequested(true);
+    QSignalSpy delivered(receipts, &QXmppMessageReceiptManager::messageDelivered);
+    device->sendPacket(after);
+
+    QML::CommunicationNotification* toast = nullptr;
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return (toast = PondrelTest::windowShowing<QML::CommunicationNotification>(
+                        QStringLiteral("after the deep ones")));
+        },
+        30000))
+        << "no toast for the message after the deep ones";
+    if (toast) saveScreenshot(toast, "chats_after_deep_messages_toast.png");
+    EXPECT_TRUE(spinUntil([&] { return !delivered.isEmpty(); }, 30000)) << "no receipt from Alice's program";
 }
 
 }  // namespace

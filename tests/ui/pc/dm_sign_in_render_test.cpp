@@ -438,17 +438,9 @@ protected:
             << m_Prosody.error().toStdString();
 
         ASSERT_TRUE(startWithStyle());
-        QXmppConfiguration configuration;
-        configuration.setHost(QStringLiteral("127.0.0.1"));
-        configuration.setPort(m_Prosody.port());
-        configuration.setDomain(QStringLiteral("localhost"));
-        configuration.setUser(bob);
-        configuration.setPassword(bobPassword);
-        configuration.setResource(QStringLiteral("desk"));
-        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-        configuration.setIgnoreSslErrors(false);
-        configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates.caPath()));
-        m_BobsDevice.connectToServer(configuration, bobsPresence);
+        m_BobsDevice.connectToServer(PondrelTest::tlsClientConfiguration(m_Prosody.port(), bob, bobPassword,
+                                                                         QStringLiteral("desk"), m_Certificates.caPath()),
+                                     bobsPresence);
         ASSERT_TRUE(spinUntil([&] { return m_BobsDevice.isConnected(); }, 20000));
 
         ASSERT_TRUE(m_Documents.listen());
