@@ -687,6 +687,9 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancel
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
+    // Nothing of the room the user gave up stays on the screen.
+    EXPECT_TRUE(spinUntil([] { return shownChatWindows() == 0; }, 10000)) << shownChatWindows();
+    EXPECT_TRUE(spinUntil([&] { return activeRows() == 0; }, 10000)) << activeRows();
 }
 
 // With the card's Group field offered, Alice types "Friends" there for a
