@@ -10,6 +10,7 @@
 #include "platform/corlen/client.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Dialogs/simple_credentials_dialog.h"
+#include "ui/pc/Models/chat_certificate_refusal.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/browser.h"
@@ -103,7 +104,10 @@ void Application::cbSessionError(Corlen::Sessions::SessionManagerBase* manager,
 
     const SessionErrorBox& entry = sessionErrorBox(static_cast<int>(error));
     const QString title = translated(entry.texts.title);
-    const QString text = translated(entry.texts.text);
+    // A chat server refused for its certificate is no network fault.
+    const QString text = error == SessionManagerBase::ConnectionFailed && Models::chatCertificateRefused(manager)
+                             ? Models::chatCertificateRefusalText()
+                             : translated(entry.texts.text);
     MessageWindow* box =
         entry.critical
             ? MessageWindow::asynch_critical(title, text, isWindowAlwaysOnTop(),

@@ -108,12 +108,18 @@ public:
     void setTimeStamp(const QDateTime& time) { m_TimeStamp = time; }
     void setParticipantAddresses(const QStringList& addresses) { m_ParticipantAddresses = addresses; }
     // Not owned. The chat's unread count is its messages' own.
+    // Its messages' changes tell lastMessageChanged().
     void setChatModel(Corlen::Models::ChatModel* model) {
-        disconnect(m_ModelUnread);
+        for (const QMetaObject::Connection& connection : qAsConst(m_ModelConnections)) disconnect(connection);
+        m_ModelConnections.clear();
         m_Model = model;
         if (!model) return;
-        m_ModelUnread = connect(model, &Corlen::Models::ChatModel::unreadMessageCountChanged, this,
-                                [this, model] { setUnreadMessageCount(model->getUnreadMessageCount()); });
+        m_ModelConnections << connect(model, &Corlen::Models::ChatModel::unreadMessageCountChanged, this,
+                                      [this, model] { setUnreadMessageCount(model->getUnreadMessageCount()); });
+        m_ModelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &ChatInterface::lastMessageChanged)
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &ChatInterface::lastMessageChanged)
+                           << connect(model, &QAbstractItemModel::modelReset, this, &ChatInterface::lastMessageChanged)
+                           << connect(model, &QAbstractItemModel::dataChanged, this, &ChatInterface::lastMessageChanged);
     }
     bool isOfflineMessagesSupported() const { return m_OfflineMessages; }
     bool roomExists() const { return m_RoomExists; }
@@ -176,6 +182,8 @@ public slots:
 
 signals:
     void unreadMessageCountChanged();
+    // The chat model's newest message may be another one now.
+    void lastMessageChanged();
     void roomOwnerChanged();
     void roomJidChanged();
     void ownAffiliationChanged();
@@ -212,7 +220,7 @@ private:
     QDateTime m_TimeStamp;
     QStringList m_ParticipantAddresses;
     QPointer<Corlen::Models::ChatModel> m_Model;
-    QMetaObject::Connection m_ModelUnread;
+    QList<QMetaObject::Connection> m_ModelConnections;
     bool m_OfflineMessages = false;
     bool m_RoomExists = true;
     int m_State = 0;

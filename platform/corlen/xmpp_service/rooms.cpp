@@ -303,13 +303,13 @@ void Rooms::setSubject(const QString& roomJid, const QString& subject) {
     room->setSubject(subject);
 }
 
-void Rooms::sendTyping(const QString& roomJid, bool typing) {
+void Rooms::sendChatState(const QString& roomJid, QXmppMessage::State state) {
     QXmppMucRoom* room = roomOf(roomJid);
     if (!room || !room->isJoined()) return;
     QXmppMessage message;
     message.setTo(room->jid());
     message.setType(QXmppMessage::GroupChat);
-    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    message.setState(state);
     m_Connection.client()->sendPacket(message);
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QXmppBookmarkSet.h>
+#include <QXmppMessage.h>
 #include <QXmppMucIq.h>
 #include <QXmppStanza.h>
 
@@ -95,8 +96,9 @@ public:
     // Asks the room to take this subject; subjectChanged() follows when it
     // does, refused() (Send) when it will not.
     void setSubject(const QString& roomJid, const QString& subject);
-    // Tells the room whether the user is typing (chat states).
-    void sendTyping(const QString& roomJid, bool typing);
+    // Tells the room what the user's typing is (a chat state of XEP-0085:
+    // composing, paused with text left, or active).
+    void sendChatState(const QString& roomJid, QXmppMessage::State state);
     // Sends an occupant, by nickname or real address, out of the room.
     void kick(const QString& roomJid, const QString& who);
     // Makes a member a moderator (an admin of the room), and back.

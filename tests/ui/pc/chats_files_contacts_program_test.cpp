@@ -11,13 +11,18 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QTest>
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
+#include <QXmppMessageReceiptManager.h>
 #include <QXmppMucManager.h>
+#include <QXmppRosterManager.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -35,10 +40,14 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/contact_rows.h"
+#include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/odd_message.h"
 #include "tests/ui/pc/support/open_chat.h"
+#include "tests/ui/pc/support/openbox.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/sip_program.h"
@@ -54,6 +63,7 @@
 #include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -232,6 +242,10 @@ protected:
     QTemporaryDir aliceHome;
     QTemporaryDir sources;
     std::unique_ptr<Interop::Core> alice;
+    // Where a case needs a window manager: the program's windows outlive
+    // the case's body, so the display does too.
+    std::unique_ptr<TestSupport::PrivateXServer> ownDisplay;
+    std::unique_ptr<PondrelTest::Openbox> openbox;
 
     // The shown communication windows.
     static int shownChatWindows() {
@@ -245,6 +259,31 @@ protected:
     int activeRows() {
         QQuickItem* active = PondrelTest::findItem(app().getMainWindow()->rootObject(), "activeCommunications");
         return active && active->isVisible() ? active->property("total").toInt() : 0;
+    }
+    // Both programs signed in; Alice's Chat on Bob's contact menu, and the
+    // window it opens.
+    void aliceOpensChatWithBob(PondrelTest::OpenChat& chat) {
+        ASSERT_NO_FATAL_FAILURE(startXmpp());
+        ASSERT_NO_FATAL_FAILURE(startBob());
+        ASSERT_NO_FATAL_FAILURE(signInAlice());
+        ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+        chat = PondrelTest::waitForOpenChat();
+        ASSERT_TRUE(chat.window);
+    }
+    // Alice clicks the toast of Bob's message with that text; the chat
+    // window it opens.
+    void aliceOpensToastOf(const QString& text, PondrelTest::OpenChat& chat, const char* screenshot = nullptr) {
+        QML::CommunicationNotification* toast = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] { return (toast = PondrelTest::windowShowing<QML::CommunicationNotification>(text)); }, 20000))
+            << "no toast for " << text.toStdString();
+        if (screenshot) saveScreenshot(toast, screenshot);
+        QQuickItem* body = PondrelTest::findItem(toast->contentItem(), "toastBody");
+        ASSERT_TRUE(body);
+        PondrelTest::clickCentre(toast, body);
+        chat = PondrelTest::waitForOpenChat();
+        ASSERT_TRUE(chat.window);
     }
     // Alice writes the text into the open chat and presses Return.
     void aliceWrites(const PondrelTest::OpenChat& chat, const QString& text) {
@@ -266,12 +305,8 @@ protected:
 // (with what was said), and after a second close a new message of Bob's
 // raises the toast as a first one did, and the toast opens the chat.
 TEST_F(ChatsFilesContactsFromTheWindowsProgram, AClosedChatOpensAgainFromTheContactMenuAndByANewMessage) {
-    ASSERT_NO_FATAL_FAILURE(startXmpp());
-    ASSERT_NO_FATAL_FAILURE(startBob());
-    ASSERT_NO_FATAL_FAILURE(signInAlice());
-    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
-    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
-    PondrelTest::OpenChat chat = PondrelTest::waitForOpenChat();
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(aliceOpensChatWithBob(chat));
     ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("Hello Bob")));
     ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("toast Hello Bob")));
     ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("shows Hello Bob")));
@@ -287,20 +322,8 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AClosedChatOpensAgainFromTheCont
 
     ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("type Yes, here")));
     ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("send")));
-    QML::CommunicationNotification* toast = nullptr;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return (toast = PondrelTest::windowShowing<QML::CommunicationNotification>(QStringLiteral("Yes, here")));
-        },
-        20000))
-        << "no toast for the message after the close";
-    saveScreenshot(toast, "chats_closed_chat_toast.png");
-    QQuickItem* body = PondrelTest::findItem(toast->contentItem(), "toastBody");
-    ASSERT_TRUE(body);
-    PondrelTest::clickCentre(toast, body);
+    ASSERT_NO_FATAL_FAILURE(aliceOpensToastOf(QStringLiteral("Yes, here"), chat, "chats_closed_chat_toast.png"));
     EXPECT_TRUE(spinUntil([&] { return windowShowing(QStringLiteral("Yes, here")) != nullptr; }, 10000));
-    chat = PondrelTest::waitForOpenChat();
-    ASSERT_TRUE(chat.window);
     saveScreenshot(chat.window, "chats_closed_chat_again.png");
     EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
 }
@@ -664,6 +687,9 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancel
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
+    // Nothing of the room the user gave up stays on the screen.
+    EXPECT_TRUE(spinUntil([] { return shownChatWindows() == 0; }, 10000)) << shownChatWindows();
+    EXPECT_TRUE(spinUntil([&] { return activeRows() == 0; }, 10000)) << activeRows();
 }
 
 // With the card's Group field offered, Alice types "Friends" there for a
@@ -690,6 +716,208 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AGroupTypedOnTheCardIsMadeWithTh
     ASSERT_TRUE(friends);
     EXPECT_TRUE(fay->getGroupIds().contains(friends->getId()));
     saveScreenshot(app().getMainWindow(), "chats_card_group.png");
+}
+
+// New Contact opens a card tall enough to reach IM Address without
+// scrolling, and the field the keys go to shows a ring, which Tab moves.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheNewContactCardReachesImAddressAndShowsWhereTheKeysGo) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QPointer<QML::ContactCard> card = PondrelTest::openNewContact(app().getMainWindow());
+    ASSERT_TRUE(card);
+    QQuickItem* area = PondrelTest::findItem(card->contentItem(), "fieldsArea");
+    ASSERT_TRUE(area);
+    const QList<QQuickItem*> rows = PondrelTest::cardFieldRows(card);
+    QQuickItem* imAddress = nullptr;
+    for (QQuickItem* row : rows)
+        if (PondrelTest::cardFieldLabel(row) == QLatin1String("IM Address")) imAddress = row;
+    ASSERT_TRUE(imAddress);
+    const auto bottomIn = [](QQuickItem* item, QQuickItem* in) {
+        return item->mapToItem(in, QPointF(0, item->height())).y();
+    };
+    EXPECT_TRUE(spinUntil([&] { return bottomIn(imAddress, area) <= area->height(); }))
+        << "IM Address ends at " << bottomIn(imAddress, area) << " of a field area " << area->height()
+        << " high, in a card " << card->height() << " high";
+    EXPECT_EQ(area->property("contentY").toReal(), 0.0);
+
+    // The focus ring is the style's focus colour along the field's box.
+    const QColor ring(QStringLiteral("#313131"));
+    const auto ringed = [&](QQuickItem* row) {
+        QQuickItem* box = PondrelTest::findItem(row, "fieldBox");
+        const QImage shown = card->grabWindow();
+        const QRect edge = box->mapRectToScene(QRectF(4, 0, box->width() - 8, 1)).toAlignedRect();
+        int matching = 0;
+        for (int x = edge.left(); x <= edge.right(); ++x)
+            if (QColor(shown.pixel(x, edge.top())) == ring) ++matching;
+        return matching >= edge.width() * 9 / 10;
+    };
+    QQuickItem* first = rows.value(0);
+    QQuickItem* second = rows.value(1);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(PondrelTest::activateWindow(card));
+    QQuickItem* firstText = PondrelTest::findItem(first, "fieldText");
+    QTest::mouseClick(card.data(), Qt::LeftButton, Qt::NoModifier,
+                      firstText->mapToScene(QPointF(firstText->width() / 2, firstText->height() / 2)).toPoint());
+    EXPECT_TRUE(spinUntil([&] { return ringed(first) && !ringed(second); }))
+        << PondrelTest::cardFieldLabel(first).toStdString();
+    QTest::keyClick(static_cast<QWindow*>(card.data()), Qt::Key_Tab);
+    EXPECT_TRUE(spinUntil([&] { return ringed(second) && !ringed(first); }))
+        << PondrelTest::cardFieldLabel(second).toStdString();
+    saveScreenshot(card, "chats_new_contact_card.png");
+    card->close();
+}
+
+// The smiley picker shows the pictures a message shows for the codes; the
+// one picked goes into the message, and Bob's program shows it.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheSmileyPickerShowsThePicturesAndPutsThePickedOneIn) {
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(aliceOpensChatWithBob(chat));
+    QQuickItem* root = chat.window->contentItem();
+    QQuickItem* button = PondrelTest::findItem(root, "emoticonsButton");
+    QQuickItem* selector = PondrelTest::findItem(root, "smileySelector");
+    ASSERT_TRUE(button && selector);
+    ASSERT_TRUE(PondrelTest::activateWindow(chat.window));
+    PondrelTest::clickCentre(chat.window, button);
+    ASSERT_TRUE(spinUntil([&] { return selector->isVisible() && selector->opacity() == 1.0; }, 5000));
+    QList<QQuickItem*> smileys = PondrelTest::itemsNamed(selector, "smileyItem");
+    ASSERT_GE(smileys.size(), 8);
+    std::sort(smileys.begin(), smileys.end(), [](QQuickItem* a, QQuickItem* b) {
+        const QPointF at = a->mapToScene({0, 0}), bt = b->mapToScene({0, 0});
+        return at.y() < bt.y() || (at.y() == bt.y() && at.x() < bt.x());
+    });
+    // Each cell shows the centre colour of its code's picture.
+    const auto showsPicture = [&](int index) {
+        const QImage picture = QImage(QStringLiteral(":/smileys/%1.png").arg(index)).convertToFormat(QImage::Format_ARGB32);
+        QQuickItem* cell = smileys.at(index);
+        const QImage shown = chat.window->grabWindow()
+                                 .copy(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect())
+                                 .convertToFormat(QImage::Format_ARGB32);
+        return !picture.isNull() && PondrelTest::pixelsOfColour(shown, QColor(picture.pixel(8, 8)), 24) >=
+                                        PondrelTest::pixelsOfColour(picture, QColor(picture.pixel(8, 8)), 24) * 8 / 10;
+    };
+    for (int index = 0; index < smileys.size(); ++index) {
+        SCOPED_TRACE(smileys.at(index)->property("smileyText").toString().toStdString());
+        EXPECT_TRUE(spinUntil([&] { return showsPicture(index); }, 5000));
+    }
+    saveScreenshot(chat.window, "chats_smiley_picker.png");
+    const QString code = smileys.first()->property("smileyText").toString().section(QLatin1Char(' '), 0, 0);
+    PondrelTest::clickCentre(chat.window, smileys.first());
+    EXPECT_TRUE(spinUntil([&] { return !selector->isVisible(); }));
+    EXPECT_EQ(chat.input->property("text").toString(), code);
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral(" hello")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("toast hello")));
+}
+
+// Under openbox, a chat window has the minimize, maximize and close
+// buttons the main window has.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, UnderOpenboxAChatWindowCanBeMinimizedMaximizedAndClosed) {
+    // A display of the case's own: openbox would manage every window of the
+    // shared one.
+    ownDisplay = std::make_unique<TestSupport::PrivateXServer>();
+    ASSERT_TRUE(ownDisplay->isRunning());
+    qputenv("PONDREL_XVFB_DISPLAY", ownDisplay->display().toLocal8Bit());
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    openbox = std::make_unique<PondrelTest::Openbox>();
+    ASSERT_TRUE(openbox->start(ownDisplay->display())) << openbox->output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    const QStringList actions{QStringLiteral("_NET_WM_ACTION_MINIMIZE"), QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"),
+                              QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"), QStringLiteral("_NET_WM_ACTION_CLOSE")};
+    const auto allows = [&](QWindow* window) {
+        const QString allowed = openbox->windowProperty(window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+        for (const QString& action : actions)
+            if (!allowed.contains(action)) return false;
+        return true;
+    };
+    EXPECT_TRUE(spinUntil([&] { return allows(app().getMainWindow()); }, 10000))
+        << openbox->windowProperty(app().getMainWindow()->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+    PondrelTest::OpenChat chat = PondrelTest::waitForOpenChat();
+    ASSERT_TRUE(chat.window);
+    EXPECT_TRUE(spinUntil([&] { return allows(chat.window); }, 10000))
+        << openbox->windowProperty(chat.window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).toStdString();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(openbox->saveScreen(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_window_under_openbox.png")));
+    ASSERT_NO_FATAL_FAILURE(aliceCloses(chat.window));
+
+    // The window a message's toast opens is the same kind of window.
+    ASSERT_NO_FATAL_FAILURE(startBob());
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("chat alice@localhost")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("type Are you there?")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("send")));
+    ASSERT_NO_FATAL_FAILURE(aliceOpensToastOf(QStringLiteral("Are you there?"), chat));
+    EXPECT_TRUE(spinUntil([&] { return allows(chat.window); }, 10000))
+        << openbox->windowProperty(chat.window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).toStdString();
+    EXPECT_TRUE(openbox->saveScreen(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_toast_window_under_openbox.png")));
+}
+
+// The conversation's row in the main window's "Active" list shows its
+// newest message, Bob's answers and Alice's own, not the first one.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheActiveRowShowsTheNewestMessage) {
+    PondrelTest::OpenChat chat;
+    ASSERT_NO_FATAL_FAILURE(aliceOpensChatWithBob(chat));
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("first of mine")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("toast first of mine")));
+    ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("shows first of mine")));
+    QQuickItem* status = nullptr;
+    const auto shown = [&] {
+        status = PondrelTest::findItem(app().getMainWindow()->rootObject(), "activeStatus");
+        return status ? status->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(spinUntil([&] { return shown() == QLatin1String("first of mine"); }, 10000)) << shown().toStdString();
+    for (const QString& answer : {QStringLiteral("an answer"), QStringLiteral("a second answer")}) {
+        ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("type ") + answer));
+        ASSERT_NO_FATAL_FAILURE(bobDoes(QStringLiteral("send")));
+        EXPECT_TRUE(spinUntil([&] { return shown() == answer; }, 20000)) << shown().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(aliceWrites(chat, QStringLiteral("mine again")));
+    EXPECT_TRUE(spinUntil([&] { return shown() == QLatin1String("mine again"); }, 10000)) << shown().toStdString();
+    saveScreenshot(app().getMainWindow(), "chats_active_row_newest.png");
+}
+
+// Bob's other device sends Alice a headline nested 20,000 deep and a chat
+// message nested 10,000 deep to her program's own address: her program
+// leaves them out and goes on, showing his next message and answering its
+// receipt.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, DeeplyNestedMessagesLeaveTheProgramShowingAndAnswering) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    std::unique_ptr<QXmppClient> device = m_Server.client(m_Bob, m_BobPassword, QStringLiteral("other"));
+    auto* receipts = new QXmppMessageReceiptManager;
+    device->addExtension(receipts);
+    const QString alice = m_Alice + QStringLiteral("@localhost");
+    QStringList resources;
+    ASSERT_TRUE(spinUntil([&] {
+        resources = device->isConnected() ? device->findExtension<QXmppRosterManager>()->getResources(alice)
+                                          : QStringList();
+        return !resources.isEmpty();
+    }, 20000)) << "Bob's device never saw Alice's program online";
+
+    PondrelTest::OddShape headline;
+    headline.depth = 20000;
+    headline.type = QXmppMessage::Headline;
+    device->sendPacket(PondrelTest::OddMessage(alice, QStringLiteral("deep headline"), headline));
+    PondrelTest::OddShape chat;
+    chat.depth = 10000;
+    chat.withBody = false;
+    device->sendPacket(PondrelTest::OddMessage(alice + QLatin1Char('/') + resources.first(), QString(), chat));
+    QXmppMessage after(QString(), alice, QStringLiteral("after the deep ones"));
+    after.setType(QXmppMessage::Chat);
+    after.setReceiptRequested(true);
+    QSignalSpy delivered(receipts, &QXmppMessageReceiptManager::messageDelivered);
+    device->sendPacket(after);
+
+    QML::CommunicationNotification* toast = nullptr;
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return (toast = PondrelTest::windowShowing<QML::CommunicationNotification>(
+                        QStringLiteral("after the deep ones")));
+        },
+        30000))
+        << "no toast for the message after the deep ones";
+    if (toast) saveScreenshot(toast, "chats_after_deep_messages_toast.png");
+    EXPECT_TRUE(spinUntil([&] { return !delivered.isEmpty(); }, 30000)) << "no receipt from Alice's program";
 }
 
 }  // namespace

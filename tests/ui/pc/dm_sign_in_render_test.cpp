@@ -417,8 +417,9 @@ TEST_F(DmSignInTest, TheVoiceMailBoxsNewMessagesShowInTheHistoryAndTheBadges) {
 class XmppAccountTest : public DmSignInTest {
 protected:
     // listed: Alice and Bob in each other's roster. trusted: the program
-    // trusts the authority of the XMPP server's certificate.
-    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence, bool trusted = true) {
+    // trusts the authority of the XMPP server's certificate. Without calls
+    // the account has XMPP alone, and the sign-in is the case's own.
+    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence, bool trusted = true, bool withCalls = true) {
         ASSERT_TRUE(m_Kamailio.state.loaded);
         ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
         ASSERT_TRUE(m_Certificates.makeCa(QStringLiteral("Test CA")));
@@ -437,29 +438,23 @@ protected:
             << m_Prosody.error().toStdString();
 
         ASSERT_TRUE(startWithStyle());
-        QXmppConfiguration configuration;
-        configuration.setHost(QStringLiteral("127.0.0.1"));
-        configuration.setPort(m_Prosody.port());
-        configuration.setDomain(QStringLiteral("localhost"));
-        configuration.setUser(bob);
-        configuration.setPassword(bobPassword);
-        configuration.setResource(QStringLiteral("desk"));
-        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-        configuration.setIgnoreSslErrors(false);
-        configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates.caPath()));
-        m_BobsDevice.connectToServer(configuration, bobsPresence);
+        m_BobsDevice.connectToServer(PondrelTest::tlsClientConfiguration(m_Prosody.port(), bob, bobPassword,
+                                                                         QStringLiteral("desk"), m_Certificates.caPath()),
+                                     bobsPresence);
         ASSERT_TRUE(spinUntil([&] { return m_BobsDevice.isConnected(); }, 20000));
 
         ASSERT_TRUE(m_Documents.listen());
+        const QString calls = QStringLiteral(R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)")
+                                  .arg(m_Kamailio.state.sipPort)
+                                  .arg(QString::fromStdString(m_Kamailio.state.domain));
         m_Documents.serve(QStringLiteral("/alice.json"),
-                          QStringLiteral(R"({"version": 1, "services": {)"
-                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                         R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
+                          QStringLiteral(R"({"version": 1, "services": {%1)"
+                                         R"("xmpp": {"server": "127.0.0.1", "port": %2, "domain": "localhost"}},)"
                                          R"("features": {"XmppDebugConsoleEnabled": true}})")
-                              .arg(m_Kamailio.state.sipPort)
-                              .arg(QString::fromStdString(m_Kamailio.state.domain))
+                              .arg(withCalls ? calls : QString())
                               .arg(m_Prosody.port())
                               .toUtf8());
+        if (!withCalls) return;
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
@@ -530,6 +525,45 @@ TEST_F(XmppAccountTest, AnUntrustedChatServerIsRefusedAndTheBannerSaysWhy) {
     }();
     if (shown) {
         EXPECT_TRUE(shown->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_untrusted_why.png")));
+        shown->close();
+    }
+    // The contact list, empty without the chat server, says the same.
+    QQuickItem* empty = PondrelTest::findItem(window->rootObject(), "contactListEmptyText");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(spinUntil([&] { return empty->isVisible() && empty->property("text").toString() == why; }, 5000))
+        << empty->isVisible() << " " << empty->property("text").toString().toStdString();
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_untrusted_contact_list.png")));
+    EXPECT_FALSE(m_Log.contains(alicePassword.toStdString()));
+    EXPECT_FALSE(m_Prosody.log().contains(alice + QStringLiteral("@localhost"))) << m_Prosody.log().toStdString();
+}
+
+// An account with chat alone: its sign-in fails, and the error box says it
+// was the chat server's certificate, not the network.
+TEST_F(XmppAccountTest, AChatOnlySignInRefusedForTheCertificateSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(false, QXmppPresence(), false, false));
+    const QString error = PondrelTest::signInThroughLoginWindow(app(), m_Documents.url(QStringLiteral("/alice.json")),
+                                                                alice, alicePassword);
+    EXPECT_FALSE(error.isEmpty());
+    const QString why = QStringLiteral(
+        "Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
+        "sign in to it. If the problem persists contact your service provider.");
+    QWidget* shown = nullptr;
+    auto visibleTexts = [] {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = top->findChild<QLabel*>(QStringLiteral("messageText")))
+                if (top->isVisible()) texts << top->windowTitle() + QStringLiteral(": ") + label->text();
+        return texts.join('|').toStdString();
+    };
+    EXPECT_TRUE(spinUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = top->findChild<QLabel*>(QStringLiteral("messageText")))
+                if (top->isVisible() && label->text() == why) shown = top;
+        return shown != nullptr;
+    }, 20000)) << visibleTexts();
+    if (shown) {
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(shown->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_only_untrusted_sign_in.png")));
         shown->close();
     }
     EXPECT_FALSE(m_Log.contains(alicePassword.toStdString()));

@@ -15,6 +15,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "ui/pc/Dialogs/message_window.h"
+#include "ui/pc/Models/chat_certificate_refusal.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/language_change.h"
 
@@ -48,10 +49,6 @@ const BannerTexts kXmpp = {
     "Chat unavailable",
     "Chat is unavailable. Please check your network connection to ensure that your system allows "
     "messaging (XMPP). If the problem persists contact your service provider."};
-const BannerTexts kXmppCertificate = {
-    "Chat unavailable",
-    "Chat is unavailable: the chat server's certificate is not trusted, so the client did not "
-    "sign in to it. If the problem persists contact your service provider."};
 const BannerTexts kTeqaCallSettings = {
     "Some events are unavailable",
     "Call settings and calling from phone are unavailable. Please check your network connection. "
@@ -262,11 +259,10 @@ void ErrorInfoModel::setTexts(Data& data) {
         case SIP:
             fill(data, kSip);
             break;
-        case XMPP: {
-            const SubSession* xmpp = m_Manager ? m_Manager->getXmppSubSession() : nullptr;
-            fill(data, xmpp && xmpp->certificateRefused() ? kXmppCertificate : kXmpp);
+        case XMPP:
+            fill(data, kXmpp);
+            if (chatCertificateRefused(m_Manager)) data.description = chatCertificateRefusalText();
             break;
-        }
         case TEQA:
             if (configured(Config::TeqaCallSettingsEnabled)) {
                 fill(data, kTeqaCallSettings);

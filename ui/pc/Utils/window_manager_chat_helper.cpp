@@ -53,6 +53,19 @@ QString errorText(const char* text) {
     return translated(text, QStringLiteral("ERROR DESCRIPTION ") + QString::fromUtf8(text));
 }
 
+// Ends the conversation of that chat as End Chat does (the room is given
+// up and its window goes); a chat without a session is only closed.
+void endConversationOf(const Corlen::Sessions::SessionManagerBase* session, Corlen::Controllers::ChatInterface* chat) {
+    if (!chat) return;
+    if (Corlen::Controllers::CommsSessionController* comms = session ? session->getCommsSessionController() : nullptr)
+        for (Corlen::Controllers::CommunicationSession* running : comms->commsList())
+            if (running->getChatInterface() == chat) {
+                running->closeChat();
+                return;
+            }
+    chat->close();
+}
+
 }  // namespace
 
 WindowManagerChatHelper::WindowManagerChatHelper(NotificationManager* notifications, QObject* parent)
@@ -230,7 +243,10 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(QString roomJid, QXmppDataF
                                       this, SLOT(roomConfigAccepted(QString, QXmppDataForm, bool))));
     PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(destroyed(QObject*)), this, SLOT(roomConfigDestroyed(QObject*))));
     if (createMode) {
-        PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(roomConfigCanceled(const QString&)), chat, SLOT(close())));
+        // Cancel gives the new room up, its window with it.
+        QPointer<Corlen::Controllers::XmppChat> cancelled = chat;
+        connect(window, &Dialogs::ConfigureRoom::roomConfigCanceled, this,
+                [this, cancelled] { endConversationOf(m_Session, cancelled); });
     } else if (Corlen::Controllers::XmppChatController* xmpp = xmppController()) {
         xmpp->requestRoomMembers(roomJid);
         PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(roomConfigCanceled(const QString&)), xmpp,

@@ -46,7 +46,6 @@
 #include "ui/pc/Utils/conference_room_size_helper.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/config_xml.h"
-#include "ui/pc/libqml/items/chat_messages_watch.h"
 #include "ui/pc/libqml/items/declarative_base_positioner.h"
 #include "ui/pc/libqml/items/declarative_drag_area.h"
 #include "ui/pc/libqml/items/file_dialog.h"
@@ -107,7 +106,6 @@ void Registration::registerQmlTypes() {
     creatable<FutureImage>("FutureImage");
     creatable<TextSelectionFocusItem>("TextSelectionFocusItem");
     creatable<QML::FileDialog>("FileDialog");
-    creatable<ChatMessagesWatch>("ChatMessagesWatch");
 
     uncreatable<QXmppLogger>("QXmppLogger");
     uncreatable<CommunicationsWindow>("CommunicationsWindow");

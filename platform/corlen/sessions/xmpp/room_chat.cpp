@@ -49,7 +49,11 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
     connect(&rooms, &Rooms::messageReceived, this, &RoomChat::onMessage);
     connect(&rooms, &Rooms::occupantsChanged, this, &RoomChat::onOccupants);
     connect(&rooms, &Rooms::typingChanged, this, &RoomChat::onTyping);
-    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Rooms.sendTyping(m_Jid, isTyping()); });
+    connect(this, &ChatInterface::isTypingChanged, this, [this] {
+        m_Rooms.sendChatState(m_Jid, isTypingPaused() ? QXmppMessage::Paused
+                                     : isTyping()     ? QXmppMessage::Composing
+                                                      : QXmppMessage::Active);
+    });
     connect(&rooms, &Rooms::subjectChanged, this, [this](const QString& jid) {
         if (jid == m_Jid) updateTitle();
     });

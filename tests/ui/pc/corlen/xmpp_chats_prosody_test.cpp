@@ -38,6 +38,7 @@
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/odd_message.h"
 #include "tests/support/tcp_relay.h"
 #include "tests/ui/pc/corlen/prosody_core.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -117,20 +118,10 @@ protected:
     // What it receives is watched from before it signs in, so what the
     // server kept for the user is seen too.
     std::unique_ptr<QXmppClient> plainClient(const QString& user, QList<QXmppMessage>* received = nullptr) {
-        auto client = std::make_unique<QXmppClient>();
+        auto client = m_Server.client(user, Prosody::password(user), QStringLiteral("plain"));
         if (received)
             QObject::connect(client.get(), &QXmppClient::messageReceived,
                              [received](const QXmppMessage& message) { received->append(message); });
-        QXmppConfiguration configuration;
-        configuration.setHost(QStringLiteral("127.0.0.1"));
-        configuration.setPort(m_Server.prosody().port());
-        configuration.setDomain(QStringLiteral("localhost"));
-        configuration.setUser(user);
-        configuration.setPassword(Prosody::password(user));
-        configuration.setResource(QStringLiteral("plain"));
-        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-        configuration.setCaCertificates(QSslCertificate::fromPath(m_Server.caPath()));
-        client->connectToServer(configuration);
         EXPECT_TRUE(spinUntil([&] { return client->isConnected(); }, kWaitMs));
         return client;
     }
@@ -620,34 +611,15 @@ struct Unusual {
 
 void PrintTo(const Unusual& unusual, std::ostream* out) { *out << unusual.name; }
 
-// A message written as given, with its odd element after the body.
-class OddMessage : public QXmppStanza {
-public:
-    OddMessage(const QString& to, const QString& body, const Unusual& shape)
-        : m_To(to), m_Body(body), m_Shape(shape) {}
-    void toXml(QXmlStreamWriter* writer) const override {
-        writer->writeStartElement(QStringLiteral("message"));
-        writer->writeAttribute(QStringLiteral("to"), m_To);
-        writer->writeAttribute(QStringLiteral("type"),
-                               m_Shape.type == QXmppMessage::Headline ? QStringLiteral("headline") : QStringLiteral("chat"));
-        writer->writeAttribute(QStringLiteral("id"), QXmppUtils::generateStanzaHash(12));
-        if (m_Shape.bodyChars >= 0) writer->writeTextElement(QStringLiteral("body"), m_Body);
-        if (m_Shape.depth || m_Shape.attributes) {
-            writer->writeStartElement(QStringLiteral("x"));
-            writer->writeDefaultNamespace(QStringLiteral("urn:example:odd"));
-            for (int at = 0; at < m_Shape.attributes; ++at)
-                writer->writeAttribute(QStringLiteral("a%1").arg(at), QStringLiteral("v"));
-            for (int level = 0; level < m_Shape.depth; ++level) writer->writeStartElement(QStringLiteral("x"));
-            for (int level = 0; level <= m_Shape.depth; ++level) writer->writeEndElement();
-        }
-        writer->writeEndElement();
-    }
-
-private:
-    QString m_To;
-    QString m_Body;
-    Unusual m_Shape;
-};
+// The odd element of the case's shape.
+PondrelTest::OddShape shapeOf(const Unusual& unusual) {
+    PondrelTest::OddShape shape;
+    shape.depth = unusual.depth;
+    shape.attributes = unusual.attributes;
+    shape.type = unusual.type;
+    shape.withBody = unusual.bodyChars >= 0;
+    return shape;
+}
 
 class XmppChatsUnusualTest : public XmppChatsProsodyTest, public ::testing::WithParamInterface<Unusual> {};
 
@@ -661,7 +633,7 @@ TEST_P(XmppChatsUnusualTest, TheCoreTakesOrRefusesItAndGoesOn) {
     bob->addExtension(bobsReceipts);
     const QString body = unusual.bodyChars ? QString(unusual.bodyChars, QLatin1Char('x')) : QStringLiteral("short");
     const QString to = unusual.toFullAddress ? alice->xmppClient()->configuration().jid() : kAlice;
-    bob->sendPacket(OddMessage(to, body, unusual));
+    bob->sendPacket(PondrelTest::OddMessage(to, body, shapeOf(unusual)));
     QXmppMessage after(QString(), kAlice, QStringLiteral("after"));
     after.setType(QXmppMessage::Chat);
     after.setReceiptRequested(true);

@@ -8,6 +8,7 @@
 #include <QXmppDataForm.h>
 #include <QXmppElement.h>
 #include <QXmppMessage.h>
+#include <QXmppUtils.h>
 #include <QXmppMucManager.h>
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
     EXPECT_EQ(bob->occupant(jid, QStringLiteral("alice")).role, QXmppMucItem::ModeratorRole);
 
     // Typing shows to the others, never to the typist; the message ends it.
-    alice->rooms->sendTyping(jid, true);
+    alice->rooms->sendChatState(jid, QXmppMessage::Composing);
     ASSERT_TRUE(spinUntil([&] { return bob->typing == QStringList{QStringLiteral("alice typing")}; }, kWaitMs))
         << bob->typing.join(QStringLiteral(", ")).toStdString();
     alice->rooms->send(jid, QStringLiteral("Hello, Bob"));
@@ -582,7 +583,7 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     QStringList typers;
     QObject::connect(chat.data(), &Corlen::Controllers::ChatInterface::typersChanged, chat.data(),
                      [&](const QStringList& now) { typers = now; });
-    bob->rooms->sendTyping(jid, true);
+    bob->rooms->sendChatState(jid, QXmppMessage::Composing);
     ASSERT_TRUE(spinUntil([&] { return typers == QStringList{QStringLiteral("bob@localhost")}; }, kWaitMs));
     bob->rooms->send(jid, QStringLiteral("Done"));
     ASSERT_TRUE(spinUntil([&] { return typers.isEmpty(); }, kWaitMs));
@@ -592,10 +593,24 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     const QDateTime seen = chat->getChatModel()->getMessages().last().timeStamp;
     chat->getChatModel()->setMessagesRead(&seen);
     EXPECT_EQ(chat->getUnreadMessageCount(), 0);
+    // Typing that stops with text left is paused (XEP-0085), an emptied
+    // input active, as bob's client reads the states.
+    QList<QXmppMessage::State> states;
+    QObject::connect(bob->connection->client(), &QXmppClient::messageReceived, chat.data(),
+                     [&](const QXmppMessage& message) {
+                         if (QXmppUtils::jidToResource(message.from()) == QLatin1String("alice") &&
+                             message.body().isEmpty() && message.state() != QXmppMessage::None)
+                             states << message.state();
+                     });
     chat->setTyping(true);
     ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice typing")); }, kWaitMs));
+    chat->pauseTyping();
+    chat->setTyping(true);
     chat->setTyping(false);
-    ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice stopped")); }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return states.size() >= 4; }, kWaitMs)) << states.size();
+    EXPECT_EQ(states, (QList<QXmppMessage::State>{QXmppMessage::Composing, QXmppMessage::Paused,
+                                                   QXmppMessage::Composing, QXmppMessage::Active}));
+    EXPECT_TRUE(bob->typing.contains(QStringLiteral("alice stopped")));
 
     // The owner sets the subject: the room tells everyone, and her chat
     // goes by it.

@@ -5,11 +5,32 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+
+#include <memory>
 
 #include "tests/support/certificate_maker.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 
 namespace PondrelTest {
+
+// How a client of a case signs in to prosody on loopback at that port as
+// that user, over STARTTLS verified with the CA in that file.
+inline QXmppConfiguration tlsClientConfiguration(quint16 port, const QString& user, const QString& password,
+                                                 const QString& resource, const QString& caPath) {
+    QXmppConfiguration configuration;
+    configuration.setHost(QStringLiteral("127.0.0.1"));
+    configuration.setPort(port);
+    configuration.setDomain(QStringLiteral("localhost"));
+    configuration.setUser(user);
+    configuration.setPassword(password);
+    configuration.setResource(resource);
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    configuration.setCaCertificates(QSslCertificate::fromPath(caPath));
+    return configuration;
+}
 
 // Prosody with STARTTLS on loopback for program cases: a CA of the case's
 // own, trusted by this process, a server certificate for "localhost", and
@@ -54,6 +75,13 @@ public:
             .toUtf8();
     }
     QString caPath() const { return m_Certificates->caPath(); }
+    // A client of the case's own signing in as that user, over STARTTLS
+    // with the case's CA; connected a little later.
+    std::unique_ptr<QXmppClient> client(const QString& user, const QString& password, const QString& resource) {
+        auto client = std::make_unique<QXmppClient>();
+        client->connectToServer(tlsClientConfiguration(m_Prosody.port(), user, password, resource, caPath()));
+        return client;
+    }
     Prosody& prosody() { return m_Prosody; }
 
 private:

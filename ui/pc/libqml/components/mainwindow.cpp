@@ -31,6 +31,7 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/settings_value_bool.h"
+#include "ui/pc/Models/chat_certificate_refusal.h"
 #include "ui/pc/Models/dialpad_buttons_model.h"
 #include "ui/pc/Models/error_info_model.h"
 #include "ui/pc/Models/left_pane_buttons_model.h"
@@ -804,6 +805,10 @@ bool MainWindow::isXmppConnected() const {
 bool MainWindow::isXmppError() const {
     return m_Session && m_Session->isXmppEnabled() &&
            (m_Session->hasXmppError() || !m_Session->isXmppReady());
+}
+
+QString MainWindow::xmppErrorReason() const {
+    return Models::chatCertificateRefused(m_Session) ? Models::chatCertificateRefusalText() : QString();
 }
 
 bool MainWindow::isRosterReceived() const {

@@ -116,6 +116,8 @@ class MainWindow : public Window {
     Q_PROPERTY(bool hasMyRoom READ hasMyRoom CONSTANT)
     Q_PROPERTY(bool xmppConnected READ isXmppConnected NOTIFY xmppConnectStateChanged)
     Q_PROPERTY(bool xmppError READ isXmppError NOTIFY xmppConnectStateChanged)
+    // Why chat is down where the user can do something of it; else empty.
+    Q_PROPERTY(QString xmppErrorReason READ xmppErrorReason NOTIFY xmppConnectStateChanged)
     Q_PROPERTY(bool rosterReceived READ isRosterReceived NOTIFY xmppRosterReceivedChanged)
     Q_PROPERTY(bool offlineMode READ isOfflineMode NOTIFY offlineModeChanged)
     Q_PROPERTY(bool showOfflineContacts READ getShowOfflineContacts NOTIFY showOfflineContactsChanged)
@@ -174,6 +176,7 @@ public:
     bool hasMyRoom() const;
     bool isXmppConnected() const;
     bool isXmppError() const;
+    QString xmppErrorReason() const;
     bool isRosterReceived() const;
     bool isOfflineMode() const { return m_Session && m_OfflineMode; }
     bool getShowOfflineContacts() const { return m_ShowOfflineContacts; }
@@ -430,6 +433,7 @@ private:
     QString m_SearchText;
     bool m_ShowStatus = false;
     bool m_XmppConnected = false;
+    bool m_XmppCertificateRefused = false;
     bool m_OfflineMode = false;
     bool m_ShowOfflineContacts = true;
     bool m_MyRoomReady = false;

@@ -19,6 +19,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
+#include "ui/pc/Models/chat_certificate_refusal.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Search/search_manager.h"
@@ -255,8 +256,10 @@ void MainWindow::openPresenceRules() {
 void MainWindow::onXmppConnectStateChanged(const Corlen::Sessions::SubSession* subSession) {
     const bool connected =
         subSession && subSession->getState() == Corlen::Sessions::SubSession::Connected;
-    if (!m_Session || connected == m_XmppConnected) return;
+    const bool refused = Models::chatCertificateRefused(m_Session);
+    if (!m_Session || (connected == m_XmppConnected && refused == m_XmppCertificateRefused)) return;
     m_XmppConnected = connected;
+    m_XmppCertificateRefused = refused;
     const Corlen::Controllers::IPresenceController* presence = m_Session->getPresenceController();
     const bool offline = presence && presence->getOfflineMode();
     if (offline != m_OfflineMode) {

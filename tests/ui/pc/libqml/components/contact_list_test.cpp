@@ -18,27 +18,32 @@ TEST_F(MainPageTest, TheEmptyListSaysWhyInAFixedPrecedence) {
         "of your contacts.");
     const QString empty =
         QStringLiteral("Your contacts list is empty. To add contacts, search or add from the menu.");
+    const QString reason = QStringLiteral("Chat is unavailable: the server's certificate is not trusted.");
     const struct {
         bool xmppError;
+        QString errorReason;
         bool rosterReceived;
         bool showOffline;
         QString text;
     } cases[] = {
-        {true, false, false, error},
-        {true, true, true, error},
-        {false, false, false, QStringLiteral("Retrieving...")},
-        {false, true, false, offline},
-        {false, true, true, empty},
+        {true, QString(), false, false, error},
+        {true, QString(), true, true, error},
+        {true, reason, false, false, reason},
+        {false, reason, true, true, empty},
+        {false, QString(), false, false, QStringLiteral("Retrieving...")},
+        {false, QString(), true, false, offline},
+        {false, QString(), true, true, empty},
     };
     ASSERT_TRUE(load());
     QQuickItem* text = item("contactListEmptyText");
     for (const auto& entry : cases) {
         m_Window->set_xmppError(entry.xmppError);
+        m_Window->set_xmppErrorReason(entry.errorReason);
         m_Window->set_rosterReceived(entry.rosterReceived);
         m_Window->set_showOfflineContacts(entry.showOffline);
         EXPECT_TRUE(text->isVisible());
         EXPECT_EQ(text->property("text").toString(), entry.text)
-            << entry.xmppError << entry.rosterReceived << entry.showOffline;
+            << entry.xmppError << entry.errorReason.toStdString() << entry.rosterReceived << entry.showOffline;
     }
 }
 

@@ -69,6 +69,7 @@ class MainPageWindow : public QML::Window, public CallLog {
     PAGE_PROPERTY(bool, hasMyRoom, false)
     PAGE_PROPERTY(bool, xmppConnected, true)
     PAGE_PROPERTY(bool, xmppError, false)
+    PAGE_PROPERTY(QString, xmppErrorReason, QString())
     PAGE_PROPERTY(bool, rosterReceived, true)
     PAGE_PROPERTY(bool, offlineMode, false)
     PAGE_PROPERTY(bool, showOfflineContacts, true)

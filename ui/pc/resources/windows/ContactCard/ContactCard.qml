@@ -1,4 +1,5 @@
 import QtQuick 2.5
+import QtQuick.Window 2.2
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 
@@ -8,7 +9,6 @@ K.Window {
     id: page
     objectName: "contactCardPage"
     width: 345
-    height: 450
     color: "white"
     readonly property QtObject contact: rootWindow.contact
     readonly property bool editing: rootWindow.editMode || rootWindow.addMode
@@ -83,6 +83,14 @@ K.Window {
         else if (top + row.height > flick.contentY + flick.height)
             flick.contentY = Math.min(top + row.height - flick.height, flick.contentHeight - flick.height)
     }
+
+    // The card opens, and grows, to show every field without scrolling, as
+    // far as the screen allows; it never shrinks under the user's own size.
+    readonly property int neededHeight: page.contentArea.y + content.height + flick.anchors.bottomMargin
+                                        + footer.height
+    readonly property int fittedHeight: Math.min(neededHeight, Screen.desktopAvailableHeight - 60)
+    height: Math.max(450, fittedHeight)
+    onFittedHeightChanged: if (rootWindow.height < fittedHeight) rootWindow.height = fittedHeight
 
     Keys.onTabPressed: if (page.editing) page.moveFocus(true)
     Keys.onBacktabPressed: if (page.editing) page.moveFocus(false)

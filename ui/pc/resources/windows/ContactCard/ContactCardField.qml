@@ -143,8 +143,11 @@ FocusScope {
         height: 22
         visible: row.editing
         color: row.editable ? "white" : vorqStyle.mediumBackground
-        border.width: 1
-        border.color: row.editable ? vorqStyle.activeBackground : vorqStyle.mediumDivider
+        // A ring shows which field the keys go to, not only the caret.
+        readonly property bool focused: row.editable && field.activeFocus
+        border.width: focused ? 2 : 1
+        border.color: focused ? vorqStyle.settingsFocusIndicator
+                              : row.editable ? vorqStyle.activeBackground : vorqStyle.mediumDivider
     }
     K.TextField {
         id: field

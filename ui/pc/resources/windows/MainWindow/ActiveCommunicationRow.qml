@@ -38,10 +38,13 @@ FocusScope {
 
     // A room renamed, or given a new subject, is named anew.
     property int subjectChanges: 0
+    // The status line of a chat is its newest message.
+    property int messageChanges: 0
     Connections {
         target: row.session ? row.session.chat : null
         ignoreUnknownSignals: true
         function onSubjectChanged() { row.subjectChanges++ }
+        function onLastMessageChanged() { row.messageChanges++ }
     }
     readonly property string title: {
         formCommunicationTitleChangeProperty
@@ -49,14 +52,9 @@ FocusScope {
         subjectChanges
         return session && commsSessionUiHelper ? commsSessionUiHelper.getFormCommunicationTitle(session) : ""
     }
-    // A chat's line is its newest message, read again with each one.
-    ChatMessagesWatch {
-        id: chatMessages
-        chat: row.chat
-    }
     readonly property string statusText: {
         languageChangeProperty
-        chatMessages.changes
+        messageChanges
         if (!session) return ""
         if (call && (callState === Call.Active || callState === Call.Established || callState === Call.UpdatingVideo))
             return call.isExecutive && call.executiveName !== "" ? "%1 (%2)".arg(call.timer).arg(call.executiveName)

@@ -16,6 +16,7 @@ FocusScope {
 
     readonly property string emptyText: {
         languageChangeProperty
+        if (xmppError && xmppErrorReason) return xmppErrorReason
         if (xmppError)
             return qsTr("Contacts are not able to be shown due to a connection error. Please try again later.")
         if (!rosterReceived) return qsTr("Retrieving...")

@@ -1,6 +1,6 @@
 import QtQuick 2.5
 
-// The smileys to pick from, fading in above the input.
+// The smileys to pick from, as their pictures, fading in above the input.
 Rectangle {
     id: selector
     property bool open: false
@@ -31,11 +31,15 @@ Rectangle {
                 height: 28
                 color: hover.containsMouse ? vorqStyle.mediumDivider : "transparent"
                 function choose() { selector.chosen(smileyText) }
-                Text {
+                // The picture a message shows for the code (the table's
+                // order numbers the pictures).
+                Image {
+                    objectName: "smileyPicture"
                     anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: smiley.smileyText.split(" ")[0]
-                    color: vorqStyle.darkText
+                    width: 16
+                    height: 16
+                    sourceSize: Qt.size(16, 16)
+                    source: "qrc:/smileys/" + index + ".png"
                 }
                 MouseArea {
                     id: hover
