@@ -15,10 +15,14 @@ SimultaneousRingController::SimultaneousRingController(QObject* parent)
 
 void SimultaneousRingController::setActive(bool active) {
     m_Requests << QStringLiteral("setActive(%1)").arg(flag(active));
+    if (!m_AppliedAtOnce) return;
+    if (active != m_Active) reportActive(active);
+    succeed();
 }
 
 void SimultaneousRingController::setDoNotRing(bool doNotRing) {
     m_Requests << QStringLiteral("setDoNotRing(%1)").arg(flag(doNotRing));
+    if (m_AppliedAtOnce && doNotRing != m_DoNotRing) reportDoNotRing(doNotRing);
 }
 
 QObject* SimultaneousRingController::getLocations() const { return m_Locations; }
@@ -26,6 +30,7 @@ QObject* SimultaneousRingController::getLocations() const { return m_Locations; 
 void SimultaneousRingController::addNewLocation(const QString& number, bool active) {
     m_Requests << QStringLiteral("addNewLocation(%1, %2)").arg(number, flag(active));
     m_PendingNumbers << qMakePair(number, active);
+    if (m_AppliedAtOnce) succeed();
 }
 
 void SimultaneousRingController::setNumbers(const QList<QPair<QString, bool>>& numbers) {

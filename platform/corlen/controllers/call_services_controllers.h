@@ -15,11 +15,15 @@ class SimultaneousRingDetailList;
 class TamsuLocationList;
 
 // The simultaneous-ring service of the session. Requests are recorded; the
-// control face answers them as the server would.
+// control face answers them as the server would, or, for a service the
+// core carries out itself, they take effect at once.
 class SimultaneousRingController : public QObject {
     Q_OBJECT
 public:
     explicit SimultaneousRingController(QObject* parent = nullptr);
+
+    // No server to wait for: every request succeeds at once.
+    void setAppliedAtOnce(bool atOnce) { m_AppliedAtOnce = atOnce; }
 
     bool getActive() const { return m_Active; }
     void setActive(bool active);
@@ -59,6 +63,7 @@ private:
     QStringList m_Requests;
     bool m_Active = false;
     bool m_DoNotRing = false;
+    bool m_AppliedAtOnce = false;
     int m_StatusFetches = 0;
 };
 

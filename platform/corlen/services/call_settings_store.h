@@ -1,6 +1,9 @@
 #pragma once
 
 namespace Corlen {
+namespace Controllers {
+class SimultaneousRingController;
+}
 namespace Services {
 
 class CallSettingsHandler;
@@ -11,6 +14,9 @@ class CallSettingsHandler;
 class CallSettingsStore {
 public:
     static void keep(CallSettingsHandler& handler);
+    // The simultaneous-ring service: on or off, its numbers and whether
+    // they ring while the user is in a call.
+    static void keep(Controllers::SimultaneousRingController& controller);
 };
 
 }  // namespace Services

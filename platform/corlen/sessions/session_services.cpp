@@ -5,8 +5,10 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/search/search_controller.h"
+#include "platform/corlen/services/availability_rules.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/services/call_settings_store.h"
 #include "platform/corlen/services/voicemail_settings_handler.h"
@@ -64,6 +66,12 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     waiting->reportActive(true);
     waiting->setAppliedAtOnce(true);
     Services::CallSettingsStore::keep(*handler);
+    // The registrar rings the numbers the core registers for the user.
+    if (handler->getCallSettingsObject(CallSettingsObject::SimultaneousRing)) {
+        Controllers::SimultaneousRingController* ring = session.getSimultaneousRingController();
+        ring->setAppliedAtOnce(true);
+        Services::CallSettingsStore::keep(*ring);
+    }
     session.setCallSettingsHandler(handler);
     handler->announceReady();
 }
@@ -142,6 +150,8 @@ void SessionServices::install(SessionManagerBase& session, const DmService::Acco
     if (account.directory && config.getValue(Config::EnterpriseDirectoryEnabled).toBool())
         installDirectory(session, *account.directory, config, credentials, typedUser, password);
     installCallSettings(session, config);
+    // The core carries the availability rules out itself.
+    if (config.getValue(Config::PresenceRulesEnabled).toBool()) new Services::AvailabilityRules(&session);
     if (config.getValue(Config::VoicemailEnabled).toBool())
         session.setVoicemailSettingsHandler(new Services::VoicemailSettingsHandler(&session));
     if (config.getValue(Config::MyRoomEnabled).toBool())

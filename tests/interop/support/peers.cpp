@@ -289,6 +289,8 @@ SippResult runSipp(const SippRun& run) {
     return session.finish();
 }
 
+static PublishAnswer runSipMessage(const QStringList& arguments);
+
 PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
                                     const std::string& password, const std::string& etag) {
     QStringList arguments{QString::fromStdString(peerScript("sip_message.py")),
@@ -300,6 +302,20 @@ PublishAnswer publishMessageSummary(const KamailioState& state, const std::strin
     if (!password.empty())
         arguments << "--from-user" << QString::fromStdString(user) << "--password" << QString::fromStdString(password);
     if (!etag.empty()) arguments << "--header" << QString::fromStdString("SIP-If-Match: " + etag);
+    return runSipMessage(arguments);
+}
+
+PublishAnswer registerContactFor(const KamailioState& state, const std::string& user, const std::string& password,
+                                 const std::string& aorUser, const std::string& contact) {
+    return runSipMessage({QString::fromStdString(peerScript("sip_message.py")), "--method", "REGISTER", "--to",
+                          QString::number(state.sipPort), "--user", QString::fromStdString(aorUser), "--host",
+                          QString::fromStdString(state.domain), "--content-type", "text/plain", "--header",
+                          QString::fromStdString("Contact: <" + contact + ">"), "--header", "Expires: 60",
+                          "--from-user", QString::fromStdString(user), "--password",
+                          QString::fromStdString(password)});
+}
+
+static PublishAnswer runSipMessage(const QStringList& arguments) {
     PublishAnswer answer;
     QProcess peer;
     peer.start(QString::fromStdString(python()), arguments);

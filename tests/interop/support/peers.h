@@ -103,6 +103,10 @@ struct PublishAnswer {
 // challenge; with an etag it refreshes that publication.
 PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
                                     const std::string& password = "", const std::string& etag = "");
+// A REGISTER from user (answering the challenge with password) that binds
+// contact to the address of record of aorUser.
+PublishAnswer registerContactFor(const KamailioState& state, const std::string& user, const std::string& password,
+                                 const std::string& aorUser, const std::string& contact);
 
 // baresip 1.0 (peers/baresip_ua.py) registered at the kamailio under its
 // account of that index, with the account's digest password, answering by

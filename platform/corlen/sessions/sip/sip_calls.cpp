@@ -40,7 +40,8 @@ public:
         if (m_Calls.takeReplacement(call, invite)) return;
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
-            [this](const QString& typed) { return m_Calls.addressFor(typed); });
+            [this](const QString& typed) { return m_Calls.addressFor(typed); },
+            m_Calls.m_Availability ? m_Calls.m_Availability() : IncomingCallRules::AvailabilityRule());
         // A refused call's dialog ends on its timer, or with the stack.
         if (decision.kind != IncomingCallRules::Decision::Ring) {
             m_Calls.keepDialog(SipCall::dialogOf(call));
@@ -60,6 +61,7 @@ public:
             return;
         }
         SipCall* taken = m_Calls.add(true);
+        taken->setRingingForbidden(decision.silent);
         taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] { m_Calls.holdActiveCalls(taken); });

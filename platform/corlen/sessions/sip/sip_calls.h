@@ -11,6 +11,7 @@
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/lingering_dialogs.h"
 
@@ -84,6 +85,9 @@ public:
     // (null: none), so that a change takes effect at once.
     using SettingsSource = std::function<const Services::CallSettingsHandler*()>;
     void setSettingsSource(SettingsSource source) { m_Settings = std::move(source); }
+    // The availability rule of the user's state as a call arrives.
+    using AvailabilitySource = std::function<IncomingCallRules::AvailabilityRule()>;
+    void setAvailabilitySource(AvailabilitySource source) { m_Availability = std::move(source); }
 
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;
     SettingsSource m_Settings;
+    AvailabilitySource m_Availability;
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
