@@ -23,6 +23,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/call_services_controllers.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
@@ -1546,7 +1547,7 @@ protected:
         const std::string url = sipDocument(
             QStringLiteral("alice"), "",
             R"(, "features": {"CallSettingsEnabled": true, "SimultaneousRingServiceEnabled": true,
-                "RemoteOfficeServiceEnabled": true, "PresenceRulesEnabled": true})");
+                "RemoteOfficeServiceEnabled": true, "AnywhereServiceEnabled": true, "PresenceRulesEnabled": true})");
         ASSERT_FALSE(url.empty());
         alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
         ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
@@ -1613,6 +1614,30 @@ TEST_F(CallServicesThroughTheRegistrarTest, SimultaneousRingRingsBothAndTheFirst
     EXPECT_EQ(carol->offered.size(), 1u) << "the call rang at Carol's with the service off";
     outgoing->close();
     EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+}
+
+// An anywhere location of Carol's number, added active, rings with Alice's
+// program; deactivated and saved, as the page does, it no longer does.
+TEST_F(CallServicesThroughTheRegistrarTest, AnActiveAnywhereLocationRingsUntilItIsDeactivated) {
+    Corlen::Controllers::VantrelAnywhereController* anywhere =
+        alice->client.getSession()->getVantrelAnywhereController();
+    anywhere->addLocation(QString::fromStdString(state.users.at(2).first), true);
+    ASSERT_TRUE(carolBecomesBound(true)) << state.kamcmd({"ul.lookup", "location", user(0)});
+    outgoing = bob->place(aor(0));
+    QPointer<SipCall> atAlice = alice->nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atAlice && atCarol) << state.logTail();
+    atAlice->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended)) << "Carol's call rang on";
+    outgoing->close();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+
+    auto* locations = qobject_cast<Corlen::Controllers::TamsuLocationList*>(anywhere->getLocations());
+    ASSERT_TRUE(locations && locations->getList().size() == 1);
+    locations->getList().first()->setActive(false);
+    anywhere->saveLocationDetails(locations->getList().first(), false, false);
+    EXPECT_TRUE(carolBecomesBound(false));
 }
 
 // "Do not ring when I'm on a call": while Alice talks to Bob her further

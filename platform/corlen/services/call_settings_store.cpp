@@ -3,8 +3,9 @@
 #include <QMetaEnum>
 
 #include "platform/corlen/controllers/call_services_controllers.h"
-#include "platform/corlen/controllers/ring_numbers_watch.h"
+#include "platform/corlen/controllers/service_numbers_watch.h"
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
 
@@ -75,6 +76,43 @@ void CallSettingsStore::keep(Controllers::SimultaneousRingController& controller
         write(numbers, entries);
     };
     Controllers::watchRingNumbers(*list, &controller, writeNumbers);
+}
+
+void CallSettingsStore::keep(Controllers::VantrelAnywhereController& controller) {
+    const QString locations = QStringLiteral("CallSettings/Anywhere/locations");
+    const QString alertAll = QStringLiteral("CallSettings/Anywhere/alertAll");
+    auto* list = qobject_cast<Controllers::TamsuLocationList*>(controller.getLocations());
+    if (!list) return;
+    {
+        const Settings kept(Settings::User);
+        for (const QVariant& entry : kept.value(locations).toList()) {
+            const QVariantMap fields = entry.toMap();
+            const QString number = fields.value(QStringLiteral("number")).toString();
+            if (number.isEmpty()) continue;
+            Controllers::TamsuLocation* location = controller.addListedLocation(
+                number, fields.value(QStringLiteral("active")).toBool(),
+                fields.value(QStringLiteral("description")).toString());
+            location->setUseDiversionInhibitor(fields.value(QStringLiteral("dontDivert")).toBool());
+            location->setAnswerConfirmationRequired(fields.value(QStringLiteral("answerConfirmation")).toBool());
+            location->setVantrelCallControl(fields.value(QStringLiteral("callControl")).toBool());
+        }
+        if (kept.contains(alertAll)) controller.reportAlertAll(kept.value(alertAll).toBool());
+    }
+    QObject::connect(&controller, &Controllers::VantrelAnywhereController::alertAllChanged, &controller,
+                     [alertAll](bool on) { write(alertAll, on); });
+    Controllers::watchAnywhereLocations(controller, &controller, [list, locations] {
+        QVariantList entries;
+        for (const Controllers::TamsuLocation* location : list->getList()) {
+            if (location->getPhoneNumber().isEmpty()) continue;
+            entries << QVariantMap{{QStringLiteral("number"), location->getPhoneNumber()},
+                                   {QStringLiteral("active"), location->getActive()},
+                                   {QStringLiteral("description"), location->getDescription()},
+                                   {QStringLiteral("dontDivert"), location->getUseDiversionInhibitor()},
+                                   {QStringLiteral("answerConfirmation"), location->getAnswerConfirmationRequired()},
+                                   {QStringLiteral("callControl"), location->getVantrelCallControl()}};
+        }
+        write(locations, entries);
+    });
 }
 
 }  // namespace Services

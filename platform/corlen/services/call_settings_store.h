@@ -3,6 +3,7 @@
 namespace Corlen {
 namespace Controllers {
 class SimultaneousRingController;
+class VantrelAnywhereController;
 }
 namespace Services {
 
@@ -17,6 +18,8 @@ public:
     // The simultaneous-ring service: on or off, its numbers and whether
     // they ring while the user is in a call.
     static void keep(Controllers::SimultaneousRingController& controller);
+    // The anywhere locations: number, description, active flag and options.
+    static void keep(Controllers::VantrelAnywhereController& controller);
 };
 
 }  // namespace Services

@@ -66,11 +66,17 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     waiting->reportActive(true);
     waiting->setAppliedAtOnce(true);
     Services::CallSettingsStore::keep(*handler);
-    // The registrar rings the numbers the core registers for the user.
+    // The registrar rings the numbers and locations the core registers for
+    // the user.
     if (handler->getCallSettingsObject(CallSettingsObject::SimultaneousRing)) {
         Controllers::SimultaneousRingController* ring = session.getSimultaneousRingController();
         ring->setAppliedAtOnce(true);
         Services::CallSettingsStore::keep(*ring);
+    }
+    if (handler->getCallSettingsObject(CallSettingsObject::Anywhere)) {
+        Controllers::VantrelAnywhereController* anywhere = session.getVantrelAnywhereController();
+        anywhere->setAppliedAtOnce(true);
+        Services::CallSettingsStore::keep(*anywhere);
     }
     session.setCallSettingsHandler(handler);
     handler->announceReady();

@@ -120,6 +120,12 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                                {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
                                {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true},
                                {QStringLiteral("HideNumberServiceEnabled"), true},
+                               // Rung through the registrar: further contacts of the
+                               // user's address, remote office and the availability rules.
+                               {QStringLiteral("SimultaneousRingServiceEnabled"), true},
+                               {QStringLiteral("RemoteOfficeServiceEnabled"), true},
+                               {QStringLiteral("AnywhereServiceEnabled"), true},
+                               {QStringLiteral("PresenceRulesEnabled"), true},
                                // Holding calls and the own video in the call windows.
                                {QStringLiteral("CallHandlingEnabled1"), true},
                                // The team-telephony lines of the others: their callers shown, their

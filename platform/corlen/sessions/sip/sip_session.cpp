@@ -333,7 +333,8 @@ void SipSession::bindFurtherContacts() {
     const QString transport = m_Account.server.transport == SipService::Transport::Tls   ? QStringLiteral(";transport=tls")
                               : m_Account.server.transport == SipService::Transport::Tcp ? QStringLiteral(";transport=tcp")
                                                                                        : QString();
-    m_ServiceContacts = new CallServiceContacts(m_Session->getSimultaneousRingController(), *m_Calls,
+    m_ServiceContacts = new CallServiceContacts(m_Session->getSimultaneousRingController(),
+                                                m_Session->getVantrelAnywhereController(), *m_Calls,
                                                 m_Account.user.domain,
                                                 QStringLiteral("%1:%2%3").arg(m_Account.server.host).arg(port).arg(transport),
                                                 *m_FurtherContacts, this);

@@ -1,8 +1,10 @@
-#include "platform/corlen/controllers/ring_numbers_watch.h"
+#include "platform/corlen/controllers/service_numbers_watch.h"
 
 #include <QPointer>
 
+#include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -30,6 +32,14 @@ void watchRingNumbers(SimultaneousRingDetailList& list, QObject* context, std::f
     QObject::connect(&list, &QAbstractItemModel::rowsRemoved, context, listChanged);
     QObject::connect(&list, &QAbstractItemModel::modelReset, context, listChanged);
     watchDetails(list, context, changed);
+}
+
+void watchAnywhereLocations(VantrelAnywhereController& controller, QObject* context, std::function<void()> changed) {
+    const auto location = [changed](TamsuLocation*) { changed(); };
+    QObject::connect(&controller, &VantrelAnywhereController::newLocationAdded, context, location);
+    QObject::connect(&controller, &VantrelAnywhereController::locationDeleted, context, location);
+    QObject::connect(&controller, &VantrelAnywhereController::operationSucceeded, context, location);
+    QObject::connect(&controller, &VantrelAnywhereController::serviceStatusReady, context, changed);
 }
 
 }  // namespace Controllers
