@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
@@ -276,8 +278,8 @@ protected:
         }
         const QString path = QStringLiteral("/%1.json").arg(name);
         m_Documents->serve(path, QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
-                                                           std::to_string(state.sipPort) + R"(", "domain": ")" +
-                                                           state.domain + "\"" + sip + "}}" + top + "}"));
+                                                           std::to_string(server().sipPort) + R"(", "domain": ")" +
+                                                           server().domain + "\"" + sip + "}}" + top + "}"));
         return m_Documents->url(path).toStdString();
     }
     // Carol's core signed in with an account that monitors Bob's line.
@@ -1742,6 +1744,85 @@ TEST_F(CallServicesThroughTheRegistrarTest, SilentAlertShowsTheCallWithoutRingin
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
     }
+}
+
+// Calls on an executive's behalf through a kamailio that knows Carol as
+// Alice's assistant: Carol's account names Alice as her executive, whom
+// her core lists among the executives; calling Bob as Alice, Bob's core is
+// offered a call from Alice, as the server asserts it. Bob, who assists no
+// one, is refused when he asks to call as Alice.
+TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAndTheCalleeSeesTheExecutive) {
+    alice.reset();
+    bob.reset();
+    carol.reset();
+    Interop::OwnKamailio own("sip_service.cfg", "0",
+                             {"ASSISTANTS=" + state.users.at(0).first + ":" + state.users.at(2).first});
+    ASSERT_TRUE(own.state.loaded);
+    signInThrough(&own.state);
+    const std::string executives = R"(, "executives": [")" + aor(0).toStdString() + R"("])";
+    const auto signInAssisting = [&](std::unique_ptr<Core>& core, size_t account, unsigned short port) {
+        const std::string url = sipDocument(QString::fromStdString(server().users.at(account).first), "", executives);
+        ASSERT_FALSE(url.empty());
+        core.reset(new Core(port, kCarolTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(core->signIn(url, user(account), server().users.at(account).second)) << server().logTail();
+    };
+    ASSERT_NO_FATAL_FAILURE(signInAssisting(carol, 2, ports.port(7)));
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
+
+    // The caller calls that user's address as Alice, through the call action.
+    const auto callAsAlice = [&](Core& caller, size_t callee) -> QPointer<SipCall> {
+        SessionManagerBase* session = caller.client.getSession();
+        QAbstractItemModel* listed = session->contactsManager()->getExecutivesModel();
+        if (!listed || listed->rowCount() != 1) return nullptr;
+        auto* executive = qobject_cast<Corlen::Contacts::IContact*>(
+            listed->index(0, 0).data(Qt::UserRole + 64).value<QObject*>());
+        if (!executive || !session->getExecutiveHandler()) return nullptr;
+        session->getExecutiveHandler()->setExecutiveCallContact(executive);
+        const Corlen::Contacts::ContactPtr target =
+            session->contactsManager()->getContactByAddress(aor(callee), true, 0);
+        if (!target) return nullptr;
+        // Dialled, as the search field dials an address.
+        target->setDialString(aor(callee));
+        target->setDialStringUsed(true);
+        const size_t before = caller.sessions.size();
+        caller.comms()->createCall({target}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+        spinUntil([&] { return caller.sessions.size() > before; }, 15000);
+        return caller.latestCall();
+    };
+    QAbstractItemModel* carolsExecutives = carol->client.getSession()->contactsManager()->getExecutivesModel();
+    ASSERT_TRUE(carolsExecutives);
+    EXPECT_EQ(carolsExecutives->rowCount(), 1);
+    EXPECT_TRUE(carol->client.getSession()->getExecutiveHandler());
+    outgoing = callAsAlice(*carol, 1);
+    ASSERT_TRUE(outgoing) << "no executive listed at Carol's";
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << server().logTail();
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(server().users.at(0).first));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+
+    // Bob's account claims Alice as well, but the server knows him as no
+    // one's assistant.
+    bob.reset();
+    ASSERT_NO_FATAL_FAILURE(signInAssisting(bob, 1, ports.port(4)));
+    QPointer<SipCall> refused = callAsAlice(*bob, 2);
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(reaches(refused, CallBasePtr::Ended)) << server().logTail();
+    EXPECT_EQ(refused->endStatus(), 403);
+    signInThrough(nullptr);
+}
+
+// An identity a caller asserts himself is not passed on: Dave's INVITE
+// claiming to be Alice reaches Bob's core as Dave's.
+TEST_F(CallServicesThroughTheRegistrarTest, ACallersOwnAssertedIdentityIsNotPassedOn) {
+    const std::unique_ptr<QProcess> dave = Interop::inviteAssertingIdentity(
+        state, state.users.at(3).first, state.users.at(3).second, state.users.at(1).first, aor(0).toStdString());
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(state.users.at(3).first));
+    incoming->decline();
+    EXPECT_TRUE(dave->waitForFinished(15000));
 }
 
 // The registrar binds contacts only to the authenticated user's own

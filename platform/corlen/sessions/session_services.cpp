@@ -7,6 +7,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/services/availability_rules.h"
 #include "platform/corlen/services/call_settings_handler.h"
@@ -133,6 +134,23 @@ void installOwnContact(SessionManagerBase& session, const QString& name) {
         presence->setOwnPresence(contacts->getPresenceData());
 }
 
+// The executives an assistant serves, as contacts of the executives model;
+// the assistant calls as one of them by choosing it ("Call As").
+void installExecutives(SessionManagerBase& session, const QStringList& executives) {
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
+    if (!contacts) return;
+    if (!session.getExecutiveHandler()) session.setExecutiveHandler(new Controllers::ExecutiveHandler(&session));
+    for (const QString& address : executives) {
+        // Of its own, not the contact list's: the executive is called at and
+        // named by the document's address.
+        auto* executive = new Contacts::IContact(contacts.data());
+        executive->setId(contacts->nextTemporaryId());
+        executive->setCallUri(address);
+        executive->setDisplayName(address.section(QLatin1Char(':'), 1).section(QLatin1Char('@'), 0, 0));
+        contacts->addExecutive(executive);
+    }
+}
+
 }  // namespace
 
 QString SessionServices::userOf(const QString& serviceUser, const QString& typed) {
@@ -162,6 +180,7 @@ void SessionServices::install(SessionManagerBase& session, const DmService::Acco
         session.setVoicemailSettingsHandler(new Services::VoicemailSettingsHandler(&session));
     if (config.getValue(Config::MyRoomEnabled).toBool())
         session.setMyRoomController(new MyRoom::MyRoomController(&session));
+    if (!account.executives.isEmpty()) installExecutives(session, account.executives);
     if (config.getValue(Config::TeamTelephonyEnabled).toBool()) {
         auto* blf = new BlfHolder(&session);
         blf->setEnabled(account.sip && !account.monitoredUsers.isEmpty());

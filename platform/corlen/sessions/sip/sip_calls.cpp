@@ -128,7 +128,7 @@ QString SipCalls::addressFor(const QString& typed) const {
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }
 
-SipCall* SipCalls::placeCall(const QString& typed, bool video) {
+SipCall* SipCalls::placeCall(const QString& typed, bool video, const QString& onBehalfOf) {
     const QString address = addressFor(typed);
     const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
     if (remote.isNull()) {
@@ -137,12 +137,13 @@ SipCall* SipCalls::placeCall(const QString& typed, bool video) {
     }
     // The user talks in one call at a time: the running one waits on hold.
     holdActiveCalls(nullptr);
-    return placeTo(remote, 0, Replacing(), video);
+    return placeTo(remote, 0, Replacing(), video, addressFor(onBehalfOf));
 }
 
 SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing,
-                           bool video) {
+                           bool video, const QString& onBehalfOf) {
     SipCall* call = add(false);
+    call->setPreferredIdentity(onBehalfOf);
     if (redirects) m_Redirects.insert(call, redirects);
     if (!replacing.replaces.isEmpty() || !replacing.referredBy.isNull())
         call->setReplacing(replacing.replaces, replacing.referredBy);

@@ -59,7 +59,9 @@ public:
     // to a number or user name of the user's domain; null when the text
     // names no one. The call may end at once (see its errorText). A video
     // call offers video beside the audio.
-    SipCall* placeCall(const QString& address, bool video = false);
+    // onBehalfOf: the executive's address the call is placed for (empty:
+    // the user's own).
+    SipCall* placeCall(const QString& address, bool video = false, const QString& onBehalfOf = QString());
     // Takes a call that rings elsewhere: a call to caller that replaces the
     // ringing dialog (the Replaces value); null when caller names no one.
     SipCall* pickUp(const QString& caller, const QByteArray& replaces);
@@ -105,7 +107,8 @@ private:
         Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
     };
     SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
-                     const Replacing& replacing = Replacing(), bool video = false);
+                     const Replacing& replacing = Replacing(), bool video = false,
+                     const QString& onBehalfOf = QString());
     // An offered call that takes the place of one of ours (attended
     // transfer, pick-up) is answered at once; false for any other call.
     bool takeReplacement(const SipCall::OvraCall& call,

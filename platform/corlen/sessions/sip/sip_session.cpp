@@ -13,6 +13,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/services/availability_rules.h"
 #include "platform/corlen/sessions/sip/call_service_contacts.h"
@@ -307,6 +308,12 @@ void SipSession::attach(SessionManagerBase& session) {
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
 }
 
+QString SipSession::onBehalfOf() const {
+    const Controllers::ExecutiveHandler* executives = m_Session ? m_Session->getExecutiveHandler() : nullptr;
+    const Contacts::ContactPtr executive = executives ? executives->getExecutiveCallContact() : Contacts::ContactPtr();
+    return executive ? callAddressOf(*executive, Contacts::Properties::Key(0)) : QString();
+}
+
 IncomingCallRules::AvailabilityRule SipSession::availabilityRule() const {
     IncomingCallRules::AvailabilityRule applied;
     const Services::AvailabilityRules* rules = Services::AvailabilityRules::of(m_Session.data());
@@ -465,7 +472,7 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
             if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";
             continue;
         }
-        if (!m_Calls->placeCall(address, video)) OVRA_WARN << "Nothing to call for the contact";
+        if (!m_Calls->placeCall(address, video, onBehalfOf())) OVRA_WARN << "Nothing to call for the contact";
     }
 }
 

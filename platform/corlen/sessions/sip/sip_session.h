@@ -133,6 +133,9 @@ private:
     void watchMessageWaiting();
     void followSharedLine();
     void bindFurtherContacts();
+    // The executive's address the user calls for now ("Call As"); empty:
+    // the user's own.
+    QString onBehalfOf() const;
     // The rule the user set for the availability the user is in now.
     IncomingCallRules::AvailabilityRule availabilityRule() const;
     void watch(Corlen::Contacts::IContact& contact);
