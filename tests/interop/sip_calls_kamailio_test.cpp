@@ -1774,9 +1774,12 @@ TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAn
     const auto callAsAlice = [&](Core& caller, size_t callee) -> QPointer<SipCall> {
         SessionManagerBase* session = caller.client.getSession();
         QAbstractItemModel* listed = session->contactsManager()->getExecutivesModel();
-        if (!listed || listed->rowCount() != 1) return nullptr;
-        auto* executive = qobject_cast<Corlen::Contacts::IContact*>(
-            listed->index(0, 0).data(Qt::UserRole + 64).value<QObject*>());
+        Corlen::Contacts::IContact* executive = nullptr;
+        for (int row = 0; listed && row < listed->rowCount(); ++row) {
+            auto* each = qobject_cast<Corlen::Contacts::IContact*>(
+                listed->index(row, 0).data(Qt::UserRole + 64).value<QObject*>());
+            if (each && each != session->contactsManager()->getOwnContact(0)) executive = each;
+        }
         if (!executive || !session->getExecutiveHandler()) return nullptr;
         session->getExecutiveHandler()->setExecutiveCallContact(executive);
         const Corlen::Contacts::ContactPtr target =
@@ -1792,7 +1795,8 @@ TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAn
     };
     QAbstractItemModel* carolsExecutives = carol->client.getSession()->contactsManager()->getExecutivesModel();
     ASSERT_TRUE(carolsExecutives);
-    EXPECT_EQ(carolsExecutives->rowCount(), 1);
+    // Alice, and Carol herself to call as herself again.
+    EXPECT_EQ(carolsExecutives->rowCount(), 2);
     EXPECT_TRUE(carol->client.getSession()->getExecutiveHandler());
     outgoing = callAsAlice(*carol, 1);
     ASSERT_TRUE(outgoing) << "no executive listed at Carol's";

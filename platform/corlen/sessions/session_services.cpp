@@ -134,12 +134,15 @@ void installOwnContact(SessionManagerBase& session, const QString& name) {
         presence->setOwnPresence(contacts->getPresenceData());
 }
 
-// The executives an assistant serves, as contacts of the executives model;
-// the assistant calls as one of them by choosing it ("Call As").
+// The executives an assistant serves, as contacts of the executives model
+// beside the user's own; the assistant calls as one of them by choosing it
+// ("Call As").
 void installExecutives(SessionManagerBase& session, const QStringList& executives) {
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     if (!session.getExecutiveHandler()) session.setExecutiveHandler(new Controllers::ExecutiveHandler(&session));
+    // The user's own entry too, to call as oneself again.
+    if (Contacts::IContact* own = contacts->getOwnContact(0)) contacts->addExecutive(own);
     for (const QString& address : executives) {
         // Of its own, not the contact list's: the executive is called at and
         // named by the document's address.

@@ -138,9 +138,13 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                          {QStringLiteral("monitoredUsers"), monitored},
                          {QStringLiteral("features"), features}};
     // Carol assists Alice (the SIP server lets her call as Alice).
-    if (user == QLatin1String("carol"))
+    if (user == QLatin1String("carol")) {
         document.insert(QStringLiteral("executives"),
                         QJsonArray{QStringLiteral("sip:alice@%1").arg(QLatin1String(kSipDomain))});
+        QJsonObject assisting = features;
+        assisting.insert(QStringLiteral("ExecutiveFeaturesEnabled"), true);
+        document.insert(QStringLiteral("features"), assisting);
+    }
     return QJsonDocument(document).toJson();
 }
 

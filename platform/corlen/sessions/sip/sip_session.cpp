@@ -311,7 +311,10 @@ void SipSession::attach(SessionManagerBase& session) {
 QString SipSession::onBehalfOf() const {
     const Controllers::ExecutiveHandler* executives = m_Session ? m_Session->getExecutiveHandler() : nullptr;
     const Contacts::ContactPtr executive = executives ? executives->getExecutiveCallContact() : Contacts::ContactPtr();
-    return executive ? callAddressOf(*executive, Contacts::Properties::Key(0)) : QString();
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = m_Session->contactsManager();
+    // Chosen as oneself: the user's own identity.
+    if (!executive || (contacts && executive.data() == contacts->getOwnContact(0))) return QString();
+    return callAddressOf(*executive, Contacts::Properties::Key(0));
 }
 
 IncomingCallRules::AvailabilityRule SipSession::availabilityRule() const {
