@@ -198,9 +198,10 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         for (CallSettingsObject::Type type :
              {CallSettingsObject::DoNotDisturb, CallSettingsObject::CallForwardingAlways,
               CallSettingsObject::CallForwardingBusy, CallSettingsObject::CallForwardingNoAnswer,
-              CallSettingsObject::HideNumber, CallSettingsObject::CallWaiting})
+              CallSettingsObject::HideNumber, CallSettingsObject::CallWaiting, CallSettingsObject::SimultaneousRing,
+              CallSettingsObject::RemoteOffice, CallSettingsObject::Anywhere})
             EXPECT_NE(services->getCallSettingsObject(type), nullptr) << type;
-        EXPECT_EQ(services->getCallSettingsObject(CallSettingsObject::SimultaneousRing), nullptr);
+        EXPECT_EQ(services->getCallSettingsObject(CallSettingsObject::AnonymousCallRejection), nullptr);
         // The XMPP server's certificate is trusted as the program trusts it,
         // and the roster holds the other two.
         const QList<QSslCertificate> ca = trustedCas(trusted);

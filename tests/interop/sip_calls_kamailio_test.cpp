@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -22,7 +23,10 @@
 #include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/call_services_controllers.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
@@ -34,6 +38,8 @@
 #include "platform/corlen/media_engine/video/video_stream.h"
 #include "platform/corlen/media_engine/video_renderer.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/presence_rules_handler.h"
+#include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -273,8 +279,8 @@ protected:
         }
         const QString path = QStringLiteral("/%1.json").arg(name);
         m_Documents->serve(path, QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
-                                                           std::to_string(state.sipPort) + R"(", "domain": ")" +
-                                                           state.domain + "\"" + sip + "}}" + top + "}"));
+                                                           std::to_string(server().sipPort) + R"(", "domain": ")" +
+                                                           server().domain + "\"" + sip + "}}" + top + "}"));
         return m_Documents->url(path).toStdString();
     }
     // Carol's core signed in with an account that monitors Bob's line.
@@ -1535,6 +1541,318 @@ TEST_F(VideoCallsTest, BaresipTakesAVideoCallAndItsPicturesReachAlice) {
         baresip->stop();
         baresip.reset();
     }
+}
+
+// The call services the registrar carries out: the numbers of Alice's
+// simultaneous ring registered as further contacts of her address, remote
+// office and her availability rules, each changing what Bob's next call
+// does.
+class CallServicesThroughTheRegistrarTest : public SipCallsTest {
+protected:
+    // Alice with an account whose document offers the call services, Bob
+    // and Carol plain.
+    void SetUp() override {
+        SipCallsTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string url = sipDocument(
+            QStringLiteral("alice"), "",
+            R"(, "features": {"CallSettingsEnabled": true, "SimultaneousRingServiceEnabled": true,
+                "RemoteOfficeServiceEnabled": true, "AnywhereServiceEnabled": true, "PresenceRulesEnabled": true})");
+        ASSERT_FALSE(url.empty());
+        alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
+        bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+        signInCarol();
+    }
+    Corlen::Controllers::SimultaneousRingController* alicesRing() const {
+        return alice->client.getSession()->getSimultaneousRingController();
+    }
+    // Whether the registrar binds Carol's address to Alice's.
+    bool carolBoundToAlice() const {
+        return state.kamcmd({"ul.lookup", "location", user(0)}).find("sip:" + state.users.at(2).first + "@") !=
+               std::string::npos;
+    }
+    bool carolBecomesBound(bool bound) {
+        return spinUntil([&] { return carolBoundToAlice() == bound; }, 15000);
+    }
+    // Bob calls Alice; her program sends the call on to Carol (302), Bob's
+    // core follows it there, and Carol's answer reaches him.
+    void bobsCallGoesOnToCarol() {
+        outgoing = bob->place(aor(0));
+        QPointer<SipCall> atCarol = carol->nextOffered();
+        ASSERT_TRUE(atCarol) << state.logTail();
+        atCarol->accept();
+        QPointer<SipCall> followed = bob->latestCall();
+        ASSERT_TRUE(followed);
+        EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+        followed->close();
+        EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    }
+    // Alice's simultaneous ring to Carol, switched on.
+    void aliceRingsCarolToo(bool doNotRingInACall = false) {
+        Corlen::Controllers::SimultaneousRingController* ring = alicesRing();
+        ring->setDoNotRing(doNotRingInACall);
+        ring->addNewLocation(QString::fromStdString(state.users.at(2).first), true);
+        ring->setActive(true);
+        ASSERT_TRUE(carolBecomesBound(true)) << state.kamcmd({"ul.lookup", "location", user(0)});
+    }
+};
+
+// Bob's call rings at Alice's program and at Carol's at once; Carol answers
+// first and takes the call, Alice's stops ringing. Switched off, Carol's
+// contact goes and the next call rings at Alice's alone.
+TEST_F(CallServicesThroughTheRegistrarTest, SimultaneousRingRingsBothAndTheFirstAnswerTakesTheCall) {
+    aliceRingsCarolToo();
+    outgoing = bob->place(aor(0));
+    QPointer<SipCall> atAlice = alice->nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atAlice && atCarol) << state.logTail();
+    EXPECT_EQ(atCarol->getNumber(), QString::fromStdString(state.users.at(1).first));
+    atCarol->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended)) << "Alice's call rang on";
+    outgoing->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+
+    alicesRing()->setActive(false);
+    ASSERT_TRUE(carolBecomesBound(false));
+    outgoing = bob->place(aor(0));
+    atAlice = alice->nextOffered();
+    ASSERT_TRUE(atAlice) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    EXPECT_EQ(carol->offered.size(), 1u) << "the call rang at Carol's with the service off";
+    outgoing->close();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+}
+
+// An anywhere location of Carol's number, added active, rings with Alice's
+// program; deactivated and saved, as the page does, it no longer does.
+TEST_F(CallServicesThroughTheRegistrarTest, AnActiveAnywhereLocationRingsUntilItIsDeactivated) {
+    Corlen::Controllers::VantrelAnywhereController* anywhere =
+        alice->client.getSession()->getVantrelAnywhereController();
+    anywhere->addLocation(QString::fromStdString(state.users.at(2).first), true);
+    ASSERT_TRUE(carolBecomesBound(true)) << state.kamcmd({"ul.lookup", "location", user(0)});
+    outgoing = bob->place(aor(0));
+    QPointer<SipCall> atAlice = alice->nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atAlice && atCarol) << state.logTail();
+    atAlice->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended)) << "Carol's call rang on";
+    outgoing->close();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+
+    auto* locations = qobject_cast<Corlen::Controllers::TamsuLocationList*>(anywhere->getLocations());
+    ASSERT_TRUE(locations && locations->getList().size() == 1);
+    locations->getList().first()->setActive(false);
+    anywhere->saveLocationDetails(locations->getList().first(), false, false);
+    EXPECT_TRUE(carolBecomesBound(false));
+}
+
+// "Do not ring when I'm on a call": while Alice talks to Bob her further
+// contact is withdrawn, so Bob's second call rings at Alice's alone; once
+// the call ends Carol's contact is bound again.
+TEST_F(CallServicesThroughTheRegistrarTest, DoNotRingWhileInACallLeavesTheNumberSilent) {
+    aliceRingsCarolToo(true);
+    outgoing = bob->place(aor(0));
+    incoming = alice->nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(incoming && atCarol) << state.logTail();
+    incoming->accept();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    ASSERT_TRUE(carolBecomesBound(false)) << "the further contact stayed while Alice talks";
+
+    QPointer<SipCall> second = bob->place(aor(0));
+    QPointer<SipCall> waiting = alice->nextOffered();
+    ASSERT_TRUE(waiting) << state.logTail();
+    EXPECT_TRUE(reaches(second, CallBasePtr::Ringing));
+    EXPECT_EQ(carol->offered.size(), 1u) << "Carol's rang while Alice talks";
+    second->close();
+    EXPECT_TRUE(reaches(waiting, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    EXPECT_TRUE(carolBecomesBound(true)) << "the further contact did not come back after the call";
+}
+
+// Remote office to Carol's number: Bob's call rings at Carol's only (Alice's
+// program sends it on, 302), and Bob's core follows it there.
+TEST_F(CallServicesThroughTheRegistrarTest, RemoteOfficeRingsOnlyTheRemoteNumber) {
+    Corlen::Services::CallSettingsObject* remote =
+        alice->client.getSession()->getCallSettingsHandler()->getCallSettingsObject(
+            Corlen::Services::CallSettingsObject::RemoteOffice);
+    ASSERT_TRUE(remote);
+    remote->setRemoteOfficeNumber(QString::fromStdString(state.users.at(2).first));
+    remote->setActive(true);
+    const size_t rangAtAlice = alice->offered.size();
+    bobsCallGoesOnToCarol();
+    EXPECT_EQ(alice->offered.size(), rangAtAlice) << "the call rang at Alice's";
+
+    remote->setActive(false);
+    outgoing = bob->place(aor(0));
+    incoming = alice->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Alice's availability rules, set as the Services page sets them: the rule
+// of that state changed through a rules handler of her session.
+void setAlicesRule(Corlen::Sessions::SessionManagerBase* session, int state,
+                   Corlen::Services::PresenceRulesData::PresenceAction action, const QString& number) {
+    Corlen::Services::PresenceRulesHandler rules(session);
+    rules.resetModel();
+    for (Corlen::Services::PresenceRulesData* rule :
+         qobject_cast<Corlen::Models::PresenceRules*>(rules.getModel())->list())
+        if (rule->state() == state) {
+            rule->setAction(action);
+            rule->setParam(number);
+        }
+    rules.setPresenceRules();
+}
+
+void setAvailability(Corlen::Sessions::SessionManagerBase* session, int state) {
+    session->contactsManager()->getPresenceData()->setInternalPresence(state);
+}
+
+// "Busy: forward to Carol": Bob's call rings at Alice's while she is
+// Available; once she is Busy her program sends it on to Carol (302), where
+// Bob's core follows it.
+TEST_F(CallServicesThroughTheRegistrarTest, BusyForwardToCarolForwardsOnlyWhileAliceIsBusy) {
+    SessionManagerBase* session = alice->client.getSession();
+    setAlicesRule(session, Corlen::Presence::BusyState, Corlen::Services::PresenceRulesData::ForwardTo,
+                  QString::fromStdString(state.users.at(2).first));
+    setAvailability(session, Corlen::Presence::AvailableState);
+    outgoing = bob->place(aor(0));
+    incoming = alice->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    EXPECT_TRUE(carol->offered.empty()) << "forwarded while Alice is available";
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+
+    setAvailability(session, Corlen::Presence::BusyState);
+    bobsCallGoesOnToCarol();
+    EXPECT_EQ(alice->offered.size(), 1u) << "the call rang at Alice's while she is busy";
+}
+
+// "Available: silent alert mode": Bob's call shows at Alice's without her
+// ringer; with no rules it rings again.
+TEST_F(CallServicesThroughTheRegistrarTest, SilentAlertShowsTheCallWithoutRinging) {
+    SessionManagerBase* session = alice->client.getSession();
+    setAvailability(session, Corlen::Presence::AvailableState);
+    for (const auto action : {Corlen::Services::PresenceRulesData::SilentAlertMode,
+                              Corlen::Services::PresenceRulesData::NoRules}) {
+        setAlicesRule(session, Corlen::Presence::AvailableState, action, QString());
+        outgoing = bob->place(aor(0));
+        incoming = alice->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        EXPECT_EQ(incoming->isRingingForbidden(), action == Corlen::Services::PresenceRulesData::SilentAlertMode);
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    }
+}
+
+// Calls on an executive's behalf through a kamailio that knows Carol as
+// Alice's assistant: Carol's account names Alice as her executive, whom
+// her core lists among the executives; calling Bob as Alice, Bob's core is
+// offered a call from Alice, as the server asserts it. Bob, who assists no
+// one, is refused when he asks to call as Alice.
+TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAndTheCalleeSeesTheExecutive) {
+    alice.reset();
+    bob.reset();
+    carol.reset();
+    Interop::OwnKamailio own("sip_service.cfg", "0",
+                             {"ASSISTANTS=" + state.users.at(0).first + ":" + state.users.at(2).first});
+    ASSERT_TRUE(own.state.loaded);
+    signInThrough(&own.state);
+    const std::string executives = R"(, "executives": [")" + aor(0).toStdString() + R"("])";
+    const auto signInAssisting = [&](std::unique_ptr<Core>& core, size_t account, unsigned short port) {
+        const std::string url = sipDocument(QString::fromStdString(server().users.at(account).first), "", executives);
+        ASSERT_FALSE(url.empty());
+        core.reset(new Core(port, kCarolTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(core->signIn(url, user(account), server().users.at(account).second)) << server().logTail();
+    };
+    ASSERT_NO_FATAL_FAILURE(signInAssisting(carol, 2, ports.port(7)));
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
+
+    // The caller calls that user's address as Alice, through the call action.
+    const auto callAsAlice = [&](Core& caller, size_t callee) -> QPointer<SipCall> {
+        SessionManagerBase* session = caller.client.getSession();
+        QAbstractItemModel* listed = session->contactsManager()->getExecutivesModel();
+        Corlen::Contacts::IContact* executive = nullptr;
+        for (int row = 0; listed && row < listed->rowCount(); ++row) {
+            auto* each = qobject_cast<Corlen::Contacts::IContact*>(
+                listed->index(row, 0).data(Qt::UserRole + 64).value<QObject*>());
+            if (each && each != session->contactsManager()->getOwnContact(0)) executive = each;
+        }
+        if (!executive || !session->getExecutiveHandler()) return nullptr;
+        session->getExecutiveHandler()->setExecutiveCallContact(executive);
+        const Corlen::Contacts::ContactPtr target =
+            session->contactsManager()->getContactByAddress(aor(callee), true, 0);
+        if (!target) return nullptr;
+        // Dialled, as the search field dials an address.
+        target->setDialString(aor(callee));
+        target->setDialStringUsed(true);
+        const size_t before = caller.sessions.size();
+        caller.comms()->createCall({target}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+        spinUntil([&] { return caller.sessions.size() > before; }, 15000);
+        return caller.latestCall();
+    };
+    QAbstractItemModel* carolsExecutives = carol->client.getSession()->contactsManager()->getExecutivesModel();
+    ASSERT_TRUE(carolsExecutives);
+    // Alice, and Carol herself to call as herself again.
+    EXPECT_EQ(carolsExecutives->rowCount(), 2);
+    EXPECT_TRUE(carol->client.getSession()->getExecutiveHandler());
+    outgoing = callAsAlice(*carol, 1);
+    ASSERT_TRUE(outgoing) << "no executive listed at Carol's";
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << server().logTail();
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(server().users.at(0).first));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+
+    // Bob's account claims Alice as well, but the server knows him as no
+    // one's assistant.
+    bob.reset();
+    ASSERT_NO_FATAL_FAILURE(signInAssisting(bob, 1, ports.port(4)));
+    QPointer<SipCall> refused = callAsAlice(*bob, 2);
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(reaches(refused, CallBasePtr::Ended)) << server().logTail();
+    EXPECT_EQ(refused->endStatus(), 403);
+    signInThrough(nullptr);
+}
+
+// An identity a caller asserts himself is not passed on: Dave's INVITE
+// claiming to be Alice reaches Bob's core as Dave's.
+TEST_F(CallServicesThroughTheRegistrarTest, ACallersOwnAssertedIdentityIsNotPassedOn) {
+    const std::unique_ptr<QProcess> dave = Interop::inviteAssertingIdentity(
+        state, state.users.at(3).first, state.users.at(3).second, state.users.at(1).first, aor(0).toStdString());
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(state.users.at(3).first));
+    incoming->decline();
+    EXPECT_TRUE(dave->waitForFinished(15000));
+}
+
+// The registrar binds contacts only to the authenticated user's own
+// address: Alice registering a contact for Bob's is refused, and Bob's
+// calls still reach only his own devices.
+TEST_F(CallServicesThroughTheRegistrarTest, ARegistrationForAnotherUsersAddressIsRefused) {
+    const std::string stray = "sip:stray@127.0.0.1:9";
+    const Interop::PublishAnswer answer =
+        Interop::registerContactFor(state, state.users.at(0).first, state.users.at(0).second,
+                                    state.users.at(1).first, stray);
+    EXPECT_NE(answer.output.find("403"), std::string::npos) << answer.output << state.logTail();
+    EXPECT_EQ(state.kamcmd({"ul.lookup", "location", user(1)}).find("stray"), std::string::npos);
+    // Her own address takes the same contact.
+    const Interop::PublishAnswer own =
+        Interop::registerContactFor(state, state.users.at(0).first, state.users.at(0).second,
+                                    state.users.at(0).first, stray);
+    EXPECT_EQ(own.exitCode, 0) << own.output << state.logTail();
+    state.kamcmd({"ul.rm_contact", "location", user(0), stray});
 }
 
 }  // namespace

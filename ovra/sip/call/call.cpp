@@ -255,6 +255,7 @@ bool CallPtr::Open(Ovra::Call::call_type_t type, const ParticipantsRef& particip
     if (session.isNull()) return false;
     session->setSessionExtraInfo(sessionInfo);
     session->setReplacing(m_Replaces, m_ReferredBy);
+    session->setPreferredIdentity(m_PreferredIdentity);
     session->setType(given > 1 || conference ? Dialogs::MediaType::ConferenceCall : Dialogs::MediaType::TwoPartyCall);
     // A call opened again leaves its old part behind.
     releasePart();
@@ -393,6 +394,8 @@ void CallPtr::setAnonymousCall() {
     m_Anonymous = true;
     if (!m_Call.isNull()) m_Call->setAnonymousCall();
 }
+
+void CallPtr::setPreferredIdentity(const SmartPtr<UriPtr>& identity) { m_PreferredIdentity = identity; }
 
 void CallPtr::setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy) {
     m_Replaces = replaces;

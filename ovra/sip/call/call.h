@@ -103,6 +103,9 @@ public:
     // The call to open takes another dialog's place (attended transfer,
     // pick-up): its INVITE carries these Replaces and Referred-By values.
     void setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy);
+    // Calls on behalf of that identity (P-Preferred-Identity, RFC 3325), which
+    // the server checks; null: the user's own.
+    void setPreferredIdentity(const SmartPtr<UriPtr>& identity);
     bool isConference() const override;
     UriRef getConferenceInitiator() const override;
     UriRef getConferenceId() const override;
@@ -161,6 +164,7 @@ public:
     bool m_Anonymous;
     Bytes m_Replaces;
     SmartPtr<UriHeaderPtr> m_ReferredBy;
+    SmartPtr<UriPtr> m_PreferredIdentity;
     SmartPtr<PendingData> m_PendingUpdate;
     bool m_SubscribeConferenceInfo;
     // While our own re-offer is under way, the state it was sent from (to

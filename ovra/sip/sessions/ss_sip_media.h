@@ -163,6 +163,8 @@ public:
     // What our first INVITE carries when it takes another dialog's place:
     // the Replaces value (RFC 3891) and who referred us (RFC 3892).
     void setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy);
+    // The identity an outgoing INVITE asks for; null: the user's own.
+    void setPreferredIdentity(const SmartPtr<UriPtr>& identity);
     void setReplacesMediaSession(SmartPtr<MediaSessionPtr> session);
     void cbReplacesSessionClosed(SmartPtr<MediaSessionPtr> session);
 
@@ -177,6 +179,7 @@ public:
     SmartPtr<MediaSessionPtr> m_ReplacedSession;
     Bytes m_Replaces;
     SmartPtr<UriHeaderPtr> m_ReferredBy;
+    SmartPtr<UriPtr> m_PreferredIdentity;
     Container::Map<int, Bytes> m_IndexUriMap;
     Sdp::MessageSmartPtr m_OurAppliedSdp;
     Sdp::MessageSmartPtr m_OurSdp;

@@ -124,6 +124,8 @@ bool MediaSessionPtr::doUpdate(const SmartPtr<MediaPartPtr>& part) {
     }
 }
 
+void MediaSessionPtr::setPreferredIdentity(const SmartPtr<UriPtr>& identity) { m_PreferredIdentity = identity; }
+
 bool MediaSessionPtr::StartSession(bool) {
     if (m_MediaState != MediaState::Begin || m_Session.isNull() || m_Stack.isNull()) return false;
     SmartPtr<RequestPtr> request = InviteTemplate(false);
@@ -179,7 +181,8 @@ bool MediaSessionPtr::StartSession(bool) {
     // As a header of its own, which an authenticated retry keeps (a clone
     // leaves the message's Referred-By out).
     if (!m_ReferredBy.isNull()) request->addCustomHeader(Bytes("Referred-By"), Bytes(*m_ReferredBy.Raw()));
-    if (!useful.isNull()) request->addCustomHeader(Bytes("P-Preferred-Identity"), useful->toString(true));
+    const SmartPtr<UriPtr>& preferred = m_PreferredIdentity.isNull() ? useful : m_PreferredIdentity;
+    if (!preferred.isNull()) request->addCustomHeader(Bytes("P-Preferred-Identity"), preferred->toString(true));
     if (!m_SessionExtraInfo.isEmpty()) {
         Bytes joined;
         for (const Bytes& value : m_SessionExtraInfo) {

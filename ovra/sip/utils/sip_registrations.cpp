@@ -73,6 +73,13 @@ void RegistrationPtr::setExpires(unsigned int seconds) {
     expiresChanged(static_cast<int>(seconds), Events::CallQueued);
 }
 
+void RegistrationPtr::setBoundContact(const SmartPtr<UriHeaderPtr>& contact) {
+    if (m_State != sIdle) return;
+    m_BoundContact = contact;
+    // The address the registrar sees us at is not the other device's.
+    m_UseRport = false;
+}
+
 bool RegistrationPtr::Register(const SmartPtr<UriHeaderPtr>& contact) {
     if (m_State != sIdle) return false;
     m_Restarted494 = false;
@@ -140,12 +147,16 @@ bool RegistrationPtr::registerInternal(const SmartPtr<UriHeaderPtr>& contact,
     SmartPtr<RequestPtr> request = buildRequest(First);
     if (request.isNull()) return false;
 
-    m_Contact = SmartPtr<UriHeaderPtr>(m_Stack->getOurContactHeader()->Clone());
-    for (int key = FeatureTagCall; key <= FeatureTagPager; ++key) {
-        const Bytes tag = m_Stack->m_ServerSettings.getFeatureTag(static_cast<FeatureTag>(key));
-        if (!tag.isEmpty()) m_Contact->Params().Set(tag);
+    if (!m_BoundContact.isNull()) {
+        m_Contact = SmartPtr<UriHeaderPtr>(m_BoundContact->Clone());
+    } else {
+        m_Contact = SmartPtr<UriHeaderPtr>(m_Stack->getOurContactHeader()->Clone());
+        for (int key = FeatureTagCall; key <= FeatureTagPager; ++key) {
+            const Bytes tag = m_Stack->m_ServerSettings.getFeatureTag(static_cast<FeatureTag>(key));
+            if (!tag.isEmpty()) m_Contact->Params().Set(tag);
+        }
+        if (!m_QValue.isEmpty()) setParam(m_Contact, kQ, m_QValue);
     }
-    if (!m_QValue.isEmpty()) setParam(m_Contact, kQ, m_QValue);
     ContactsList contacts;
     contacts.Append(m_Contact);
     if (!contact.isNull() && !sameUri(contact->getUri(), m_Stack->getOurContactHeader()->getUri())) {

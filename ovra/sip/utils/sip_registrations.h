@@ -45,6 +45,11 @@ public:
     void setExpires(unsigned int seconds);
     // contact: a binding to remove in the same request, or null.
     bool Register(const SmartPtr<UriHeaderPtr>& contact);
+    // Acts only in sIdle, after Initialize: the registration binds this
+    // contact (another device of the user's, RFC 3261 10.2.1) instead of
+    // the stack's own, as given: no feature tags, never moved to the
+    // address the registrar sees us at.
+    void setBoundContact(const SmartPtr<UriHeaderPtr>& contact);
     bool Unregister();
     SmartPtr<UriHeaderPtr> getContact() const { return m_Contact; }
 
@@ -56,6 +61,7 @@ public:
     SmartPtr<Transactions::NictPtr> m_Transaction;
     Events::Timer m_RefreshTimer;
     SmartPtr<UriHeaderPtr> m_Contact;
+    SmartPtr<UriHeaderPtr> m_BoundContact;
     uint32_t m_Expires;
     bool m_UseRport;
     Bytes m_QValue;

@@ -15,10 +15,14 @@ SimultaneousRingController::SimultaneousRingController(QObject* parent)
 
 void SimultaneousRingController::setActive(bool active) {
     m_Requests << QStringLiteral("setActive(%1)").arg(flag(active));
+    if (!m_AppliedAtOnce) return;
+    if (active != m_Active) reportActive(active);
+    succeed();
 }
 
 void SimultaneousRingController::setDoNotRing(bool doNotRing) {
     m_Requests << QStringLiteral("setDoNotRing(%1)").arg(flag(doNotRing));
+    if (m_AppliedAtOnce && doNotRing != m_DoNotRing) reportDoNotRing(doNotRing);
 }
 
 QObject* SimultaneousRingController::getLocations() const { return m_Locations; }
@@ -26,6 +30,7 @@ QObject* SimultaneousRingController::getLocations() const { return m_Locations; 
 void SimultaneousRingController::addNewLocation(const QString& number, bool active) {
     m_Requests << QStringLiteral("addNewLocation(%1, %2)").arg(number, flag(active));
     m_PendingNumbers << qMakePair(number, active);
+    if (m_AppliedAtOnce) succeed();
 }
 
 void SimultaneousRingController::setNumbers(const QList<QPair<QString, bool>>& numbers) {
@@ -64,26 +69,31 @@ QObject* VantrelAnywhereController::getLocations() const { return m_Locations; }
 
 void VantrelAnywhereController::fetchLocationDetails(TamsuLocation* location) {
     m_Requests << QStringLiteral("fetchLocationDetails(%1)").arg(numberOf(location));
+    if (m_AppliedAtOnce && location) reportDetails(location);
 }
 
 void VantrelAnywhereController::saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll) {
     m_Requests << QStringLiteral("saveLocationDetails(%1, %2, %3)")
                       .arg(numberOf(location), flag(notifyDetails), flag(notifyAll));
     m_Open << OpenRequest{OpenRequest::Save, location, QString(), false};
+    if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::addLocation(const QString& number, bool active) {
     m_Requests << QStringLiteral("addLocation(%1, %2)").arg(number, flag(active));
     m_Open << OpenRequest{OpenRequest::Add, nullptr, number, active};
+    if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::removeLocation(TamsuLocation* location) {
     m_Requests << QStringLiteral("removeLocation(%1)").arg(numberOf(location));
     m_Open << OpenRequest{OpenRequest::Remove, location, QString(), false};
+    if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::setAlertAll(bool alertAll) {
     m_Requests << QStringLiteral("setAlertAll(%1)").arg(flag(alertAll));
+    if (m_AppliedAtOnce && alertAll != m_AlertAll) reportAlertAll(alertAll);
 }
 
 TamsuLocation* VantrelAnywhereController::addListedLocation(const QString& number, bool active,
@@ -127,6 +137,11 @@ void VantrelAnywhereController::fail(Corlen::Teqa::TeqaCallback::Error error, in
     if (m_Open.isEmpty()) return;
     const OpenRequest request = m_Open.takeFirst();
     emit operationFailed(request.location, error, Corlen::Teqa::TeqaErrorInfo{code, text});
+}
+
+void VantrelAnywhereController::failLocation(TamsuLocation* location, Corlen::Teqa::TeqaCallback::Error error,
+                                             int code, const QString& text) {
+    emit operationFailed(location, error, Corlen::Teqa::TeqaErrorInfo{code, text});
 }
 
 }  // namespace Controllers

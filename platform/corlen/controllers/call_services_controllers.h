@@ -15,11 +15,15 @@ class SimultaneousRingDetailList;
 class TamsuLocationList;
 
 // The simultaneous-ring service of the session. Requests are recorded; the
-// control face answers them as the server would.
+// control face answers them as the server would, or, for a service the
+// core carries out itself, they take effect at once.
 class SimultaneousRingController : public QObject {
     Q_OBJECT
 public:
     explicit SimultaneousRingController(QObject* parent = nullptr);
+
+    // No server to wait for: every request succeeds at once.
+    void setAppliedAtOnce(bool atOnce) { m_AppliedAtOnce = atOnce; }
 
     bool getActive() const { return m_Active; }
     void setActive(bool active);
@@ -59,15 +63,20 @@ private:
     QStringList m_Requests;
     bool m_Active = false;
     bool m_DoNotRing = false;
+    bool m_AppliedAtOnce = false;
     int m_StatusFetches = 0;
 };
 
 // The Vantrel Anywhere service of the session. Requests are recorded in
-// order; the control face answers the open ones as the server would.
+// order; the control face answers the open ones as the server would, or,
+// for a service the core carries out itself, they take effect at once.
 class VantrelAnywhereController : public QObject {
     Q_OBJECT
 public:
     explicit VantrelAnywhereController(QObject* parent = nullptr);
+
+    // No server to wait for: every request succeeds at once.
+    void setAppliedAtOnce(bool atOnce) { m_AppliedAtOnce = atOnce; }
 
     // A TamsuLocationList.
     QObject* getLocations() const;
@@ -98,6 +107,10 @@ public:
     void succeed();
     // A failed add names no location.
     void fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text);
+    // A location the server refused after its request had succeeded (null:
+    // the service as a whole).
+    void failLocation(TamsuLocation* location, Corlen::Teqa::TeqaCallback::Error error, int code,
+                      const QString& text);
 
 public slots:
     void setAlertAll(bool alertAll);
@@ -125,6 +138,7 @@ private:
     QList<OpenRequest> m_Open;
     QStringList m_Requests;
     bool m_AlertAll = false;
+    bool m_AppliedAtOnce = false;
     int m_StatusFetches = 0;
 };
 

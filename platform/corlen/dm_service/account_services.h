@@ -75,6 +75,8 @@ struct AccountServices {
     std::optional<Emergency> emergency;
     // Users whose lines the account watches (team telephony), as SIP addresses.
     QStringList monitoredUsers;
+    // For an assistant: the executives it serves and calls for.
+    QStringList executives;
     // The account's feature settings, by the name of the setting: a bool,
     // a number, a text or a list of texts each.
     QVariantHash features;

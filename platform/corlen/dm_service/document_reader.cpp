@@ -325,6 +325,10 @@ void readAccount(ObjectReader& top, AccountServices& account) {
     account.monitoredUsers = top.texts(QStringLiteral("monitoredUsers"));
     for (const QString& user : qAsConst(account.monitoredUsers))
         if (!isSipAddress(user)) top.fail(QStringLiteral("monitoredUsers"), user + QStringLiteral(" is not a SIP address"));
+    account.executives = top.texts(QStringLiteral("executives"));
+    for (const QString& executive : qAsConst(account.executives))
+        if (!isSipAddress(executive))
+            top.fail(QStringLiteral("executives"), executive + QStringLiteral(" is not a SIP address"));
     const auto features = top.section<QVariantHash>(QStringLiteral("features"), readFeatures);
     if (features) account.features = *features;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 namespace Corlen {
+namespace Controllers {
+class SimultaneousRingController;
+class VantrelAnywhereController;
+}
 namespace Services {
 
 class CallSettingsHandler;
@@ -11,6 +15,11 @@ class CallSettingsHandler;
 class CallSettingsStore {
 public:
     static void keep(CallSettingsHandler& handler);
+    // The simultaneous-ring service: on or off, its numbers and whether
+    // they ring while the user is in a call.
+    static void keep(Controllers::SimultaneousRingController& controller);
+    // The anywhere locations: number, description, active flag and options.
+    static void keep(Controllers::VantrelAnywhereController& controller);
 };
 
 }  // namespace Services

@@ -72,20 +72,13 @@ public:
 
     int transactionState() const { return m_State; }
     Sessions::SessionManagerBase* session() const { return m_Session; }
-    // Rebuilds the model from the service platform's rules.
-    void resetModel() {
-        qDeleteAll(m_Model.list());
-        for (const Rule& rule : serverRules())
-            new PresenceRulesData(rule.state, rule.action, rule.param, rule.hasParam, &m_Model);
-    }
+    // Rebuilds the model from the rules the core carries out for the
+    // session, else from the service platform's.
+    void resetModel();
     QObject* getModel() { return &m_Model; }
-    // Sends the model's rules as they now stand ("state:action:param" each).
-    void setPresenceRules() {
-        QStringList rules;
-        for (const PresenceRulesData* rule : m_Model.list())
-            rules << QStringLiteral("%1:%2:%3").arg(rule->state()).arg(rule->action()).arg(rule->param());
-        sendPresenceRules(rules.join(QLatin1Char(' ')));
-    }
+    // Sends the model's rules as they now stand ("state:action:param" each);
+    // rules the core carries out take effect at once.
+    void setPresenceRules();
 
     // The service platform's seam: the rules it holds, which the next model
     // reads, and the state of the running transaction.
@@ -99,9 +92,10 @@ public:
     }
 
 public slots:
-    // Asks the platform for its rules; this core reaches none, so by default
-    // no answer comes.
-    virtual void requestPresenceRules() {}
+    // Asks the platform for its rules. The core answers at once for a
+    // session whose rules it carries out; otherwise it reaches no platform,
+    // so by default no answer comes.
+    virtual void requestPresenceRules();
 
 signals:
     void transactionStateChanged();

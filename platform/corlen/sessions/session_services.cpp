@@ -5,8 +5,11 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/controllers/search/search_controller.h"
+#include "platform/corlen/services/availability_rules.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/services/call_settings_store.h"
 #include "platform/corlen/services/voicemail_settings_handler.h"
@@ -64,6 +67,18 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     waiting->reportActive(true);
     waiting->setAppliedAtOnce(true);
     Services::CallSettingsStore::keep(*handler);
+    // The registrar rings the numbers and locations the core registers for
+    // the user.
+    if (handler->getCallSettingsObject(CallSettingsObject::SimultaneousRing)) {
+        Controllers::SimultaneousRingController* ring = session.getSimultaneousRingController();
+        ring->setAppliedAtOnce(true);
+        Services::CallSettingsStore::keep(*ring);
+    }
+    if (handler->getCallSettingsObject(CallSettingsObject::Anywhere)) {
+        Controllers::VantrelAnywhereController* anywhere = session.getVantrelAnywhereController();
+        anywhere->setAppliedAtOnce(true);
+        Services::CallSettingsStore::keep(*anywhere);
+    }
     session.setCallSettingsHandler(handler);
     handler->announceReady();
 }
@@ -119,6 +134,26 @@ void installOwnContact(SessionManagerBase& session, const QString& name) {
         presence->setOwnPresence(contacts->getPresenceData());
 }
 
+// The executives an assistant serves, as contacts of the executives model
+// beside the user's own; the assistant calls as one of them by choosing it
+// ("Call As").
+void installExecutives(SessionManagerBase& session, const QStringList& executives) {
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
+    if (!contacts) return;
+    if (!session.getExecutiveHandler()) session.setExecutiveHandler(new Controllers::ExecutiveHandler(&session));
+    // The user's own entry too, to call as oneself again.
+    if (Contacts::IContact* own = contacts->getOwnContact(0)) contacts->addExecutive(own);
+    for (const QString& address : executives) {
+        // Of its own, not the contact list's: the executive is called at and
+        // named by the document's address.
+        auto* executive = new Contacts::IContact(contacts.data());
+        executive->setId(contacts->nextTemporaryId());
+        executive->setCallUri(address);
+        executive->setDisplayName(address.section(QLatin1Char(':'), 1).section(QLatin1Char('@'), 0, 0));
+        contacts->addExecutive(executive);
+    }
+}
+
 }  // namespace
 
 QString SessionServices::userOf(const QString& serviceUser, const QString& typed) {
@@ -142,10 +177,13 @@ void SessionServices::install(SessionManagerBase& session, const DmService::Acco
     if (account.directory && config.getValue(Config::EnterpriseDirectoryEnabled).toBool())
         installDirectory(session, *account.directory, config, credentials, typedUser, password);
     installCallSettings(session, config);
+    // The core carries the availability rules out itself.
+    if (config.getValue(Config::PresenceRulesEnabled).toBool()) new Services::AvailabilityRules(&session);
     if (config.getValue(Config::VoicemailEnabled).toBool())
         session.setVoicemailSettingsHandler(new Services::VoicemailSettingsHandler(&session));
     if (config.getValue(Config::MyRoomEnabled).toBool())
         session.setMyRoomController(new MyRoom::MyRoomController(&session));
+    if (!account.executives.isEmpty()) installExecutives(session, account.executives);
     if (config.getValue(Config::TeamTelephonyEnabled).toBool()) {
         auto* blf = new BlfHolder(&session);
         blf->setEnabled(account.sip && !account.monitoredUsers.isEmpty());

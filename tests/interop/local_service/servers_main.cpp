@@ -120,17 +120,31 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                                {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
                                {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true},
                                {QStringLiteral("HideNumberServiceEnabled"), true},
+                               // Rung through the registrar: further contacts of the
+                               // user's address, remote office and the availability rules.
+                               {QStringLiteral("SimultaneousRingServiceEnabled"), true},
+                               {QStringLiteral("RemoteOfficeServiceEnabled"), true},
+                               {QStringLiteral("AnywhereServiceEnabled"), true},
+                               {QStringLiteral("PresenceRulesEnabled"), true},
                                // Holding calls and the own video in the call windows.
                                {QStringLiteral("CallHandlingEnabled1"), true},
                                // The team-telephony lines of the others: their callers shown, their
                                // ringing calls picked up.
                                {QStringLiteral("BlfPickupAllowed"), true},
                                {QStringLiteral("BlfRemoteCallerShown"), true}};
-    const QJsonObject document{{QStringLiteral("version"), 1},
-                               {QStringLiteral("displayName"), user},
-                               {QStringLiteral("services"), services},
-                               {QStringLiteral("monitoredUsers"), monitored},
-                               {QStringLiteral("features"), features}};
+    QJsonObject document{{QStringLiteral("version"), 1},
+                         {QStringLiteral("displayName"), user},
+                         {QStringLiteral("services"), services},
+                         {QStringLiteral("monitoredUsers"), monitored},
+                         {QStringLiteral("features"), features}};
+    // Carol assists Alice (the SIP server lets her call as Alice).
+    if (user == QLatin1String("carol")) {
+        document.insert(QStringLiteral("executives"),
+                        QJsonArray{QStringLiteral("sip:alice@%1").arg(QLatin1String(kSipDomain))});
+        QJsonObject assisting = features;
+        assisting.insert(QStringLiteral("ExecutiveFeaturesEnabled"), true);
+        document.insert(QStringLiteral("features"), assisting);
+    }
     return QJsonDocument(document).toJson();
 }
 
@@ -205,6 +219,8 @@ int main(int argc, char** argv) {
         const bool withoutEvents = app.arguments().contains(QStringLiteral("--no-telephone-events"));
         std::vector<std::string> settings;
         if (withoutEvents) settings.push_back("STRIP_TELEPHONE_EVENTS=1");
+        // Carol assists Alice: she may call on Alice's behalf.
+        settings.push_back("ASSISTANTS=alice:carol");
         auto kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", settings, names);
         QList<QPair<QString, QString>> users;
         for (const auto& account : kamailio->state.users)

@@ -289,6 +289,8 @@ SippResult runSipp(const SippRun& run) {
     return session.finish();
 }
 
+static PublishAnswer runSipMessage(const QStringList& arguments);
+
 PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
                                     const std::string& password, const std::string& etag) {
     QStringList arguments{QString::fromStdString(peerScript("sip_message.py")),
@@ -300,6 +302,37 @@ PublishAnswer publishMessageSummary(const KamailioState& state, const std::strin
     if (!password.empty())
         arguments << "--from-user" << QString::fromStdString(user) << "--password" << QString::fromStdString(password);
     if (!etag.empty()) arguments << "--header" << QString::fromStdString("SIP-If-Match: " + etag);
+    return runSipMessage(arguments);
+}
+
+PublishAnswer registerContactFor(const KamailioState& state, const std::string& user, const std::string& password,
+                                 const std::string& aorUser, const std::string& contact) {
+    return runSipMessage({QString::fromStdString(peerScript("sip_message.py")), "--method", "REGISTER", "--to",
+                          QString::number(state.sipPort), "--user", QString::fromStdString(aorUser), "--host",
+                          QString::fromStdString(state.domain), "--content-type", "text/plain", "--header",
+                          QString::fromStdString("Contact: <" + contact + ">"), "--header", "Expires: 60",
+                          "--from-user", QString::fromStdString(user), "--password",
+                          QString::fromStdString(password)});
+}
+
+std::unique_ptr<QProcess> inviteAssertingIdentity(const KamailioState& state, const std::string& user,
+                                                  const std::string& password, const std::string& aorUser,
+                                                  const std::string& asserted) {
+    const QByteArray offer = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                             "m=audio 9 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    auto peer = std::make_unique<QProcess>();
+    peer->start(QString::fromStdString(python()),
+                {QString::fromStdString(peerScript("sip_message.py")), "--method", "INVITE", "--to",
+                 QString::number(state.sipPort), "--user", QString::fromStdString(aorUser), "--host",
+                 QString::fromStdString(state.domain), "--content-type", "application/sdp", "--header",
+                 QString::fromStdString("Contact: <sip:" + user + "@127.0.0.1:9>"), "--header",
+                 QString::fromStdString("P-Asserted-Identity: <" + asserted + ">"), "--body-hex",
+                 QString::fromLatin1(offer.toHex()), "--from-user", QString::fromStdString(user), "--password",
+                 QString::fromStdString(password)});
+    return peer;
+}
+
+static PublishAnswer runSipMessage(const QStringList& arguments) {
     PublishAnswer answer;
     QProcess peer;
     peer.start(QString::fromStdString(python()), arguments);

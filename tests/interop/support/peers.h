@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/peer_process.h"
+
+class QProcess;
 
 namespace Interop {
 
@@ -103,6 +106,17 @@ struct PublishAnswer {
 // challenge; with an etag it refreshes that publication.
 PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
                                     const std::string& password = "", const std::string& etag = "");
+// An INVITE (with a plain audio offer) from user, answering the proxy's
+// challenge with password, to aorUser, carrying a P-Asserted-Identity of
+// its own; the peer runs until the call's final answer or its deadline, and
+// is ended when the process object goes.
+std::unique_ptr<QProcess> inviteAssertingIdentity(const KamailioState& state, const std::string& user,
+                                                  const std::string& password, const std::string& aorUser,
+                                                  const std::string& asserted);
+// A REGISTER from user (answering the challenge with password) that binds
+// contact to the address of record of aorUser.
+PublishAnswer registerContactFor(const KamailioState& state, const std::string& user, const std::string& password,
+                                 const std::string& aorUser, const std::string& contact);
 
 // baresip 1.0 (peers/baresip_ua.py) registered at the kamailio under its
 // account of that index, with the account's digest password, answering by

@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +19,9 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "tests/interop/support/peers.h"
@@ -28,10 +33,12 @@
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/missing_audio_devices.h"
 #include "tests/ui/pc/support/peer_program.h"
+#include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
 #include "ui/pc/Utils/Settings/settings_identifiers.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
@@ -585,6 +592,136 @@ TEST_F(CallsFromTheWindowsProgram, CallWaitingsSwitchShowsWhatTheCallsDoFromTheF
     EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
     EXPECT_EQ(calls()->calls().size(), 1);
     EXPECT_EQ(withBob ? withBob->getCallState() : -1, CallBasePtr::Active);
+}
+
+// The call services of Alice's preferences as she sets them, each changing
+// what Bob's next call does.
+class CallServicesFromThePreferencesProgram : public CallsFromTheWindowsProgram {
+protected:
+    // The item of that text id on a page of Alice's preferences, at any
+    // depth, once the page holds one that matches.
+    Utils::Settings::SettingsItem* preferenceItem(
+        Utils::Settings::SettingsPageType::Value pageType, Utils::Settings::SettingsItemTextId::Value id,
+        const std::function<bool(Utils::Settings::SettingsItem*)>& matches = nullptr) {
+        Utils::Settings::SettingsItem* found = nullptr;
+        const std::function<void(const QList<Utils::Settings::SettingsItem*>&)> search =
+            [&](const QList<Utils::Settings::SettingsItem*>& items) {
+                for (Utils::Settings::SettingsItem* item : items) {
+                    if (!found && item->getTextId() == id && (!matches || matches(item))) found = item;
+                    search(item->childItems());
+                }
+            };
+        spinUntil([&] {
+            Utils::Settings::SettingsPage* page =
+                app().getSettingsModel() ? app().getSettingsModel()->getPage(pageType) : nullptr;
+            for (Utils::Settings::SettingsSection* section :
+                 page ? page->sections() : QList<Utils::Settings::SettingsSection*>())
+                search(section->items());
+            return found != nullptr;
+        }, kCallMs);
+        return found;
+    }
+    // Alice's page as the preferences show it, once it shows the text,
+    // saved for a look.
+    void savePage(Utils::Settings::SettingsPageType::Value pageType, const QString& shows, const char* name) {
+        app().getSettingsModel()->activatePage(pageType);
+        QTemporaryDir dir;
+        const std::unique_ptr<QML::Window> window =
+            PondrelTest::showPreferences(dir, *app().getSettingsModel(), 480, 1400);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), shows); }, kCallMs)) << name;
+        EXPECT_TRUE(PondrelTest::saveArtifact(*window, name));
+    }
+    bool carolBoundToAlice() const {
+        return m_Kamailio->state.kamcmd({"ul.lookup", "location", "alice@" + m_Kamailio->state.domain})
+                   .find("sip:" + number(2).toStdString() + "@") != std::string::npos;
+    }
+    // Bob calls Alice; her program shows the call ringing.
+    QPointer<CallBasePtr> bobCallsAlice() {
+        if (!m_Bob.run(QStringLiteral("call ") + address(0))) return nullptr;
+        QPointer<CallBasePtr> fromBob = callWith(1);
+        spinUntil([&] { return fromBob && fromBob->getCallState() == CallBasePtr::Incoming; }, kCallMs);
+        return fromBob && fromBob->getCallState() == CallBasePtr::Incoming ? fromBob : nullptr;
+    }
+};
+
+// The Incoming Calls page: Alice types Carol's number into the simultaneous
+// ring entry and switches the service on; Bob's call rings at her program
+// and at Carol's, and Carol's answer takes it. Switched off, the next call
+// rings at Alice's alone.
+TEST_F(CallServicesFromThePreferencesProgram, TheSimultaneousRingSwitchRingsCarolsProgramToo) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallSettingsEnabled": true, "SimultaneousRingServiceEnabled": true)"));
+    using Id = Utils::Settings::SettingsItemTextId;
+    using Page = Utils::Settings::SettingsPageType;
+    auto* entry = qobject_cast<Utils::Settings::SimultaneousRingDetailItem*>(
+        preferenceItem(Page::IncomingCalls, Id::SimultaneousRingDetail, [](Utils::Settings::SettingsItem* item) {
+            auto* number = qobject_cast<Utils::Settings::SimultaneousRingDetailItem*>(item);
+            return number && number->getPhoneNumber().isEmpty();
+        }));
+    ASSERT_TRUE(entry) << "no entry for a simultaneous-ring number";
+    Utils::Settings::SettingsItem* ring = preferenceItem(Page::IncomingCalls, Id::SimultaneousRing,
+                                                         [](Utils::Settings::SettingsItem* item) {
+                                                             return item->getType() ==
+                                                                    Utils::Settings::SettingsItemType::SwitchWithColumn;
+                                                         });
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isOn());
+    entry->setPhoneNumber(number(2));
+    ring->setOn(true);
+    ASSERT_TRUE(spinUntil([&] { return carolBoundToAlice(); }, kCallMs)) << m_Kamailio->state.logTail();
+    ASSERT_NO_FATAL_FAILURE(savePage(Page::IncomingCalls, QStringLiteral("Simultaneous Ring"),
+                                     "preferences-simultaneous-ring-on.png"));
+
+    QPointer<CallBasePtr> fromBob = bobCallsAlice();
+    ASSERT_TRUE(fromBob) << told(m_Bob);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("ringing"))) << told(m_Carol);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs)) << "Alice's call rang on";
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+
+    ring->setOn(false);
+    ASSERT_TRUE(spinUntil([&] { return !carolBoundToAlice(); }, kCallMs));
+    fromBob = bobCallsAlice();
+    ASSERT_TRUE(fromBob) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+}
+
+// The Services page's availability rules: Alice sets "Busy: forward to"
+// Carol's number. Available, Bob's call rings at her program; Busy, it goes
+// on to Carol's.
+TEST_F(CallServicesFromThePreferencesProgram, BusyForwardToOfTheServicesPageSendsTheCallToCarolWhileBusy) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallSettingsEnabled": true, "PresenceRulesEnabled": true)"));
+    using Id = Utils::Settings::SettingsItemTextId;
+    using Page = Utils::Settings::SettingsPageType;
+    // Shown, the page asks for the rules and shows them.
+    app().getSettingsModel()->activatePage(Page::Services);
+    Utils::Settings::SettingsItem* noRules = preferenceItem(Page::Services, Id::PresenceRuleBusyNoRules);
+    ASSERT_TRUE(noRules);
+    ASSERT_TRUE(spinUntil([&] { return noRules->isOn(); }, kCallMs)) << "the rules did not arrive";
+    Utils::Settings::SettingsItem* forwardTo = preferenceItem(Page::Services, Id::PresenceRuleBusyForwardTo);
+    Utils::Settings::SettingsItem* target = preferenceItem(Page::Services, Id::PresenceRuleBusyForwardToSetNumber);
+    ASSERT_TRUE(forwardTo && target);
+    forwardTo->setOn(true);
+    target->setValue(number(2));
+    ASSERT_NO_FATAL_FAILURE(savePage(Page::Services, QStringLiteral("Silent alert mode"),
+                                     "preferences-busy-forward-to.png"));
+    Corlen::Presence::PresenceData* own = app().getClient()->getSession()->contactsManager()->getPresenceData();
+
+    own->setInternalPresence(Corlen::Presence::AvailableState);
+    QPointer<CallBasePtr> fromBob = bobCallsAlice();
+    ASSERT_TRUE(fromBob) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+    ASSERT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+
+    own->setInternalPresence(Corlen::Presence::BusyState);
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("call ") + address(0))) << told(m_Bob);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("ringing"))) << told(m_Carol);
+    EXPECT_TRUE(calls()->calls().isEmpty()) << "the call rang at Alice's while she is busy";
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ const CallSettingsObject* forwarding(const Services::CallSettingsHandler* settin
     const CallSettingsObject* service = activeService(settings, type);
     return service && !service->getForwardToPhoneNumber().trimmed().isEmpty() ? service : nullptr;
 }
+// Remote office on with a number: the calls ring there instead.
+const CallSettingsObject* remoteOffice(const Services::CallSettingsHandler* settings) {
+    const CallSettingsObject* service = activeService(settings, CallSettingsObject::RemoteOffice);
+    return service && !service->getRemoteOfficeNumber().trimmed().isEmpty() ? service : nullptr;
+}
 }  // namespace
 
 IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallSettingsHandler* settings,
@@ -35,6 +40,9 @@ IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallS
         decision.kind = Decision::Busy;
     } else if (const CallSettingsObject* always = forwards ? forwarding(settings, CallSettingsObject::CallForwardingAlways) : nullptr) {
         forwardTo(always);
+    } else if (const CallSettingsObject* remote = forwards ? remoteOffice(settings) : nullptr) {
+        decision.kind = Decision::Forward;
+        decision.target = remote->getRemoteOfficeNumber();
     } else if (const CallSettingsObject* busy = forwards && inCall ? forwarding(settings, CallSettingsObject::CallForwardingBusy) : nullptr) {
         forwardTo(busy);
     } else if (inCall && waiting && !waiting->getActive()) {
@@ -44,6 +52,17 @@ IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallS
         decision.noAnswerSeconds = qMax(0, noAnswer->getNumberOfRings());
     }
     return decision;
+}
+
+void IncomingCallRules::applyAvailability(Decision& decision, const AvailabilityRule& availability) {
+    if (decision.kind != Decision::Ring) return;
+    if (availability.kind == AvailabilityRule::Silent) {
+        decision.silent = true;
+    } else if (availability.kind == AvailabilityRule::Forward && !availability.target.trimmed().isEmpty()) {
+        decision = Decision();
+        decision.kind = Decision::Forward;
+        decision.target = availability.target;
+    }
 }
 
 bool IncomingCallRules::hidesNumber(const Services::CallSettingsHandler* settings) {

@@ -202,6 +202,9 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     if (!m_Replaces.isEmpty())
         if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
             sip->setReplacing(Ovra::Bytes(m_Replaces.constData(), m_Replaces.size()), m_ReplacingReferrer);
+    if (!m_PreferredIdentity.isEmpty())
+        if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+            sip->setPreferredIdentity(Ovra::Sip::parseUri(Ovra::Bytes(m_PreferredIdentity.toUtf8().constData())));
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;
@@ -240,6 +243,16 @@ void SipCall::onRemoteNamed() {
     const SmartPtr<Ovra::Sip::UriPtr> remote = remoteOf(m_Call);
     if (remote.isNull()) return;
     setRemoteUri(remote);
+    // The identity the server asserts (RFC 3325) names the caller where it
+    // differs from the From: an assistant's call on an executive's behalf
+    // shows the executive.
+    if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+        for (const SmartPtr<Ovra::Sip::UriPtr>& asserted : sip->m_AssertedIdentities)
+            if (!asserted.isNull() && asserted->Username().Length() > 0 &&
+                text(asserted->Username()) != text(remote->Username())) {
+                setCaller(text(asserted->Username()), text(asserted->Username()));
+                return;
+            }
     const QString number = text(remote->Username());
     const QString name = text(remote->DisplayName());
     setCaller(name.isEmpty() ? number : name, number);

@@ -65,6 +65,9 @@ public:
     // Places the call (an INVITE with our offer); false, with the call
     // ended, when libovra refuses. An anonymous call hides who calls (an
     // anonymous From and a Privacy header).
+    // The identity a call placed next asks to be made on behalf of (an
+    // executive's address, RFC 3325); empty: the user's own.
+    void setPreferredIdentity(const QString& identity) { m_PreferredIdentity = identity; }
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
                const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false,
                bool video = false);
@@ -196,6 +199,7 @@ private:
     QString m_EndReason;
     QString m_ReferredBy;
     QByteArray m_Replaces;
+    QString m_PreferredIdentity;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> m_ReplacingReferrer;
     bool m_Ended = false;
     bool m_Opened = false;

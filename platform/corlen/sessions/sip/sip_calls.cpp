@@ -40,7 +40,8 @@ public:
         if (m_Calls.takeReplacement(call, invite)) return;
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
-            [this](const QString& typed) { return m_Calls.addressFor(typed); });
+            [this](const QString& typed) { return m_Calls.addressFor(typed); },
+            m_Calls.m_Availability ? m_Calls.m_Availability() : IncomingCallRules::AvailabilityRule());
         // A refused call's dialog ends on its timer, or with the stack.
         if (decision.kind != IncomingCallRules::Decision::Ring) {
             m_Calls.keepDialog(SipCall::dialogOf(call));
@@ -60,6 +61,7 @@ public:
             return;
         }
         SipCall* taken = m_Calls.add(true);
+        taken->setRingingForbidden(decision.silent);
         taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] { m_Calls.holdActiveCalls(taken); });
@@ -126,7 +128,7 @@ QString SipCalls::addressFor(const QString& typed) const {
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }
 
-SipCall* SipCalls::placeCall(const QString& typed, bool video) {
+SipCall* SipCalls::placeCall(const QString& typed, bool video, const QString& onBehalfOf) {
     const QString address = addressFor(typed);
     const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
     if (remote.isNull()) {
@@ -135,12 +137,13 @@ SipCall* SipCalls::placeCall(const QString& typed, bool video) {
     }
     // The user talks in one call at a time: the running one waits on hold.
     holdActiveCalls(nullptr);
-    return placeTo(remote, 0, Replacing(), video);
+    return placeTo(remote, 0, Replacing(), video, addressFor(onBehalfOf));
 }
 
 SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing,
-                           bool video) {
+                           bool video, const QString& onBehalfOf) {
     SipCall* call = add(false);
+    call->setPreferredIdentity(onBehalfOf);
     if (redirects) m_Redirects.insert(call, redirects);
     if (!replacing.replaces.isEmpty() || !replacing.referredBy.isNull())
         call->setReplacing(replacing.replaces, replacing.referredBy);

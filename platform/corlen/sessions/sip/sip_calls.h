@@ -11,6 +11,7 @@
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/lingering_dialogs.h"
 
@@ -58,7 +59,9 @@ public:
     // to a number or user name of the user's domain; null when the text
     // names no one. The call may end at once (see its errorText). A video
     // call offers video beside the audio.
-    SipCall* placeCall(const QString& address, bool video = false);
+    // onBehalfOf: the executive's address the call is placed for (empty:
+    // the user's own).
+    SipCall* placeCall(const QString& address, bool video = false, const QString& onBehalfOf = QString());
     // Takes a call that rings elsewhere: a call to caller that replaces the
     // ringing dialog (the Replaces value); null when caller names no one.
     SipCall* pickUp(const QString& caller, const QByteArray& replaces);
@@ -84,6 +87,9 @@ public:
     // (null: none), so that a change takes effect at once.
     using SettingsSource = std::function<const Services::CallSettingsHandler*()>;
     void setSettingsSource(SettingsSource source) { m_Settings = std::move(source); }
+    // The availability rule of the user's state as a call arrives.
+    using AvailabilitySource = std::function<IncomingCallRules::AvailabilityRule()>;
+    void setAvailabilitySource(AvailabilitySource source) { m_Availability = std::move(source); }
 
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
@@ -101,7 +107,8 @@ private:
         Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
     };
     SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
-                     const Replacing& replacing = Replacing(), bool video = false);
+                     const Replacing& replacing = Replacing(), bool video = false,
+                     const QString& onBehalfOf = QString());
     // An offered call that takes the place of one of ours (attended
     // transfer, pick-up) is answered at once; false for any other call.
     bool takeReplacement(const SipCall::OvraCall& call,
@@ -123,6 +130,7 @@ private:
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;
     SettingsSource m_Settings;
+    AvailabilitySource m_Availability;
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.

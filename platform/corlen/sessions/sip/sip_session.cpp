@@ -13,7 +13,11 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/databases/comms.h"
+#include "platform/corlen/services/availability_rules.h"
+#include "platform/corlen/sessions/sip/call_service_contacts.h"
+#include "platform/corlen/sip_service/further_contacts.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -180,6 +184,7 @@ void SipSession::startStack(const QString& ip) {
     m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
+    m_Calls->setAvailabilitySource([this] { return availabilityRule(); });
     startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
@@ -188,6 +193,9 @@ void SipSession::startStack(const QString& ip) {
 
 void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
+        delete m_ServiceContacts;
+        m_ServiceContacts = nullptr;
+        m_FurtherContacts.reset();
         delete m_Calls;
         m_Calls = nullptr;
         dropFileTransfers();
@@ -275,6 +283,7 @@ void SipSession::attach(SessionManagerBase& session) {
     if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, m_MessageChats, this);
     watchMessageWaiting();
     followSharedLine();
+    bindFurtherContacts();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -297,6 +306,48 @@ void SipSession::attach(SessionManagerBase& session) {
     connect(contacts.data(),
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+QString SipSession::onBehalfOf() const {
+    const Controllers::ExecutiveHandler* executives = m_Session ? m_Session->getExecutiveHandler() : nullptr;
+    const Contacts::ContactPtr executive = executives ? executives->getExecutiveCallContact() : Contacts::ContactPtr();
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = m_Session->contactsManager();
+    // Chosen as oneself: the user's own identity.
+    if (!executive || (contacts && executive.data() == contacts->getOwnContact(0))) return QString();
+    return callAddressOf(*executive, Contacts::Properties::Key(0));
+}
+
+IncomingCallRules::AvailabilityRule SipSession::availabilityRule() const {
+    IncomingCallRules::AvailabilityRule applied;
+    const Services::AvailabilityRules* rules = Services::AvailabilityRules::of(m_Session.data());
+    if (!rules || !m_OwnPresence) return applied;
+    const int state = stateOf(availabilityOf(m_OwnPresence->internalPresence()));
+    const Services::AvailabilityRules::Rule rule = rules->ruleFor(state);
+    if (rule.action == Services::PresenceRulesData::ForwardTo) {
+        applied.kind = IncomingCallRules::AvailabilityRule::Forward;
+        applied.target = rule.param;
+    } else if (rule.action == Services::PresenceRulesData::SilentAlertMode) {
+        applied.kind = IncomingCallRules::AvailabilityRule::Silent;
+    }
+    return applied;
+}
+
+void SipSession::bindFurtherContacts() {
+    if (!m_Calls || m_Stack.isNull() || m_FurtherContacts || !m_Session) return;
+    m_FurtherContacts.reset(new SipService::FurtherContacts(
+        m_Stack, m_Timings.registerExpiresSeconds, [this](const QString& contact, int status, const QString& reason) {
+            if (m_ServiceContacts) m_ServiceContacts->refused(contact, status, reason);
+        }));
+    const unsigned short port = m_Account.server.port ? m_Account.server.port
+                                                      : SipService::ServerAddress::defaultPort(m_Account.server.transport);
+    const QString transport = m_Account.server.transport == SipService::Transport::Tls   ? QStringLiteral(";transport=tls")
+                              : m_Account.server.transport == SipService::Transport::Tcp ? QStringLiteral(";transport=tcp")
+                                                                                       : QString();
+    m_ServiceContacts = new CallServiceContacts(m_Session->getSimultaneousRingController(),
+                                                m_Session->getVantrelAnywhereController(), *m_Calls,
+                                                m_Account.user.domain,
+                                                QStringLiteral("%1:%2%3").arg(m_Account.server.host).arg(port).arg(transport),
+                                                *m_FurtherContacts, this);
 }
 
 void SipSession::startFileTransfers() {
@@ -424,7 +475,7 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
             if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";
             continue;
         }
-        if (!m_Calls->placeCall(address, video)) OVRA_WARN << "Nothing to call for the contact";
+        if (!m_Calls->placeCall(address, video, onBehalfOf())) OVRA_WARN << "Nothing to call for the contact";
     }
 }
 
@@ -569,11 +620,21 @@ void SipSession::signOut() {
         m_Withdrawn = true;
         maybeFinishSignOut();
     });
+    delete m_ServiceContacts;
+    m_ServiceContacts = nullptr;
+    if (m_FurtherContacts) {
+        m_FurtherContacts->withdraw([this] {
+            m_FurtherWithdrawn = true;
+            maybeFinishSignOut();
+        });
+    } else {
+        m_FurtherWithdrawn = true;
+    }
     m_Registration->stop(m_Timings.signOutWaitMs);
 }
 
 void SipSession::maybeFinishSignOut() {
-    if (m_SigningOut && m_Unregistered && m_Withdrawn) finishSignOut();
+    if (m_SigningOut && m_Unregistered && m_Withdrawn && m_FurtherWithdrawn) finishSignOut();
 }
 
 void SipSession::finishSignOut() {
@@ -591,6 +652,8 @@ void SipSession::finishSignOut() {
 }
 
 void SipSession::endCallsAndStack() {
+    delete m_ServiceContacts;
+    m_ServiceContacts = nullptr;
     delete m_Calls;
     m_Calls = nullptr;
     dropFileTransfers();
@@ -607,6 +670,7 @@ void SipSession::releaseLibrary() {
     m_Lines.reset();
     m_SharedLine.reset();
     m_Publisher.reset();
+    m_FurtherContacts.reset();
     m_Registration.reset();
     m_Stack = nullptr;
     if (m_HoldsLoop) releaseLoop();

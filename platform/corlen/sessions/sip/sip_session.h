@@ -14,6 +14,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/service_support/presence_document.h"
 #include "platform/corlen/sip_service/server_address.h"
@@ -38,6 +39,7 @@ class PresenceData;
 namespace SipService {
 class ChatSessions;
 class FileTransfers;
+class FurtherContacts;
 class MessageWaitingWatch;
 class PresencePublisher;
 class PresenceWatch;
@@ -46,6 +48,7 @@ class RegistrationKeeper;
 namespace Sessions {
 namespace Sip {
 
+class CallServiceContacts;
 class MonitoredLines;
 class SharedLine;
 class SipCalls;
@@ -129,6 +132,12 @@ private:
     // Follows the voice mail box's counts into the session's holder.
     void watchMessageWaiting();
     void followSharedLine();
+    void bindFurtherContacts();
+    // The executive's address the user calls for now ("Call As"); empty:
+    // the user's own.
+    QString onBehalfOf() const;
+    // The rule the user set for the availability the user is in now.
+    IncomingCallRules::AvailabilityRule availabilityRule() const;
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -154,6 +163,9 @@ private:
     Corlen::SipService::Timings m_Timings;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr> m_Stack;
     std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
+    // The further contacts the user's call services register.
+    std::unique_ptr<Corlen::SipService::FurtherContacts> m_FurtherContacts;
+    CallServiceContacts* m_ServiceContacts = nullptr;  // a child
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
     std::unique_ptr<Corlen::SipService::MessageWaitingWatch> m_MessageWaiting;
@@ -174,6 +186,7 @@ private:
     bool m_SigningOut = false;
     bool m_Unregistered = false;
     bool m_Withdrawn = false;
+    bool m_FurtherWithdrawn = false;
     bool m_Closed = false;
     bool m_SignOutFinished = false;
     bool m_HoldsLoop = false;  // counted among the users of the library's loop

@@ -8,6 +8,7 @@
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_call_settings.h"
@@ -102,6 +103,20 @@ TEST_F(SimultaneousRingGroupTest, TheGroupShowsTheServiceWithoutSendingAnything)
     EXPECT_TRUE(doNotRing()->isOn());
     controller()->reportActive(false);
     EXPECT_FALSE(ringSwitch->isOn());
+}
+
+// The core knew its services before the page was built (as at sign-in):
+// the group fills all the same, once the event loop turns.
+TEST_F(SimultaneousRingGroupTest, ServicesReadyBeforeThePageStillFillTheGroup) {
+    services.announceReady();
+    controller()->setNumbers(numbersUpTo(1));
+    items = handler.getSectionContent(SettingsSectionType::IncomingCalls, &session, &sectionParent);
+    ASSERT_EQ(items.size(), 1);
+    column = items.first();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return column->childItems().size() == 1; }, 5000));
+    ringSwitch = column->childItems().first();
+    EXPECT_EQ(ringSwitch->getTextId(), Id::SimultaneousRing);
+    EXPECT_EQ(listedNumbers(), (QStringList{QStringLiteral("+493011"), QString()}));
 }
 
 TEST_F(SimultaneousRingGroupTest, RebuildingWithoutTheNumbersColumnLogsTheAssertion) {

@@ -153,6 +153,10 @@ QList<SettingsItem*> IncomingCallsHandler::getSectionContent(
         items << m_VantrelAnywhereColumn;
     }
     for (SettingsItem* item : qAsConst(items)) m_SessionStateWatcher->connect(item);
+    // Services the core made known before the page was built fill their
+    // groups once the section holds the items.
+    if (m_CallSettingsHandler->isReady())
+        QMetaObject::invokeMethod(this, "callSettingsServicesReady", Qt::QueuedConnection);
     return items;
 }
 
