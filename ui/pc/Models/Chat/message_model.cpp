@@ -109,15 +109,13 @@ int findInRuns(const LinkPattern& pattern, const QString& text, int from, int& l
     return -1;
 }
 
-// One pass over the text: line breaks (CR LF, CR, LF) become "<br/>",
-// with escape the characters HTML reserves become the entities
-// toHtmlEscaped gives them, and with markers the core's marker becomes its
-// placeholder picture.
-QString toHtmlLines(const QString& text, bool escape, bool markers) {
+// One pass over the text, appended to html: line breaks (CR LF, CR, LF)
+// become "<br/>", with escape the characters HTML reserves become the
+// entities toHtmlEscaped gives them, and with markers the core's marker
+// becomes its placeholder picture.
+void appendHtmlLines(QString& html, QStringView text, bool escape, bool markers) {
     const QChar marker = Corlen::Utils::UnicodeHelper::marker();
-    QString html;
-    html.reserve(text.size() + text.size() / 8 + 16);
-    const QChar* const begin = text.constData();
+    const QChar* const begin = text.data();
     const QChar* const end = begin + text.size();
     const QChar* copied = begin;
     // The characters from at, width of them, leave as the replacement.
@@ -146,6 +144,12 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
             replace(at, 1, u"&quot;");
     }
     html.append(copied, int(end - copied));
+}
+
+QString toHtmlLines(const QString& text, bool escape, bool markers) {
+    QString html;
+    html.reserve(text.size() + text.size() / 8 + 16);
+    appendHtmlLines(html, text, escape, markers);
     return html;
 }
 
@@ -154,9 +158,41 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
 // UUID made once, its last eight digits the number), so no user text holds
 // it; a fresh random UUID per link costs more than the rest of the
 // conversion.
+const QString& linkPlaceholderPrefix() {
+    static const QString prefix = QUuid::createUuid().toString().left(29);
+    return prefix;
+}
+constexpr int kLinkNumberDigits = 8;
+constexpr int kLinkPlaceholderLength = 29 + kLinkNumberDigits + 1;
+
 QString linkPlaceholder(int number) {
-    static const QString random = QUuid::createUuid().toString();
-    return random.left(29) + QStringLiteral("%1}").arg(uint(number), 8, 16, QLatin1Char('0'));
+    static const char digits[] = "0123456789abcdef";
+    QString placeholder;
+    placeholder.reserve(kLinkPlaceholderLength);
+    placeholder += linkPlaceholderPrefix();
+    for (int shift = 4 * (kLinkNumberDigits - 1); shift >= 0; shift -= 4)
+        placeholder += QLatin1Char(digits[(uint(number) >> shift) & 15]);
+    return placeholder += QLatin1Char('}');
+}
+
+// The number of the placeholder at the start of text, -1 when none stands
+// there.
+int linkNumberAt(QStringView text) {
+    const QString& prefix = linkPlaceholderPrefix();
+    if (text.size() < kLinkPlaceholderLength || !text.startsWith(prefix) ||
+        text.at(kLinkPlaceholderLength - 1) != QLatin1Char('}'))
+        return -1;
+    uint number = 0;
+    for (const QChar digit : text.mid(prefix.size(), kLinkNumberDigits)) {
+        const char16_t c = digit.unicode();
+        if (c >= u'0' && c <= u'9')
+            number = number << 4 | (c - u'0');
+        else if (c >= u'a' && c <= u'f')
+            number = number << 4 | (c - u'a' + 10);
+        else
+            return -1;
+    }
+    return int(number);
 }
 
 // Whether a link begins with a scheme and a slash ("https:/", "sip-x:/"):
@@ -214,6 +250,62 @@ QString escapedWithAddressLinks(const QString& text, const LinkPattern& address)
         }
     }
     return html + escaped.midRef(position);
+}
+
+// Writes texts as HTML lines (see appendHtmlLines) with each placeholder
+// written as its link; a link's address is made once however often it
+// stands.
+class LinkWriter {
+public:
+    LinkWriter(const QStringList& links, bool markers)
+        : m_Links(links), m_Addresses(links.size()), m_Markers(markers) {}
+
+    // Placeholders numbered below count are written as their links.
+    void append(QString& html, QStringView text, bool escape, int count) {
+        const QString& prefix = linkPlaceholderPrefix();
+        int copied = 0;
+        for (int at = count > 0 ? text.indexOf(prefix) : -1; at >= 0; at = text.indexOf(prefix, at)) {
+            const int number = linkNumberAt(text.mid(at));
+            if (number < 0 || number >= count) {
+                ++at;
+                continue;
+            }
+            appendHtmlLines(html, text.mid(copied, at - copied), escape, m_Markers);
+            html += QLatin1String("<a href=\"");
+            appendHtmlLines(html, addressOf(number), false, m_Markers);
+            html += QLatin1String("\">");
+            // A link's text holds only the placeholders of links found
+            // before it.
+            append(html, m_Links.at(number), true, number);
+            html += QLatin1String("</a>");
+            at += kLinkPlaceholderLength;
+            copied = at;
+        }
+        appendHtmlLines(html, text.mid(copied), escape, m_Markers);
+    }
+
+private:
+    const QString& addressOf(int number) {
+        QString& address = m_Addresses[number];
+        if (address.isNull()) {
+            // A quote would end the attribute early.
+            address = linkAddress(m_Links.at(number));
+            address.replace(QLatin1Char('"'), QLatin1String("%22"));
+        }
+        return address;
+    }
+
+    const QStringList& m_Links;
+    QVector<QString> m_Addresses;
+    const bool m_Markers;
+};
+
+// The text as HTML lines with each link's placeholder written as the link.
+QString withLinks(const QString& text, const QStringList& links, bool escape, bool markers) {
+    QString html;
+    html.reserve(text.size() + text.size() / 4 + 64 * links.size());
+    LinkWriter(links, markers).append(html, text, escape, links.size());
+    return html;
 }
 
 QString dateString(const QVariant& localTime) {
@@ -403,17 +495,21 @@ QString MessageModel::senderText(const QModelIndex& source, bool fromFileTransfe
     return QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
 }
 
-QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const {
+void MessageModel::replaceUrlsWithUids(QString& text, QStringList& links) const {
     static const LinkPattern pattern(m_UrlRegexp, QRegularExpression::NoPatternOption);
     int position = 0;
     int length = 0;
     while ((position = findInRuns(pattern, text, position, length, mayHoldLink)) >= 0) {
         const QString found = text.mid(position, length);
-        const QString uid = linkPlaceholder(links.size());
-        text.replace(found, uid, Qt::CaseSensitive);
-        links.insert(uid, found);
+        const QString placeholder = linkPlaceholder(links.size());
+        // Every occurrence of the link's text gives way, also inside later
+        // words; most stand only once, where they were found.
+        if (text.indexOf(found) == position && text.indexOf(found, position + length) < 0)
+            text.replace(position, length, placeholder);
+        else
+            text.replace(found, placeholder, Qt::CaseSensitive);
+        links << found;
     }
-    return text;
 }
 
 QString MessageModel::processMessage(QString text) const {
@@ -423,25 +519,21 @@ QString MessageModel::processMessage(QString text) const {
     const bool mayHoldLinks = m_Links && (text.contains(QLatin1Char('/')) ||
                                           text.contains(QLatin1String("www")) ||
                                           text.contains(QLatin1Char('@')));
-    if (mayHoldLinks) {
-        QHash<QString, QString> links;
+    if (!mayHoldLinks) {
+        text = toHtmlLines(text, true, !smileys);
+    } else {
+        QStringList links;
         replaceUrlsWithUids(text, links);
-        static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
-        text = escapedWithAddressLinks(text, address);
-
-        for (auto link = links.cbegin(); link != links.cend(); ++link) {
-            // A quote would end the attribute early.
-            QString href = linkAddress(link.value());
-            href.replace(QLatin1Char('"'), QLatin1String("%22"));
-            text.replace(link.key(),
-                         QLatin1String("<a href=\"") + href + QLatin1String("\">") + link.value().toHtmlEscaped() +
-                             QLatin1String("</a>"),
-                         Qt::CaseSensitive);
+        // Addresses are looked for in the text around the links.
+        const bool addresses = text.contains(QLatin1Char('@'));
+        if (addresses) {
+            static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
+            text = escapedWithAddressLinks(text, address);
         }
+        text = withLinks(text, links, !addresses, !smileys);
     }
-    // Smiley pictures come before the markers' pictures.
-    text = toHtmlLines(text, !mayHoldLinks, !smileys);
     if (!smileys) return text;
+    // Smiley pictures come before the markers' pictures.
     text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
     return Corlen::Utils::UnicodeHelper::replaceUnicodeMarkerWithText(text, kUnicodePlaceholder);
 }
