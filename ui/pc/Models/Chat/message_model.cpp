@@ -45,8 +45,17 @@ const QString kUnicodePlaceholder = QStringLiteral(
 
 // Whether a run of text can hold a match at all: every link needs a "/" or
 // "www", every mail address an "@".
+bool mayHoldLink(QStringView run) {
+    if (run.contains(QLatin1Char('/'))) return true;
+    // A search for the letter is quicker than one for the word.
+    for (qsizetype w = run.indexOf(QLatin1Char('w')); w >= 0 && w + 2 < run.size();
+         w = run.indexOf(QLatin1Char('w'), w + 1)) {
+        if (run.at(w + 1) == QLatin1Char('w') && run.at(w + 2) == QLatin1Char('w')) return true;
+    }
+    return false;
+}
 bool mayHoldLink(const QStringRef& run) {
-    return run.contains(QLatin1Char('/')) || run.contains(QLatin1String("www"));
+    return mayHoldLink(QStringView(run));
 }
 bool mayHoldAddress(const QStringRef& run) {
     return run.contains(QLatin1Char('@'));
@@ -126,6 +135,8 @@ void appendHtmlLines(QString& html, QStringView text, bool escape, bool markers)
     };
     for (const QChar* at = begin; at < end; ++at) {
         const char16_t c = at->unicode();
+        // Most characters are none of these.
+        if (c > u'>' && c != marker.unicode()) continue;
         if (c == u'\r' && at + 1 < end && at[1] == QLatin1Char('\n'))
             replace(at++, 2, u"<br/>");
         else if (c == u'\r' || c == u'\n')
@@ -209,10 +220,57 @@ bool namesItsScheme(const QString& link) {
     return true;
 }
 
+// Whether QUrl gives a web address back as it stands: "http" or "https",
+// a host name of lower-case ASCII labels, the last beginning with a letter
+// (no IP address, no encoded international name), and after it only
+// characters a URL's path and query keep as they are.
+bool isPlainWebAddress(QStringView link) {
+    qsizetype at = 0;
+    if (link.startsWith(QLatin1String("http://")))
+        at = 7;
+    else if (link.startsWith(QLatin1String("https://")))
+        at = 8;
+    else
+        return false;
+    constexpr qsizetype kMaxLabel = 63;
+    qsizetype label = at;
+    bool letterFirst = false;
+    for (; at < link.size() && link.at(at) != QLatin1Char('/'); ++at) {
+        const char16_t c = link.at(at).unicode();
+        const bool letter = c >= u'a' && c <= u'z';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (c == u'.') {
+            if (at == label || link.at(at - 1) == QLatin1Char('-')) return false;
+            label = at + 1;
+        } else if (c == u'-') {
+            if (at == label || link.at(at - 1) == QLatin1Char('-')) return false;
+        } else if (!letter && !digit) {
+            return false;
+        }
+        if (at == label) letterFirst = letter;
+        if (at - label >= kMaxLabel) return false;
+    }
+    if (at == label || !letterFirst || link.at(at - 1) == QLatin1Char('-')) return false;
+    for (; at < link.size(); ++at) {
+        const char16_t c = link.at(at).unicode();
+        const bool alphanumeric =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (!alphanumeric && !QStringView(u"-._~/?=&+,;:!*@$").contains(QChar(c))) return false;
+    }
+    return true;
+}
+
 // The address of a link found in a message, as QUrl::fromUserInput gives
 // it; a link naming its scheme is parsed once, not three times with the
-// checks for local files and bare host names that cannot apply to it.
+// checks for local files and bare host names that cannot apply to it, and
+// a plain web address not at all.
 QString linkAddress(const QString& link) {
+    if (isPlainWebAddress(link)) return link;
+    // Without a scheme the address is the link on "http", FTP hosts aside.
+    if (!link.contains(QLatin1Char(':')) && !link.startsWith(QLatin1String("ftp."))) {
+        const QString web = QLatin1String("http://") + link;
+        if (isPlainWebAddress(web)) return web;
+    }
     if (namesItsScheme(link)) {
         const QUrl url(link, QUrl::TolerantMode);
         // FTP paths get fromUserInput's own adjustment.
@@ -263,8 +321,9 @@ public:
     // Placeholders numbered below count are written as their links.
     void append(QString& html, QStringView text, bool escape, int count) {
         const QString& prefix = linkPlaceholderPrefix();
-        int copied = 0;
-        for (int at = count > 0 ? text.indexOf(prefix) : -1; at >= 0; at = text.indexOf(prefix, at)) {
+        qsizetype copied = 0;
+        const QChar brace = prefix.at(0);
+        for (qsizetype at = count > 0 ? text.indexOf(brace) : -1; at >= 0; at = text.indexOf(brace, at)) {
             const int number = linkNumberAt(text.mid(at));
             if (number < 0 || number >= count) {
                 ++at;
@@ -516,9 +575,8 @@ QString MessageModel::processMessage(QString text) const {
     const bool smileys = m_Smileys.Raw();
     if (smileys) text = m_Smileys->replaceSmileysWithUid(text);
     // Text without a "/", "www" or "@" holds no link and no address.
-    const bool mayHoldLinks = m_Links && (text.contains(QLatin1Char('/')) ||
-                                          text.contains(QLatin1String("www")) ||
-                                          text.contains(QLatin1Char('@')));
+    const bool mayHoldLinks =
+        m_Links && (mayHoldLink(text) || text.contains(QLatin1Char('@')));
     if (!mayHoldLinks) {
         text = toHtmlLines(text, true, !smileys);
     } else {

@@ -243,7 +243,10 @@ TEST_F(MessageModelTest, LinksGetTheAddressesFromUserInputGives) {
         "ftp://x.org//etc/motd", "ftp.x.org/pub", "www.x.org/help", "www2.x.org", "x.org/a:b",
         "www.x.org:8080/x", "sip-x:/a.b", "my_app://x/y", "svn+ssh:/x.org/r", "http://[::1]:80/a",
         "http://user:pw@x.org/a", "https://x.org/%E4%F6?q=\u00e4", "git+ssh://x.org/r.git",
-        "file:///etc/hosts", "https://x.org/a\u00e4b"};
+        "file:///etc/hosts", "https://x.org/a\u00e4b", "http://x-y.org/a", "https://a.b.c/p?q=1;r=2,s",
+        "http://1.2.3.4/a", "http://1.2.3/a", "http://xn--bcher-kva.example/a", "http://x.org/./a/../b",
+        "http://" + QString(64, QLatin1Char('a')) + ".org/x", "x.org/ab", "www.x.org/a'b", "http://X.org/a",
+        "https://x.org/a$b*c", "http://x.org./a", "http://-x.org/a", "ftp.x.org/ab"};
     for (const QString& link : links) {
         SCOPED_TRACE(link.toStdString());
         const QString html = model->processMessage("see " + link + " now");
