@@ -45,8 +45,17 @@ const QString kUnicodePlaceholder = QStringLiteral(
 
 // Whether a run of text can hold a match at all: every link needs a "/" or
 // "www", every mail address an "@".
+bool mayHoldLink(QStringView run) {
+    if (run.contains(QLatin1Char('/'))) return true;
+    // A search for the letter is quicker than one for the word.
+    for (qsizetype w = run.indexOf(QLatin1Char('w')); w >= 0 && w + 2 < run.size();
+         w = run.indexOf(QLatin1Char('w'), w + 1)) {
+        if (run.at(w + 1) == QLatin1Char('w') && run.at(w + 2) == QLatin1Char('w')) return true;
+    }
+    return false;
+}
 bool mayHoldLink(const QStringRef& run) {
-    return run.contains(QLatin1Char('/')) || run.contains(QLatin1String("www"));
+    return mayHoldLink(QStringView(run));
 }
 bool mayHoldAddress(const QStringRef& run) {
     return run.contains(QLatin1Char('@'));
@@ -109,15 +118,13 @@ int findInRuns(const LinkPattern& pattern, const QString& text, int from, int& l
     return -1;
 }
 
-// One pass over the text: line breaks (CR LF, CR, LF) become "<br/>",
-// with escape the characters HTML reserves become the entities
-// toHtmlEscaped gives them, and with markers the core's marker becomes its
-// placeholder picture.
-QString toHtmlLines(const QString& text, bool escape, bool markers) {
+// One pass over the text, appended to html: line breaks (CR LF, CR, LF)
+// become "<br/>", with escape the characters HTML reserves become the
+// entities toHtmlEscaped gives them, and with markers the core's marker
+// becomes its placeholder picture.
+void appendHtmlLines(QString& html, QStringView text, bool escape, bool markers) {
     const QChar marker = Corlen::Utils::UnicodeHelper::marker();
-    QString html;
-    html.reserve(text.size() + text.size() / 8 + 16);
-    const QChar* const begin = text.constData();
+    const QChar* const begin = text.data();
     const QChar* const end = begin + text.size();
     const QChar* copied = begin;
     // The characters from at, width of them, leave as the replacement.
@@ -128,6 +135,8 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
     };
     for (const QChar* at = begin; at < end; ++at) {
         const char16_t c = at->unicode();
+        // Most characters are none of these.
+        if (c > u'>' && c != marker.unicode()) continue;
         if (c == u'\r' && at + 1 < end && at[1] == QLatin1Char('\n'))
             replace(at++, 2, u"<br/>");
         else if (c == u'\r' || c == u'\n')
@@ -146,6 +155,12 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
             replace(at, 1, u"&quot;");
     }
     html.append(copied, int(end - copied));
+}
+
+QString toHtmlLines(const QString& text, bool escape, bool markers) {
+    QString html;
+    html.reserve(text.size() + text.size() / 8 + 16);
+    appendHtmlLines(html, text, escape, markers);
     return html;
 }
 
@@ -154,9 +169,41 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
 // UUID made once, its last eight digits the number), so no user text holds
 // it; a fresh random UUID per link costs more than the rest of the
 // conversion.
+const QString& linkPlaceholderPrefix() {
+    static const QString prefix = QUuid::createUuid().toString().left(29);
+    return prefix;
+}
+constexpr int kLinkNumberDigits = 8;
+constexpr int kLinkPlaceholderLength = 29 + kLinkNumberDigits + 1;
+
 QString linkPlaceholder(int number) {
-    static const QString random = QUuid::createUuid().toString();
-    return random.left(29) + QStringLiteral("%1}").arg(uint(number), 8, 16, QLatin1Char('0'));
+    static const char digits[] = "0123456789abcdef";
+    QString placeholder;
+    placeholder.reserve(kLinkPlaceholderLength);
+    placeholder += linkPlaceholderPrefix();
+    for (int shift = 4 * (kLinkNumberDigits - 1); shift >= 0; shift -= 4)
+        placeholder += QLatin1Char(digits[(uint(number) >> shift) & 15]);
+    return placeholder += QLatin1Char('}');
+}
+
+// The number of the placeholder at the start of text, -1 when none stands
+// there.
+int linkNumberAt(QStringView text) {
+    const QString& prefix = linkPlaceholderPrefix();
+    if (text.size() < kLinkPlaceholderLength || !text.startsWith(prefix) ||
+        text.at(kLinkPlaceholderLength - 1) != QLatin1Char('}'))
+        return -1;
+    uint number = 0;
+    for (const QChar digit : text.mid(prefix.size(), kLinkNumberDigits)) {
+        const char16_t c = digit.unicode();
+        if (c >= u'0' && c <= u'9')
+            number = number << 4 | (c - u'0');
+        else if (c >= u'a' && c <= u'f')
+            number = number << 4 | (c - u'a' + 10);
+        else
+            return -1;
+    }
+    return int(number);
 }
 
 // Whether a link begins with a scheme and a slash ("https:/", "sip-x:/"):
@@ -173,10 +220,57 @@ bool namesItsScheme(const QString& link) {
     return true;
 }
 
+// Whether QUrl gives a web address back as it stands: "http" or "https",
+// a host name of lower-case ASCII labels, the last beginning with a letter
+// (no IP address, no encoded international name), and after it only
+// characters a URL's path and query keep as they are.
+bool isPlainWebAddress(QStringView link) {
+    qsizetype at = 0;
+    if (link.startsWith(QLatin1String("http://")))
+        at = 7;
+    else if (link.startsWith(QLatin1String("https://")))
+        at = 8;
+    else
+        return false;
+    constexpr qsizetype kMaxLabel = 63;
+    qsizetype label = at;
+    bool letterFirst = false;
+    for (; at < link.size() && link.at(at) != QLatin1Char('/'); ++at) {
+        const char16_t c = link.at(at).unicode();
+        const bool letter = c >= u'a' && c <= u'z';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (c == u'.') {
+            if (at == label || link.at(at - 1) == QLatin1Char('-')) return false;
+            label = at + 1;
+        } else if (c == u'-') {
+            if (at == label || link.at(at - 1) == QLatin1Char('-')) return false;
+        } else if (!letter && !digit) {
+            return false;
+        }
+        if (at == label) letterFirst = letter;
+        if (at - label >= kMaxLabel) return false;
+    }
+    if (at == label || !letterFirst || link.at(at - 1) == QLatin1Char('-')) return false;
+    for (; at < link.size(); ++at) {
+        const char16_t c = link.at(at).unicode();
+        const bool alphanumeric =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (!alphanumeric && !QStringView(u"-._~/?=&+,;:!*@$").contains(QChar(c))) return false;
+    }
+    return true;
+}
+
 // The address of a link found in a message, as QUrl::fromUserInput gives
 // it; a link naming its scheme is parsed once, not three times with the
-// checks for local files and bare host names that cannot apply to it.
+// checks for local files and bare host names that cannot apply to it, and
+// a plain web address not at all.
 QString linkAddress(const QString& link) {
+    if (isPlainWebAddress(link)) return link;
+    // Without a scheme the address is the link on "http", FTP hosts aside.
+    if (!link.contains(QLatin1Char(':')) && !link.startsWith(QLatin1String("ftp."))) {
+        const QString web = QLatin1String("http://") + link;
+        if (isPlainWebAddress(web)) return web;
+    }
     if (namesItsScheme(link)) {
         const QUrl url(link, QUrl::TolerantMode);
         // FTP paths get fromUserInput's own adjustment.
@@ -214,6 +308,63 @@ QString escapedWithAddressLinks(const QString& text, const LinkPattern& address)
         }
     }
     return html + escaped.midRef(position);
+}
+
+// Writes texts as HTML lines (see appendHtmlLines) with each placeholder
+// written as its link; a link's address is made once however often it
+// stands.
+class LinkWriter {
+public:
+    LinkWriter(const QStringList& links, bool markers)
+        : m_Links(links), m_Addresses(links.size()), m_Markers(markers) {}
+
+    // Placeholders numbered below count are written as their links.
+    void append(QString& html, QStringView text, bool escape, int count) {
+        const QString& prefix = linkPlaceholderPrefix();
+        qsizetype copied = 0;
+        const QChar brace = prefix.at(0);
+        for (qsizetype at = count > 0 ? text.indexOf(brace) : -1; at >= 0; at = text.indexOf(brace, at)) {
+            const int number = linkNumberAt(text.mid(at));
+            if (number < 0 || number >= count) {
+                ++at;
+                continue;
+            }
+            appendHtmlLines(html, text.mid(copied, at - copied), escape, m_Markers);
+            html += QLatin1String("<a href=\"");
+            appendHtmlLines(html, addressOf(number), false, m_Markers);
+            html += QLatin1String("\">");
+            // A link's text holds only the placeholders of links found
+            // before it.
+            append(html, m_Links.at(number), true, number);
+            html += QLatin1String("</a>");
+            at += kLinkPlaceholderLength;
+            copied = at;
+        }
+        appendHtmlLines(html, text.mid(copied), escape, m_Markers);
+    }
+
+private:
+    const QString& addressOf(int number) {
+        QString& address = m_Addresses[number];
+        if (address.isNull()) {
+            // A quote would end the attribute early.
+            address = linkAddress(m_Links.at(number));
+            address.replace(QLatin1Char('"'), QLatin1String("%22"));
+        }
+        return address;
+    }
+
+    const QStringList& m_Links;
+    QVector<QString> m_Addresses;
+    const bool m_Markers;
+};
+
+// The text as HTML lines with each link's placeholder written as the link.
+QString withLinks(const QString& text, const QStringList& links, bool escape, bool markers) {
+    QString html;
+    html.reserve(text.size() + text.size() / 4 + 64 * links.size());
+    LinkWriter(links, markers).append(html, text, escape, links.size());
+    return html;
 }
 
 QString dateString(const QVariant& localTime) {
@@ -403,45 +554,44 @@ QString MessageModel::senderText(const QModelIndex& source, bool fromFileTransfe
     return QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
 }
 
-QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const {
+void MessageModel::replaceUrlsWithUids(QString& text, QStringList& links) const {
     static const LinkPattern pattern(m_UrlRegexp, QRegularExpression::NoPatternOption);
     int position = 0;
     int length = 0;
     while ((position = findInRuns(pattern, text, position, length, mayHoldLink)) >= 0) {
         const QString found = text.mid(position, length);
-        const QString uid = linkPlaceholder(links.size());
-        text.replace(found, uid, Qt::CaseSensitive);
-        links.insert(uid, found);
+        const QString placeholder = linkPlaceholder(links.size());
+        // Every occurrence of the link's text gives way, also inside later
+        // words; most stand only once, where they were found.
+        if (text.indexOf(found) == position && text.indexOf(found, position + length) < 0)
+            text.replace(position, length, placeholder);
+        else
+            text.replace(found, placeholder, Qt::CaseSensitive);
+        links << found;
     }
-    return text;
 }
 
 QString MessageModel::processMessage(QString text) const {
     const bool smileys = m_Smileys.Raw();
     if (smileys) text = m_Smileys->replaceSmileysWithUid(text);
     // Text without a "/", "www" or "@" holds no link and no address.
-    const bool mayHoldLinks = m_Links && (text.contains(QLatin1Char('/')) ||
-                                          text.contains(QLatin1String("www")) ||
-                                          text.contains(QLatin1Char('@')));
-    if (mayHoldLinks) {
-        QHash<QString, QString> links;
+    const bool mayHoldLinks =
+        m_Links && (mayHoldLink(text) || text.contains(QLatin1Char('@')));
+    if (!mayHoldLinks) {
+        text = toHtmlLines(text, true, !smileys);
+    } else {
+        QStringList links;
         replaceUrlsWithUids(text, links);
-        static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
-        text = escapedWithAddressLinks(text, address);
-
-        for (auto link = links.cbegin(); link != links.cend(); ++link) {
-            // A quote would end the attribute early.
-            QString href = linkAddress(link.value());
-            href.replace(QLatin1Char('"'), QLatin1String("%22"));
-            text.replace(link.key(),
-                         QLatin1String("<a href=\"") + href + QLatin1String("\">") + link.value().toHtmlEscaped() +
-                             QLatin1String("</a>"),
-                         Qt::CaseSensitive);
+        // Addresses are looked for in the text around the links.
+        const bool addresses = text.contains(QLatin1Char('@'));
+        if (addresses) {
+            static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
+            text = escapedWithAddressLinks(text, address);
         }
+        text = withLinks(text, links, !addresses, !smileys);
     }
-    // Smiley pictures come before the markers' pictures.
-    text = toHtmlLines(text, !mayHoldLinks, !smileys);
     if (!smileys) return text;
+    // Smiley pictures come before the markers' pictures.
     text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
     return Corlen::Utils::UnicodeHelper::replaceUnicodeMarkerWithText(text, kUnicodePlaceholder);
 }

@@ -153,7 +153,7 @@ private:
     void resetWhenDestroyed(QAbstractItemModel* source);
     QString senderText(const QModelIndex& source, bool fromFileTransfers) const;
     QString nameOf(const QString& contactId) const;
-    QString replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const;
+    void replaceUrlsWithUids(QString& text, QStringList& links) const;
     void connectFt(Corlen::Data::FTAdapter* ft);
     void addLine(const QString& text, bool showReadMoreLink = false);
 

@@ -243,7 +243,10 @@ TEST_F(MessageModelTest, LinksGetTheAddressesFromUserInputGives) {
         "ftp://x.org//etc/motd", "ftp.x.org/pub", "www.x.org/help", "www2.x.org", "x.org/a:b",
         "www.x.org:8080/x", "sip-x:/a.b", "my_app://x/y", "svn+ssh:/x.org/r", "http://[::1]:80/a",
         "http://user:pw@x.org/a", "https://x.org/%E4%F6?q=\u00e4", "git+ssh://x.org/r.git",
-        "file:///etc/hosts", "https://x.org/a\u00e4b"};
+        "file:///etc/hosts", "https://x.org/a\u00e4b", "http://x-y.org/a", "https://a.b.c/p?q=1;r=2,s",
+        "http://1.2.3.4/a", "http://1.2.3/a", "http://xn--bcher-kva.example/a", "http://x.org/./a/../b",
+        "http://" + QString(64, QLatin1Char('a')) + ".org/x", "x.org/ab", "www.x.org/a'b", "http://X.org/a",
+        "https://x.org/a$b*c", "http://x.org./a", "http://-x.org/a", "ftp.x.org/ab"};
     for (const QString& link : links) {
         SCOPED_TRACE(link.toStdString());
         const QString html = model->processMessage("see " + link + " now");
@@ -255,6 +258,149 @@ TEST_F(MessageModelTest, LinksGetTheAddressesFromUserInputGives) {
         expected.replace(QLatin1Char('"'), QLatin1String("%22"));
         EXPECT_EQ(html.mid(start, html.indexOf('"', start) - start), expected);
     }
+}
+
+// What the view gets for texts that trip link and address detection up:
+// links inside links, several links, smileys beside links, markup, mail
+// addresses, "www." forms, trailing punctuation and non-ASCII text.
+TEST_F(MessageModelTest, TrickyTextsConvertToTheirHtml) {
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys =
+        new Corlen::Models::SmileysPtr();
+    smileys->addCode(":)");
+    smileys->addCode(";)");
+    auto withSmileys = make();
+    withSmileys->setSmileys(smileys);
+    auto bare = make();
+    struct Case {
+        const char* name;
+        bool smileys;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"link inside a later link", false,
+         "http://x.org/a http://x.org/ab",
+         "<a href=\"http://x.org/a\">http://x.org/a</a> <a href=\"http://x.org/a\">http://x.org/a</a>b"},
+        {"longer link first", false,
+         "http://x.org/ab http://x.org/a",
+         "<a href=\"http://x.org/ab\">http://x.org/ab</a> <a href=\"http://x.org/a\">http://x.org/a</a>"},
+        {"same link thrice", false,
+         "x.org/ab, x.org/ab and x.org/ab.",
+         "<a href=\"http://x.org/ab\">x.org/ab</a>, <a href=\"http://x.org/ab\">x.org/ab</a> and <a href=\"http://x.org/ab\">x.org/ab</a>."},
+        {"link text inside a word before it", false,
+         "_x.org/ab x.org/ab",
+         "_<a href=\"http://x.org/ab\">x.org/ab</a> <a href=\"http://x.org/ab\">x.org/ab</a>"},
+        {"a word glued to an earlier link", false,
+         "_x.org/abwww.yz x.org/ab",
+         "_<a href=\"http://x.org/ab\">x.org/ab</a><a href=\"http://www.yz\">www.yz</a> <a href=\"http://x.org/ab\">x.org/ab</a>"},
+        {"several links and punctuation", false,
+         "see https://a.example/x, https://b.example/y; and (http://c.example/z).",
+         "see <a href=\"https://a.example/x\">https://a.example/x</a>, <a href=\"https://b.example/y\">https://b.example/y</a>; and (<a href=\"http://c.example/z\">http://c.example/z</a>)."},
+        {"bracketed path", false,
+         "(see http://x.org/wiki/Foo_(bar)) or http://x.org/q?a=(1)",
+         "(see <a href=\"http://x.org/wiki/Foo_(bar)\">http://x.org/wiki/Foo_(bar)</a>) or <a href=\"http://x.org/q?a=(1)\">http://x.org/q?a=(1)</a>"},
+        {"trailing marks", false,
+         "http://x.org/a? http://x.org/b! http://x.org/c: http://x.org/d' http://x.org/e\"",
+         "<a href=\"http://x.org/a\">http://x.org/a</a>? <a href=\"http://x.org/b\">http://x.org/b</a>! <a href=\"http://x.org/c\">http://x.org/c</a>: <a href=\"http://x.org/d\">http://x.org/d</a>' <a href=\"http://x.org/e\">http://x.org/e</a>&quot;"},
+        {"brace pair ending", false,
+         "http://x.org/a}] http://x.org/b} http://x.org/c]",
+         "<a href=\"http://x.org/a%7D]\">http://x.org/a}]</a> <a href=\"http://x.org/b\">http://x.org/b</a>} <a href=\"http://x.org/c\">http://x.org/c</a>]"},
+        {"markup around a link", false,
+         "<b>http://x.org/?a=1&b=2</b> & \"q\" 'x' > <",
+         "&lt;b&gt;<a href=\"http://x.org/?a=1&b=2\">http://x.org/?a=1&amp;b=2</a>&lt;/b&gt; &amp; &quot;q&quot; 'x' &gt; &lt;"},
+        {"markup only", false,
+         "a & b < c > d \"q\" 'x' &amp; &lt;",
+         "a &amp; b &lt; c &gt; d &quot;q&quot; 'x' &amp;amp; &amp;lt;"},
+        {"mail addresses", false,
+         "mail bob.smith@example.org, alice+tag@sub.example.co.uk! or x_y@z.museum.",
+         "mail <a href=\"mailto:bob.smith@example.org\">bob.smith@example.org</a>, <a href=\"mailto:alice+tag@sub.example.co.uk\">alice+tag@sub.example.co.uk</a>! or <a href=\"mailto:x_y@z.museum\">x_y@z.museum</a>."},
+        {"mail in brackets", false,
+         "a<bob@x.org> \"carol@x.org\" (dave@x.org)",
+         "a&lt;<a href=\"mailto:bob@x.org\">bob@x.org</a>&gt; &quot;<a href=\"mailto:carol@x.org\">carol@x.org</a>&quot; (<a href=\"mailto:dave@x.org\">dave@x.org</a>)"},
+        {"mail with a path", false,
+         "bob@x.org/a and x.org/a@b.com",
+         "<a href=\"mailto:bob@x.org\">bob@x.org</a>/a and <a href=\"http://x.org/a@b.com\">x.org/a@b.com</a>"},
+        {"mail beside a link", false,
+         "bob@www.x.org mailto:bob@x.org http://bob@x.org/a",
+         "bob@<a href=\"http://www.x.org\">www.x.org</a> mailto:<a href=\"mailto:bob@x.org\">bob@x.org</a> <a href=\"http://bob@x.org/a\">http://bob@x.org/a</a>"},
+        {"mail glued", false,
+         "bob@x.org,carol@y.org;dave@z.org",
+         "<a href=\"mailto:bob@x.org\">bob@x.org</a>,<a href=\"mailto:carol@y.org\">carol@y.org</a>;<a href=\"mailto:dave@z.org\">dave@z.org</a>"},
+        {"www forms", false,
+         "www.example.org www2.example.org/x www.example www1234.x.org www.x.org/help.",
+         "<a href=\"http://www.example.org\">www.example.org</a> <a href=\"http://www2.example.org/x\">www2.example.org/x</a> <a href=\"http://www.example\">www.example</a> www1234.x.org <a href=\"http://www.x.org/help\">www.x.org/help</a>."},
+        {"www uppercase and schemes", false,
+         "WWW.X.ORG/a HTTP://X.ORG/A Http://x.org/a sip-x:/a.b svn+ssh:/x.org/r",
+         "WWW.X.ORG/a HTTP://X.ORG/A Http://x.org/a <a href=\"sip-x:/a.b\">sip-x:/a.b</a> svn+<a href=\"ssh:/x.org/r\">ssh:/x.org/r</a>"},
+        {"ftp forms", false,
+         "ftp://x.org//etc/motd ftp.x.org/pub file:///etc/hosts",
+         "<a href=\"ftp://x.org/%2Fetc/motd\">ftp://x.org//etc/motd</a> <a href=\"ftp://ftp.x.org/pub\">ftp.x.org/pub</a> <a href=\"file:///etc/hosts\">file:///etc/hosts</a>"},
+        {"ports and addresses", false,
+         "http://[::1]:80/a http://x.org:8080/a www.x.org:8080/x http://user:pw@x.org/a",
+         "<a href=\"http://[::1]:80/a\">http://[::1]:80/a</a> <a href=\"http://x.org:8080/a\">http://x.org:8080/a</a> <a href=\"http://www.x.org:8080/x\">www.x.org:8080/x</a> <a href=\"http://user:pw@x.org/a\">http://user:pw@x.org/a</a>"},
+        {"non-ASCII", false,
+         "gr\u00fc\u00dfe an j\u00f6rg: https://x.org/\u00e4?q=\u00f6 \u2014 fine http://\u4f8b\u3048.jp/\u30d1\u30b9",
+         "gr\u00fc\u00dfe an j\u00f6rg: <a href=\"https://x.org/\u00e4?q=\u00f6\">https://x.org/\u00e4?q=\u00f6</a> \u2014 fine <a href=\"http://\u4f8b\u3048.jp/\u30d1\u30b9\">http://\u4f8b\u3048.jp/\u30d1\u30b9</a>"},
+        {"typographic quotes", false,
+         "\u00abhttp://x.org/a\u00bb \u201chttp://x.org/b\u201d \u2018http://x.org/c\u2019",
+         "\u00ab<a href=\"http://x.org/a\">http://x.org/a</a>\u00bb \u201c<a href=\"http://x.org/b\">http://x.org/b</a>\u201d \u2018<a href=\"http://x.org/c\">http://x.org/c</a>\u2019"},
+        {"lines", false,
+         "line http://x.org/a\nnext\r\nwww.y.org/b\rbob@x.org\n",
+         "line <a href=\"http://x.org/a\">http://x.org/a</a><br/>next<br/><a href=\"http://www.y.org/b\">www.y.org/b</a><br/><a href=\"mailto:bob@x.org\">bob@x.org</a><br/>"},
+        {"marker beside a link", false,
+         "http://x.org/a\ufffc b \ufffc www.x.org/\ufffc",
+         "<a href=\"http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />\">http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /></a> b <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /> <a href=\"http://www.x.org/<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />\">www.x.org/<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /></a>"},
+        {"quote in a link", false,
+         "https://x.org/a\"b<c>d",
+         "<a href=\"https://x.org/a%22b\">https://x.org/a&quot;b</a>&lt;c&gt;d"},
+        {"percent and entities", false,
+         "https://x.org/%E4%F6?q=&amp;x https://x.org/a&lt;b",
+         "<a href=\"https://x.org/%E4%F6?q=&amp;x\">https://x.org/%E4%F6?q=&amp;amp;x</a> <a href=\"https://x.org/a&lt;b\">https://x.org/a&amp;lt;b</a>"},
+        {"smileys beside links", true,
+         "hi :) http://x.org/:) :)http://x.org/a:) www.x.org:)",
+         "hi <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /> <a href=\"http://x.org/<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />\">http://x.org/<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /></a> <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /><a href=\"http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />\">http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /></a> <a href=\"\">www.x.org<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /></a>"},
+        {"smiley inside a mail", true,
+         "bob:)@x.org bob@x.org:)",
+         "bob<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />@x.org <a href=\"mailto:bob@x.org<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />\">bob@x.org<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /></a>"},
+        {"smileys and markers", true,
+         ":) \ufffc <:)> & :)",
+         "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /> <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /> &lt;<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />&gt; &amp; <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />"},
+        {"markers with smileys beside a link", true,
+         "http://x.org/a\ufffc:) \ufffc",
+         "<a href=\"http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /><img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />\">http://x.org/a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" /><img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /></a> <img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />"},
+        {"smileys and lines", true,
+         ":)\n:)\r\nhttp://x.org/a",
+         "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /><br/><img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" /><br/><a href=\"http://x.org/a\">http://x.org/a</a>"},
+        {"no link at all", false,
+         "just some words, no links here",
+         "just some words, no links here"},
+        {"slashes only", false,
+         "a/b c//d /e f/ 1/2",
+         "a/b c//d /e f/ 1/2"},
+        {"plain www word", false,
+         "awww wwwx www. www.a",
+         "awww wwwx www. www.a"},
+        {"short link inside a long one before it", false,
+         "http://y.org/x.org/ab x.org/ab",
+         "<a href=\"http://y.org/x.org/ab\">http://y.org/x.org/ab</a> <a href=\"http://x.org/ab\">x.org/ab</a>"},
+        {"short link once before an address", false,
+         "x.org/ab<bob@x.org",
+         "<a href=\"http://x.org/ab\">x.org/ab</a>&lt;<a href=\"mailto:bob@x.org\">bob@x.org</a>"},
+        {"ampersand after an address", false,
+         "bob@x.org& x",
+         "bob@x.org&amp;  x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((c.smileys ? withSmileys : bare)->processMessage(c.text), c.expected) << c.name;
+
+    // A link standing again in a run too long to search, and links making
+    // a run too long to search for the address after them.
+    const QString path = "http://x.org/" + QString(60, QLatin1Char('p'));
+    const QString pathLink = "<a href=\"" + path + "\">" + path + "</a>";
+    EXPECT_EQ(bare->processMessage(QString(2001, QLatin1Char('_')) + path + " " + path + " www.q.org"),
+              QString(2001, QLatin1Char('_')) + pathLink + " " + pathLink +
+                  " <a href=\"http://www.q.org\">www.q.org</a>");
+    EXPECT_EQ(bare->processMessage(QString("x.org/ab<").repeated(200) + "bob@x.org"),
+              QString("<a href=\"http://x.org/ab\">x.org/ab</a>&lt;").repeated(200) + "bob@x.org");
 }
 
 TEST_F(MessageModelTest, LongRunsStayPlainText) {
