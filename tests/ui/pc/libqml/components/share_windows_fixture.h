@@ -18,6 +18,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/share_request_watch.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/share_requests.h"
@@ -74,6 +75,7 @@ public:
     // What the windows ask of it.
     PondrelTest::ShareRequests requests{sharing};
     Corlen::Controllers::PyraHandler handler;
+    TestSupport::ShareRequestWatch shareRequests{&handler};
     Corlen::Controllers::CommunicationSession session;
 };
 

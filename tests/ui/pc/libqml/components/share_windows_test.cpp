@@ -241,9 +241,9 @@ TEST_F(ShareSelectorTest, StartSharingHandsOverTheSelectionBeforeItAccepts) {
         QObject::connect(m_Selector.data(), &PyraShareSelector::accepted, [&] {
             atAccept = requests.names();
             scraperAtAccept = sharing.getCurrentScraper();
-            requestsAtAccept = owner ? handler.shareStarts() : handler.sharePassRequests();
+            requestsAtAccept = owner ? shareRequests.shareStarts() : shareRequests.sharePassRequests();
         });
-        const int before = owner ? handler.shareStarts() : handler.sharePassRequests();
+        const int before = owner ? shareRequests.shareStarts() : shareRequests.sharePassRequests();
         click(m_Selector, item("startButton"));
         EXPECT_EQ(atAccept, (QStringList{"currentScraperChanged", "selectionHandedToScraper"}));
         EXPECT_EQ(scraperAtAccept, windows);
@@ -264,7 +264,7 @@ TEST_F(ShareSelectorTest, CancelRollsTheSelectionBackBeforeItCancels) {
     click(m_Selector, item("cancelButton"));
     EXPECT_EQ(atCancel,
               (QStringList{"aeroRequested(1)", "selectionRolledBack", "selectionHandedToScraper"}));
-    EXPECT_EQ(handler.shareStarts() + handler.sharePassRequests(), 0);
+    EXPECT_EQ(shareRequests.shareStarts() + shareRequests.sharePassRequests(), 0);
 }
 
 class ShareTooltipTest : public ::testing::Test, public PondrelTest::ShareWindowsScene {
@@ -483,10 +483,10 @@ TEST_F(SharePanelTest, PauseResumesForTheOwnerOrAsksForTheFloor) {
     EXPECT_EQ(requests.names(), QStringList{"pauseRequested"});
     sharing.setState(MeshtideBase::SharePaused);
     click(m_Panel.get(), item("pauseButton"));
-    EXPECT_EQ(handler.shareStarts(), 1);
+    EXPECT_EQ(shareRequests.shareStarts(), 1);
     handler.setSessionOwner(false);
     click(m_Panel.get(), item("pauseButton"));
-    EXPECT_EQ(handler.sharePassRequests(), 1);
+    EXPECT_EQ(shareRequests.sharePassRequests(), 1);
     click(m_Panel.get(), item("stopButton"));
     EXPECT_EQ(requests.names(), (QStringList{"pauseRequested", "endRequested"}));
 }
