@@ -272,8 +272,9 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(app().getConnectorController()->hasSession());
 
     // The application's shutdown reaches the session directly.
+    EXPECT_FALSE(session->isShuttingDown());
     emit app().aboutToShutdown();
-    EXPECT_EQ(session->aboutToShutdownCount(), 1);
+    EXPECT_TRUE(session->isShuttingDown());
 
     signOutAndWait();
     EXPECT_EQ(closedSeen, 1);
