@@ -76,7 +76,6 @@ IContact* Contacts::getContact(const IContact* contact, int) const {
 }
 
 IContact* Contacts::createContact(int) {
-    ++m_Created;
     auto* contact = new IContact();
     contact->setDeletable(true);
     contact->setPresenceData(new Presence::PresenceData(contact));

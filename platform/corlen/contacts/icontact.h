@@ -228,7 +228,6 @@ public:
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
-    static void updateFuriganaSelected();
 
     // Control face.
     void setPropertyValue(int propertyType, const QVariant& value) {
@@ -323,8 +322,6 @@ public:
     bool hasAnonymousCallerName() const { return m_AnonymousCallerName; }
 
     static QVariant furiganaSelection();
-    static int furiganaInitializeCount();
-    static int furiganaUpdateCount();
 
 public slots:
     void subscribe() {

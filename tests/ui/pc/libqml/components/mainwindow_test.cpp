@@ -271,8 +271,9 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "addContactsToGroup", Q_ARG(int, 7)));
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsFromGroup", Q_ARG(int, 8)));
     EXPECT_EQ(anna->requests(), QStringList({"join 7", "leave 8"}));
+    anna->getPresenceData()->setAvatarPath(QStringLiteral("/pictures/anna.png"));
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "clearAvatarTriggered"));
-    EXPECT_EQ(anna->getPresenceData()->avatarPathChangeCount(), 1);
+    EXPECT_EQ(anna->getPresenceData()->getAvatarPath(), QString());
     PondrelTest::MessageBoxAnswerer answerer;
     answerer.script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::No)});
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsTriggered"));
