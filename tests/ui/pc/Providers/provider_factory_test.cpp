@@ -279,10 +279,9 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(&alice, true);
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_TRUE(card->editMode());
-    EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
 
     delete card.data();
-    EXPECT_TRUE(m_Factory->contactCardIds().isEmpty());
+    EXPECT_TRUE(openCards().isEmpty());
     m_Factory->showContactCard(&alice, false);
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_NE(openCards().first(), card.data());
@@ -291,7 +290,9 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(nullptr, false);
     m_Factory->showContactCard(nullptr, false);
     EXPECT_EQ(openCards().size(), 3);
-    EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
+    // Alice's card is still the one shown for her.
+    m_Factory->showContactCard(&alice, false);
+    EXPECT_EQ(openCards().size(), 3);
 
     // The user's own contact has no id in the list, and still one card.
     auto* own = new IContact(&contacts());
@@ -299,10 +300,10 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(own, false);
     m_Factory->showContactCard(own, true);
     EXPECT_EQ(openCards().size(), 4);
-    // In no particular order.
-    QList<int> ids = m_Factory->contactCardIds();
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<int>{0, 7}));
+    // Both keep their one card.
+    m_Factory->showContactCard(&alice, false);
+    m_Factory->showContactCard(own, false);
+    EXPECT_EQ(openCards().size(), 4);
     // Another contact without an id is not taken for it.
     IContact stranger;
     stranger.setTemporary(true);
