@@ -196,9 +196,6 @@ public:
     // The contacts of the user's list, in the order they were added.
     QList<Corlen::Contacts::IContact*> getContacts() const;
 
-    // What the user asked of the store, in order ("favorite <id>",
-    // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
-    QStringList requests() const { return m_Requests; }
     // The caller look-ups, in order: "<address> <matchable> <temporaries>"
     // with the flags as 0 or 1.
     QStringList callerLookups() const { return m_CallerLookups; }
@@ -282,7 +279,6 @@ private:
     ContactPtr m_OwnContact;
     ContactPtr temporaryFor(const QString& address) const;
 
-    QStringList m_Requests;
     mutable QStringList m_CallerLookups;
     QStringList m_AddressLookups;
     mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;

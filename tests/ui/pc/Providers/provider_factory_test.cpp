@@ -429,10 +429,15 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
 
     Corlen::Actions::ContactSourceComposite three;
     for (IContact* contact : {&alice, &bob, &carol}) three.addSource(contact);
+    const auto favourites = [&] {
+        QList<bool> flags;
+        for (const IContact* contact : {&alice, &bob, &carol}) flags << contact->isFavorite();
+        return flags;
+    };
     trigger(Action::SetFavorite, &three);
-    EXPECT_EQ(contacts().requests(), (QStringList{"favorite 1", "favorite 3"}));
+    EXPECT_EQ(favourites(), (QList<bool>{true, true, true}));
     trigger(Action::RemoveFavorite, &three);
-    EXPECT_EQ(contacts().requests().mid(2), (QStringList{"unfavorite 1", "unfavorite 2", "unfavorite 3"}));
+    EXPECT_EQ(favourites(), (QList<bool>{false, false, false}));
 
     // Profiles need exactly one contact; a history entry stands for its.
     trigger(Action::ViewProfile, &three);
@@ -471,7 +476,8 @@ TEST_F(FactoryTest, AddingATemporaryContactSynchronisesItWithTheDirectory) {
     stranger.setSecondNameText(QStringLiteral("sam Smith"));
     trigger(Action::AddContact, &stranger);
     EXPECT_TRUE(m_Log.contains("Adding manually: sam@localhost"));
-    EXPECT_EQ(contacts().requests(), QStringList{"add 40"});
+    EXPECT_EQ(contacts().getContactById(40), &stranger);
+    EXPECT_FALSE(stranger.isTemporary());
     ASSERT_EQ(search.results().size(), 1);
 
     search.results().first()->finish({{QString::number(Corlen::Contacts::Properties::WorkNumberProperty),
@@ -619,6 +625,11 @@ protected:
     }
     QStringList requestsOf(int id) { return contacts().getContactById(id)->requests(); }
 
+    bool hasGroup(int id) {
+        for (const IGroup* group : contacts().getGroups())
+            if (group->getId() == id) return true;
+        return false;
+    }
     IGroup* m_Group;
 };
 
@@ -679,7 +690,7 @@ TEST_F(GroupCommandTest, RemovingAGroupAsksWithItsShortenedName) {
         EXPECT_EQ(m_Boxes.last().box->data(), QVariant(50));
         m_Boxes.last().box->close();
     }
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_TRUE(hasGroup(50));
 
     m_Boxes.script({MessageBoxAnswerer::press(QStringLiteral("Remove Group"))});
     entry(SLOT(removeGroupTriggered()), 50, 1)->trigger();
@@ -687,15 +698,14 @@ TEST_F(GroupCommandTest, RemovingAGroupAsksWithItsShortenedName) {
     const QList<QAbstractButton*> buttons =
         PondrelTest::child<QDialogButtonBox>(box, "buttonBox")->buttons();
     ASSERT_EQ(buttons.size(), 2);
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return !contacts().requests().isEmpty(); }));
-    EXPECT_EQ(contacts().requests(), QStringList{"remove group 50"});
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !hasGroup(50); }));
 }
 
 TEST_F(GroupCommandTest, WithoutTheConfirmationTheGroupGoesAtOnce) {
     setting("settings/confirmations/removeGroup", false);
     entry(SLOT(removeGroupTriggered()), 50, 1)->trigger();
     EXPECT_EQ(m_Boxes.count(), 0);
-    EXPECT_EQ(contacts().requests(), QStringList{"remove group 50"});
+    EXPECT_FALSE(hasGroup(50));
 }
 
 TEST_F(GroupCommandTest, DeletingAContactAsksOnlyWhileConfirmationsAreOn) {
@@ -707,15 +717,15 @@ TEST_F(GroupCommandTest, DeletingAContactAsksOnlyWhileConfirmationsAreOn) {
     EXPECT_EQ(m_Boxes.last().text,
               QStringLiteral("Are you sure you want to remove Dora from your contact list?"));
     EXPECT_TRUE(m_Boxes.last().modal);
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_EQ(contacts().getContactById(4), &dora);
     trigger(Action::DeleteContact, &dora);
     EXPECT_EQ(m_Boxes.count(), 2);
-    EXPECT_EQ(contacts().requests(), QStringList{"remove 4"});
+    EXPECT_EQ(contacts().getContactById(4), nullptr);
 
     setting("settings/confirmations/removeContact", false);
     m_Factory->deleteContact(contacts().getContactById(1));
     EXPECT_EQ(m_Boxes.count(), 2);
-    EXPECT_EQ(contacts().requests(), (QStringList{"remove 4", "remove 1"}));
+    EXPECT_EQ(contacts().getContactById(1), nullptr);
     m_Factory->deleteContact(nullptr);
 }
 
@@ -732,7 +742,8 @@ TEST_F(GroupCommandTest, DeletingAContactNamesItAsTheListShowsIt) {
     EXPECT_EQ(m_Boxes.seen().at(0).text.toStdString(),
               "Are you sure you want to remove Temp Delete from your contact list?");
     EXPECT_EQ(m_Boxes.seen().at(1).text.toStdString(), "Are you sure you want to remove Una from your contact list?");
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_EQ(contacts().getContactById(5), &temp);
+    EXPECT_EQ(contacts().getContactById(6), &unnamed);
 }
 
 TEST_F(GroupCommandTest, TheProfilePhotoSwitchReachesItsHelper) {

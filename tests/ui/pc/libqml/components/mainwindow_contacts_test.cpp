@@ -82,9 +82,6 @@ protected:
         auto* box = dialog->findChild<QDialogButtonBox*>();
         return box ? box->button(QDialogButtonBox::Ok) : nullptr;
     }
-    int removals() const {
-        return contacts()->requests().filter(QRegExp(QStringLiteral("^remove \\d+$"))).size();
-    }
     void setXmpp(SubSession::State state) {
         const_cast<SubSession*>(m_Session->getXmppSubSession())->setState(state);
     }
@@ -124,21 +121,20 @@ TEST_F(MainWindowContactsTest, TheRemovalQuestionNamesOneContactCutAtThirtyChara
                   QStringLiteral("Are you sure you want to remove %1 from your contact list?")
                       .arg(cases[row].shown));
     }
-    EXPECT_EQ(removals(), 0);
+    EXPECT_EQ(contacts()->getContacts().size(), 2);
 }
 
 TEST_F(MainWindowContactsTest, YesRemovesTheSelectedContactsAndNoKeepsThem) {
     IContact* anna = shownContact(1, QStringLiteral("Anna"));
-    shownContact(2, QStringLiteral("Bob"));
+    IContact* bob = shownContact(2, QStringLiteral("Bob"));
     activated();
     selection()->select(0, Qt::NoModifier);
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
     m_Window->removeContactsTriggered();
-    EXPECT_EQ(removals(), 0);
+    EXPECT_EQ(contacts()->getContacts(), (QList<IContact*>{anna, bob}));
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
-    EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
-              QStringList({QStringLiteral("remove %1").arg(anna->getId())}));
+    EXPECT_EQ(contacts()->getContacts(), QList<IContact*>{bob});
 
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
@@ -160,8 +156,8 @@ TEST_F(MainWindowContactsTest, AContactDeletedWhileTheQuestionWaitsIsSkipped) {
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
     EXPECT_TRUE(anna.isNull());
-    EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
-              QStringList({QStringLiteral("remove %1").arg(bob->getId())}));
+    EXPECT_EQ(contacts()->getContactById(bob->getId()), nullptr);
+    EXPECT_TRUE(contacts()->getContacts().isEmpty());
 }
 
 TEST_F(MainWindowContactsTest, AddingListContactsOpensAnEmptyCard) {
@@ -206,7 +202,10 @@ TEST_F(MainWindowContactsTest, OneGroupDialogCreatesAnEmptyGroupAndFollowsTheXmp
     EXPECT_FALSE(okOf(dialog)->isEnabled());
     setXmpp(SubSession::Connected);
     dialog->accepted();
-    EXPECT_TRUE(contacts()->requests().contains(QStringLiteral("create group Team -1 -1")));
+    QStringList groups;
+    for (const Corlen::Contacts::IGroup* group : contacts()->getGroups()) groups << group->getName();
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(groups.last(), QStringLiteral("Team")) << groups.join(',').toStdString();
 }
 
 TEST_F(MainWindowContactsTest, TheSelectedContactsJoinAndLeaveAGroup) {
