@@ -96,12 +96,10 @@ void IContact::setGroupIds(const QList<int>& ids) {
 }
 
 void IContact::joinGroup(int groupId) {
-    m_Requests << QStringLiteral("join %1").arg(groupId);
     if (!m_GroupIds.contains(groupId)) setGroupIds(m_GroupIds + QList<int>{groupId});
 }
 
 void IContact::leaveGroup(int groupId) {
-    m_Requests << QStringLiteral("leave %1").arg(groupId);
     QList<int> ids = m_GroupIds;
     if (ids.removeAll(groupId)) setGroupIds(ids);
 }

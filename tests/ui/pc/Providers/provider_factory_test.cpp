@@ -453,9 +453,14 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_TRUE(openCards().first()->editMode());
 
+    QSignalSpy subscribed(&carol, &IContact::subscribeRequested);
+    QSignalSpy unsubscribed(&carol, &IContact::unsubscribeRequested);
     trigger(Action::Subscribe, &carol);
+    EXPECT_EQ(subscribed.count(), 1);
+    EXPECT_EQ(unsubscribed.count(), 0);
     trigger(Action::Unsubscribe, &carol);
-    EXPECT_EQ(carol.requests(), (QStringList{"subscribe", "unsubscribe"}));
+    EXPECT_EQ(subscribed.count(), 1);
+    EXPECT_EQ(unsubscribed.count(), 1);
 
     // Communication actions are the core's.
     const int boxes = m_Boxes.count();
@@ -623,7 +628,7 @@ protected:
         QObject::connect(action, SIGNAL(triggered()), m_Factory.get(), slot);
         return action;
     }
-    QStringList requestsOf(int id) { return contacts().getContactById(id)->requests(); }
+    QList<int> groupsOf(int id) { return contacts().getContactById(id)->getGroupIds(); }
 
     bool hasGroup(int id) {
         for (const IGroup* group : contacts().getGroups())
@@ -635,12 +640,13 @@ protected:
 
 TEST_F(GroupCommandTest, AddAndRemoveApplyToEveryContactInTheData) {
     entry(SLOT(addToGroupTriggered()), 50, QVariant::fromValue(QList<int>{1, 3}))->trigger();
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
-    EXPECT_TRUE(requestsOf(2).isEmpty());
-    EXPECT_EQ(requestsOf(3), QStringList{"join 50"});
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
+    EXPECT_TRUE(groupsOf(2).isEmpty());
+    EXPECT_EQ(groupsOf(3), QList<int>{50});
+    contacts().getContactById(2)->joinGroup(50);
     entry(SLOT(removeFromGroupTriggered()), 50, 2)->trigger();
-    EXPECT_EQ(requestsOf(2), QStringList{"leave 50"});
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
+    EXPECT_TRUE(groupsOf(2).isEmpty());
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
 
     // A menu item of QML works like an action.
     Utils::Menu::MenuItem item(nullptr, Utils::MenuBar::WindowContext::EAllContexts);
@@ -652,7 +658,7 @@ TEST_F(GroupCommandTest, AddAndRemoveApplyToEveryContactInTheData) {
 
     entry(SLOT(addToGroupTriggered()), QVariant(), 1)->trigger();
     EXPECT_TRUE(m_Log.contains("data.isValid() failed. Returning from failed assertion"));
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
     EXPECT_TRUE(m_Factory->getContactIdsFrom(nullptr).isEmpty());
     EXPECT_TRUE(m_Log.contains("object failed. Returning from failed assertion with return value"));
 }

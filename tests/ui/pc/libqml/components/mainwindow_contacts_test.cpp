@@ -215,9 +215,9 @@ TEST_F(MainWindowContactsTest, TheSelectedContactsJoinAndLeaveAGroup) {
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
     m_Window->addContactsToGroupTriggered(7);
+    for (IContact* contact : {anna, bob}) EXPECT_EQ(contact->getGroupIds(), QList<int>{7});
     m_Window->removeContactsFromGroupTriggered(7);
-    for (IContact* contact : {anna, bob})
-        EXPECT_EQ(contact->requests(), QStringList({"join 7", "leave 7"}));
+    for (IContact* contact : {anna, bob}) EXPECT_TRUE(contact->getGroupIds().isEmpty());
 }
 
 TEST_F(MainWindowContactsTest, OnlyAGroupBesideTheAllContactsGroupCounts) {
