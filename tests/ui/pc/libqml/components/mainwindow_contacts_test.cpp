@@ -18,6 +18,7 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_presence_on_demand.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
@@ -382,7 +383,7 @@ TEST_F(MainWindowContactsTest, PresenceOnDemandWatchesEverySearchThenTheTeqaSear
             expected << search->getResults()->getModel(Corlen::Contacts::Contacts::PresenceOnDemandModel);
     expected << searches->getTeqaEnterpriseSearch()->getResults()->getModel(
         Corlen::Contacts::Contacts::PresenceOnDemandModel);
-    Corlen::Presence::PresenceOnDemandHandler handler;
+    TestSupport::RecordingPresenceOnDemandHandler handler;
     m_Session->setPresenceOnDemandHandler(&handler);
     EXPECT_EQ(handler.models(), expected);
     m_Session->setPresenceOnDemandHandler(nullptr);
