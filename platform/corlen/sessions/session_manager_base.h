@@ -333,7 +333,8 @@ public:
     // Control face.
     void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
-    // Control face: move the session along as a service would.
+    // Where the session is moved along: by its services, or by a case in
+    // their place.
     void setState(State state);
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
@@ -407,7 +408,7 @@ public:
     bool hasXmppError() const { return m_XmppError; }
     bool isXmppReady() const { return m_XmppReady; }
     bool isRosterReceived() const { return m_RosterReceived; }
-    // Control face.
+    // What the XMPP service sets as its connection moves.
     void setXmppStatus(bool enabled, bool error, bool ready, bool rosterReceived) {
         m_XmppEnabled = enabled;
         m_XmppError = error;
