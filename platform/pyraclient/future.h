@@ -42,7 +42,7 @@ public:
         return m_Result;
     }
 
-    // Control face: finish the future, from any thread. A finished future
+    // Finishes the future (the picture source does), from any thread. A finished future
     // stays as it is.
     void complete(const T& result) {
         {

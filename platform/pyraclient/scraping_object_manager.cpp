@@ -11,12 +11,10 @@
 namespace PyraClient {
 namespace {
 
-// Futures and requests may come from any thread.
+// The source is set and read from any thread.
 struct Registry {
     QMutex mutex;
-    QHash<QPair<int, qlonglong>, QImage> images;
-    QHash<QPair<int, qlonglong>, int> requests;
-    QList<ImageFuture> futures;
+    ScrapingObjectManager::ImageSource* source = nullptr;
 };
 
 Registry& registry() {
@@ -112,76 +110,48 @@ QImage ScrapingObjectManager::getApplicationIcon(qlonglong application) {
     return QImage();
 }
 
-ImageFuture ScrapingObjectManager::request(Kind kind, qlonglong id) {
-    const QImage known = image(kind, id);
+QImage ScrapingObjectManager::ImageSource::image(Kind kind, qlonglong id) { return shown(kind, id); }
+
+ImageFuture ScrapingObjectManager::ImageSource::request(Kind kind, qlonglong id) {
     ImageFuture future(new Future<QImage>);
+    const QImage known = image(kind, id);
     if (!known.isNull()) future->complete(known);
-    QMutexLocker lock(&registry().mutex);
-    ++registry().requests[qMakePair(int(kind), id)];
-    registry().futures.append(future);
     return future;
 }
 
-QImage ScrapingObjectManager::image(Kind kind, qlonglong id) {
-    {
-        QMutexLocker lock(&registry().mutex);
-        const auto set = registry().images.constFind(qMakePair(int(kind), id));
-        if (set != registry().images.constEnd()) return *set;
-    }
-    return shown(kind, id);
+void ScrapingObjectManager::setImageSource(ImageSource* source) {
+    QMutexLocker lock(&registry().mutex);
+    registry().source = source;
+}
+
+ScrapingObjectManager::ImageSource& ScrapingObjectManager::source() {
+    static ImageSource xServer;
+    QMutexLocker lock(&registry().mutex);
+    return registry().source ? *registry().source : xServer;
 }
 
 ImageFuture ScrapingObjectManager::asyncGetWindowImage(qlonglong windowId) {
-    return request(Window, windowId);
+    return source().request(Window, windowId);
 }
 
 ImageFuture ScrapingObjectManager::asyncGetApplicationImage(qlonglong pid) {
-    return request(Application, pid);
+    return source().request(Application, pid);
 }
 
 ImageFuture ScrapingObjectManager::asyncGetDisplayImage(qlonglong displayId) {
-    return request(Display, displayId);
+    return source().request(Display, displayId);
 }
 
 QImage ScrapingObjectManager::getWindowImage(qlonglong windowId) {
-    return image(Window, windowId);
+    return source().image(Window, windowId);
 }
 
 QImage ScrapingObjectManager::getApplicationImage(qlonglong pid) {
-    return image(Application, pid);
+    return source().image(Application, pid);
 }
 
 QImage ScrapingObjectManager::getDisplayImage(qlonglong displayId) {
-    return image(Display, displayId);
-}
-
-void ScrapingObjectManager::setImage(Kind kind, qlonglong id, const QImage& image) {
-    QMutexLocker lock(&registry().mutex);
-    registry().images.insert(qMakePair(int(kind), id), image);
-}
-
-void ScrapingObjectManager::clear() {
-    QMutexLocker lock(&registry().mutex);
-    registry().images.clear();
-    registry().requests.clear();
-    registry().futures.clear();
-}
-
-QList<ImageFuture> ScrapingObjectManager::futures() {
-    QMutexLocker lock(&registry().mutex);
-    return registry().futures;
-}
-
-int ScrapingObjectManager::requestCount(Kind kind, qlonglong id) {
-    QMutexLocker lock(&registry().mutex);
-    return registry().requests.value(qMakePair(int(kind), id));
-}
-
-int ScrapingObjectManager::requestCount() {
-    QMutexLocker lock(&registry().mutex);
-    int total = 0;
-    for (int count : qAsConst(registry().requests)) total += count;
-    return total;
+    return source().image(Display, displayId);
 }
 
 }  // namespace PyraClient

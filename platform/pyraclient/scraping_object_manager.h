@@ -96,7 +96,7 @@ private:
 
 // The entry points for pictures of windows, applications and displays.
 // Pictures come from the X server (a window as shown, an application's
-// windows, a screen), unless the control face set one; a future whose
+// windows, a screen), or from the source set in its place; a future whose
 // target shows nothing stays pending.
 class ScrapingObjectManager {
 public:
@@ -120,18 +120,22 @@ public:
     // The icon one of the application's windows carries; null when none.
     static QImage getApplicationIcon(qlonglong application);
 
-    // Control face. With an image set for an id, futures for it complete at
-    // once; without one they stay pending until the test finishes them.
-    static void setImage(Kind kind, qlonglong id, const QImage& image);
-    static void clear();
-    // Every asynchronous future handed out, oldest first.
-    static QList<ImageFuture> futures();
-    static int requestCount(Kind kind, qlonglong id);
-    static int requestCount();
+    // Where the pictures come from: what the X server shows.
+    class ImageSource {
+    public:
+        virtual ~ImageSource() = default;
+        // The target's picture now; null when it shows nothing.
+        virtual QImage image(Kind kind, qlonglong id);
+        // The picture to come: complete at once when one shows, else
+        // pending.
+        virtual ImageFuture request(Kind kind, qlonglong id);
+    };
+    // The seam of the pictures; null gives the X server back. The caller
+    // keeps the source alive while it is set.
+    static void setImageSource(ImageSource* source);
 
 private:
-    static ImageFuture request(Kind kind, qlonglong id);
-    static QImage image(Kind kind, qlonglong id);
+    static ImageSource& source();
 };
 
 }  // namespace PyraClient

@@ -108,9 +108,8 @@ void Application::languageChanged() {
         gFuriganaInitialized = true;
         Corlen::Contacts::IContact::initializeFuriganaSelected(QVariant(QStringLiteral("en")));
     } else if (m_SessionManager && m_SessionManager->contactsManager()) {
+        // Without a session no names are shown to sort again.
         m_SessionManager->contactsManager()->updateFuriganaSelected();
-    } else {
-        Corlen::Contacts::IContact::updateFuriganaSelected();
     }
 }
 

@@ -293,7 +293,7 @@ public:
 
     virtual QVariant getValue(Attribute attribute) const;
 
-    // Control face: what the configuration says.
+    // What the configuration says, as the account's configuration is read.
     void setValue(Attribute attribute, const QVariant& value);
     void clear();
 

@@ -46,7 +46,8 @@ public:
     // pick-up code in front when there is one); none for any other string.
     std::optional<Pickup> pickupFor(const QString& dialString, const QString& pickupCode) const;
 
-    // Control face: the server's list of monitored members came or went.
+    // The SIP service reports it: the server's list of monitored members
+    // came or went.
     void reportMonitoredList(bool available) { emit monitoredListAvailable(available); }
 
 signals:

@@ -76,7 +76,6 @@ IContact* Contacts::getContact(const IContact* contact, int) const {
 }
 
 IContact* Contacts::createContact(int) {
-    ++m_Created;
     auto* contact = new IContact();
     contact->setDeletable(true);
     contact->setPresenceData(new Presence::PresenceData(contact));
@@ -284,12 +283,10 @@ QList<IGroup*> Contacts::getGroups() const {
 }
 
 void Contacts::setFavorite(int contactId) {
-    m_Requests << QStringLiteral("favorite %1").arg(contactId);
     if (IContact* contact = getContactById(contactId)) contact->setFavorite(true);
 }
 
 void Contacts::removeFavorite(int contactId) {
-    m_Requests << QStringLiteral("unfavorite %1").arg(contactId);
     if (IContact* contact = getContactById(contactId)) contact->setFavorite(false);
 }
 
@@ -309,7 +306,6 @@ void prefillNumber(IContact& contact) {
 
 void Contacts::addContact(IContact* contact, bool, bool) {
     if (!contact) return;
-    m_Requests << QStringLiteral("add %1").arg(contact->getId());
     const bool outside = contact->isOutsideContact();
     // A directory hit belongs to its search, which deletes it with the
     // next search: the list keeps a copy of what it holds.
@@ -330,7 +326,6 @@ void Contacts::addContact(IContact* contact, bool, bool) {
 
 void Contacts::removeContact(ContactPtr contact) {
     if (!contact) return;
-    m_Requests << QStringLiteral("remove %1").arg(contact->getId());
     if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0) {
         disconnect(contact.data(), &IContact::favouriteChanged, this, nullptr);
         contact->setActions(newContactActions());
@@ -339,14 +334,12 @@ void Contacts::removeContact(ContactPtr contact) {
 }
 
 IGroup* Contacts::createGroup(const QString& name, int contactIds, int position) {
-    m_Requests << QStringLiteral("create group %1 %2 %3").arg(name).arg(contactIds).arg(position);
     auto* group = new IGroup(m_NextGroupId++, name, position < 0 ? m_Groups.size() : position, this);
     addGroup(group);
     return group;
 }
 
 void Contacts::removeGroup(int groupId) {
-    m_Requests << QStringLiteral("remove group %1").arg(groupId);
     for (int i = 0; i < m_Groups.size(); ++i) {
         if (m_Groups.at(i) && m_Groups.at(i)->getId() == groupId) {
             const GroupPtr removed(m_Groups.takeAt(i).data());

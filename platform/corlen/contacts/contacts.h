@@ -113,12 +113,16 @@ public:
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     QAbstractItemModel* getPendingPresenceRequestsModel() const { return m_PendingRequests; }
     // Sorts the names again by the current reading aid (furigana).
-    void updateFuriganaSelected() { ++m_FuriganaUpdates; }
-    // Sorts the names again by the primary sort field the user chose.
-    void updatePrimarySortField() {
-        ++m_PrimarySortUpdates;
-        emit primarySortFieldChanged();
+    // The windows sort again on the announcement, asking the store in turn:
+    // the guard keeps that from announcing once more.
+    void updateFuriganaSelected() {
+        if (m_AnnouncingFurigana) return;
+        m_AnnouncingFurigana = true;
+        emit furiganaSelectedChanged();
+        m_AnnouncingFurigana = false;
     }
+    // Sorts the names again by the primary sort field the user chose.
+    void updatePrimarySortField() { emit primarySortFieldChanged(); }
     // The filter of the groups model (bit 16 hides offline contacts).
     Corlen::Models::Groups* getGroupsFilter() const { return m_GroupsFilter; }
     // Makes a group of that name holding the contacts of the list given by
@@ -192,18 +196,13 @@ public:
     // The contacts of the user's list, in the order they were added.
     QList<Corlen::Contacts::IContact*> getContacts() const;
 
-    // What the user asked of the store, in order ("favorite <id>",
-    // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
-    QStringList requests() const { return m_Requests; }
     // The caller look-ups, in order: "<address> <matchable> <temporaries>"
     // with the flags as 0 or 1.
     QStringList callerLookups() const { return m_CallerLookups; }
     // The look-ups by address that may create, in order: "<address> <create>".
     QStringList addressLookups() const { return m_AddressLookups; }
 
-    // Control face.
-    int furiganaUpdateCount() const { return m_FuriganaUpdates; }
-    int primarySortUpdateCount() const { return m_PrimarySortUpdates; }
+    // What the contact list's services set.
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
@@ -220,8 +219,6 @@ public:
     // Makes stored the counterpart of copy (a directory hit of it).
     void setStoredCounterpart(const Corlen::Contacts::IContact* copy,
                               Corlen::Contacts::IContact* stored);
-    // How many contacts createContact() made.
-    int createdContactCount() const { return m_Created; }
     // Where the user's stored list went when it could not be read; empty
     // while none was set aside.
     QString getSetAsideList() const { return m_SetAsideList; }
@@ -263,8 +260,6 @@ signals:
 private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
-    int m_FuriganaUpdates = 0;
-    int m_PrimarySortUpdates = 0;
     int m_NextGroupId = 1000;
     QAbstractItemModel* m_Executives;
     // Over m_Executives, by name.
@@ -278,13 +273,12 @@ private:
     int m_NextTemporaryId = 100000;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     QList<QPair<QPointer<const QObject>, QPointer<Corlen::Contacts::IContact>>> m_Counterparts;
-    int m_Created = 0;
     bool m_ReadOnly = false;
+    bool m_AnnouncingFurigana = false;
     QString m_SetAsideList;
     ContactPtr m_OwnContact;
     ContactPtr temporaryFor(const QString& address) const;
 
-    QStringList m_Requests;
     mutable QStringList m_CallerLookups;
     QStringList m_AddressLookups;
     mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;

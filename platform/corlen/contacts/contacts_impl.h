@@ -32,8 +32,9 @@ public:
     // The contacts as a list model of that kind (one row a contact, the
     // contact in the role "contact"); the container keeps it.
     QAbstractItemModel* getModel(int kind);
-    void updatePrimarySortField() { ++m_SortUpdates; }
-    void updateFuriganaSelected() { ++m_FuriganaUpdates; }
+    // The views sort again by the sort field or the reading aid chosen.
+    void updatePrimarySortField() { emit primarySortFieldChanged(); }
+    void updateFuriganaSelected() { emit furiganaSelectedChanged(); }
 
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
 
@@ -43,8 +44,10 @@ public:
     // The next created contact refuses its properties.
     void refuseNextPropertySet() { m_RefuseProperties = true; }
     void refuseNextAdd() { m_RefuseAdd = true; }
-    int sortUpdateCount() const { return m_SortUpdates; }
-    int furiganaUpdateCount() const { return m_FuriganaUpdates; }
+
+signals:
+    void primarySortFieldChanged();
+    void furiganaSelectedChanged();
 
 private:
     const Corlen::Configuration::Config* m_Config;
@@ -53,8 +56,6 @@ private:
     bool m_RefuseCreate = false;
     bool m_RefuseProperties = false;
     bool m_RefuseAdd = false;
-    int m_SortUpdates = 0;
-    int m_FuriganaUpdates = 0;
 };
 
 }  // namespace Contacts

@@ -5,8 +5,6 @@ namespace Contacts {
 namespace {
 
 QVariant gSelection;
-int gInitializeCount = 0;
-int gUpdateCount = 0;
 
 // Each field key and the contact property that holds its value.
 const struct {
@@ -57,10 +55,7 @@ IContact::IContact(QObject* parent) : Corlen::Actions::Source(parent) {
 
 void IContact::initializeFuriganaSelected(const QVariant& selection) {
     gSelection = selection;
-    ++gInitializeCount;
 }
-
-void IContact::updateFuriganaSelected() { ++gUpdateCount; }
 
 QList<const char*> IContact::fieldPropertyNames() {
     QList<const char*> names;
@@ -69,10 +64,6 @@ QList<const char*> IContact::fieldPropertyNames() {
 }
 
 QVariant IContact::furiganaSelection() { return gSelection; }
-
-int IContact::furiganaInitializeCount() { return gInitializeCount; }
-
-int IContact::furiganaUpdateCount() { return gUpdateCount; }
 
 void IContact::updateProperties(const QVariantMap& properties, const QVariantMap&) {
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
@@ -105,12 +96,10 @@ void IContact::setGroupIds(const QList<int>& ids) {
 }
 
 void IContact::joinGroup(int groupId) {
-    m_Requests << QStringLiteral("join %1").arg(groupId);
     if (!m_GroupIds.contains(groupId)) setGroupIds(m_GroupIds + QList<int>{groupId});
 }
 
 void IContact::leaveGroup(int groupId) {
-    m_Requests << QStringLiteral("leave %1").arg(groupId);
     QList<int> ids = m_GroupIds;
     if (ids.removeAll(groupId)) setGroupIds(ids);
 }

@@ -217,10 +217,6 @@ public:
     bool isEnterprise() const { return m_Enterprise; }
     void setEnterprise(bool enterprise) { m_Enterprise = enterprise; }
 
-    // What the user asked of the contact, in order ("subscribe",
-    // "unsubscribe", "update", "temporary true|false", "join <id>",
-    // "leave <id>").
-    QStringList requests() const { return m_Requests; }
 
     // The names of the contact properties that hold its fields (the card's
     // and the directory's), as getProperties() reads them.
@@ -228,7 +224,6 @@ public:
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
-    static void updateFuriganaSelected();
 
     // Control face.
     void setPropertyValue(int propertyType, const QVariant& value) {
@@ -301,9 +296,8 @@ public:
         setHiraganaLastName(last);
     }
     void setFuriganaSelected(bool selected) { m_FuriganaSelected = selected; }
-    // The core's setter, recorded: accepting a presence request clears it.
+    // Accepting a presence request clears it.
     void setTemporary(bool temporary) {
-        m_Requests << QStringLiteral("temporary %1").arg(QLatin1String(temporary ? "true" : "false"));
         if (temporary == m_Temporary) return;
         m_Temporary = temporary;
         emit temporaryChanged();
@@ -323,20 +317,13 @@ public:
     bool hasAnonymousCallerName() const { return m_AnonymousCallerName; }
 
     static QVariant furiganaSelection();
-    static int furiganaInitializeCount();
-    static int furiganaUpdateCount();
 
 public slots:
-    void subscribe() {
-        m_Requests << QStringLiteral("subscribe");
-        emit subscribeRequested();
-    }
-    // Makes a contact of the user's list of it (the core's refresh).
-    void update() { m_Requests << QStringLiteral("update"); }
-    void unsubscribe() {
-        m_Requests << QStringLiteral("unsubscribe");
-        emit unsubscribeRequested();
-    }
+    void subscribe() { emit subscribeRequested(); }
+    // Makes a contact of the user's list of it. Nothing to do here: once
+    // subscribed, the roster brings the contact into the list.
+    void update() {}
+    void unsubscribe() { emit unsubscribeRequested(); }
     void joinGroup(int groupId);
     void leaveGroup(int groupId);
 
@@ -429,7 +416,6 @@ private:
     QHash<int, QString> m_TextAttributes;
     QString m_DialString;
     bool m_DialStringUsed = false;
-    QStringList m_Requests;
     int m_Key = -1;
     QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;
     bool m_RefuseProperties = false;

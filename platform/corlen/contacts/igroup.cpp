@@ -19,7 +19,6 @@ void IGroup::setOpen(bool open) {
 }
 
 void IGroup::setSearching(bool searching) {
-    m_SearchingCalls << searching;
     if (searching == m_Searching) return;
     m_Searching = searching;
     emit searchingChanged();

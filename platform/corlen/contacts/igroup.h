@@ -44,15 +44,11 @@ public:
     bool isFullDir() const { return m_FullDir; }
     bool isFavoriteGroup() const { return m_Id == kFavoritesId; }
 
-    // Control face.
+    // What the contact list's services set.
     void setPosition(int position);
     void setFixed(bool fixed) { m_Fixed = fixed; }
     void setContactCount(int count);
     void setFullDir(bool fullDir) { m_FullDir = fullDir; }
-    // The moves asked for, in order ("first", "up", "down", "last").
-    QStringList moves() const { return m_Moves; }
-    // Every value setSearching() was given, in order.
-    QList<bool> searchingCalls() const { return m_SearchingCalls; }
 
 public slots:
     void setName(const QString& name);
@@ -64,6 +60,7 @@ public slots:
     void moveLast() { requestMove(QStringLiteral("last")); }
 
 signals:
+    // "first", "up", "down" or "last": the holding contacts move the group.
     void moveRequested(const QString& move);
     void nameChanged();
     void qValueChanged();
@@ -72,21 +69,16 @@ signals:
     void contactCountChanged();
 
 private:
-    void requestMove(const QString& move) {
-        m_Moves << move;
-        emit moveRequested(move);
-    }
+    void requestMove(const QString& move) { emit moveRequested(move); }
 
     int m_Id;
     QString m_Name;
     int m_Position;
     bool m_Fixed = false;
-    QStringList m_Moves;
     bool m_Open = true;
     bool m_Searching = false;
     int m_ContactCount = 0;
     bool m_FullDir = false;
-    QList<bool> m_SearchingCalls;
 };
 
 }  // namespace Contacts

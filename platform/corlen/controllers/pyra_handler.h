@@ -45,7 +45,7 @@ public:
     bool isParticipantShareEnabled() const { return isEnabled(); }
     bool isActive() const { return m_Active; }
 
-    // Control face.
+    // What the share service sets.
     void setSessionOwner(bool owner) {
         if (owner == m_SessionOwner) return;
         m_SessionOwner = owner;
@@ -56,8 +56,6 @@ public:
         m_Active = active;
         emit isActiveChanged();
     }
-    int shareStarts() const { return m_ShareStarts; }
-    int sharePassRequests() const { return m_SharePassRequests; }
     void setAvailable(bool available) { m_Available = available; }
     void setSupported(bool supported) { m_Supported = supported; }
     void setRoomOwner(bool owner) {
@@ -73,21 +71,20 @@ public:
     void announceStoppedOnError(const Corlen::Sessions::Xmpp::PyraShareIq::Details& details) {
         emit stoppedOnError(details);
     }
-    int starts() const { return m_Starts; }
 
 public slots:
-    // Starts (or resumes) the user's share.
-    void start() { ++m_Starts; }
+    // Starts (or resumes) the user's share: the owner's own, another
+    // participant's through the owner's pass.
+    void start() {
+        if (m_SessionOwner)
+            startShare();
+        else
+            requestSharePass();
+    }
     // The owner starts (or resumes) the own share; another participant asks
     // the owner for the floor.
-    void startShare() {
-        ++m_ShareStarts;
-        emit shareRequested(QStringLiteral("startShare"));
-    }
-    void requestSharePass() {
-        ++m_SharePassRequests;
-        emit shareRequested(QStringLiteral("requestSharePass"));
-    }
+    void startShare() { emit shareRequested(QStringLiteral("startShare")); }
+    void requestSharePass() { emit shareRequested(QStringLiteral("requestSharePass")); }
     // Whether participants may share.
     void setEnabled(bool enabled) {
         if (enabled == m_Enabled) return;
@@ -103,7 +100,7 @@ signals:
     void isRoomOwnerChanged();
     // The service stopped the share.
     void stoppedOnError(Corlen::Sessions::Xmpp::PyraShareIq::Details details);
-    // Control face: which of the share requests ran.
+    // The user asked for a share: "startShare" or "requestSharePass".
     void shareRequested(const QString& operation);
 
 private:
@@ -111,12 +108,9 @@ private:
     bool m_Supported = false;
     bool m_RoomOwner = false;
     bool m_Enabled = false;
-    int m_Starts = 0;
     bool m_SessionOwner = false;
     bool m_Active = false;
     bool m_ParticipantShareAvailable = false;
-    int m_ShareStarts = 0;
-    int m_SharePassRequests = 0;
 };
 
 }  // namespace Controllers

@@ -91,7 +91,7 @@ public:
     static bool isFileSizeTooLarge(const Corlen::Configuration::Config* config, qint64 size,
                                    bool outgoing);
 
-    // Control face.
+    // What the transfer's binding sets as the file moves.
     void setState(int state) {
         m_State = state;
         emit changed();

@@ -8,8 +8,6 @@ namespace Corlen {
 namespace MediaEngine {
 namespace {
 
-bool gRealOutput = true;
-
 // Asked once per process, when the first sound is made.
 bool hasAudioOutput() {
     static const bool present = !QAudioDeviceInfo::defaultOutputDevice().isNull();
@@ -23,9 +21,10 @@ QUrl sourceOf(const QString& fileName) {
 
 }  // namespace
 
-Sound::Sound(const QString& fileName, bool realOutput, QObject* parent)
-    : QObject(parent), m_FileName(fileName), m_RecordingOnly(!realOutput) {
-    if (m_RecordingOnly || !hasAudioOutput()) return;
+Sound::Sound(const QString& fileName, QObject* parent) : Sound(fileName, true, parent) {}
+
+Sound::Sound(const QString& fileName, bool withOutput, QObject* parent) : QObject(parent), m_FileName(fileName) {
+    if (!withOutput || !hasAudioOutput()) return;
     m_Effect = new QSoundEffect(this);
     m_Effect->setSource(sourceOf(fileName));
 }
@@ -35,44 +34,22 @@ Sound::~Sound() {
 }
 
 bool Sound::start(bool loop) {
-    m_Starts << loop;
-    if (m_FailNext) {
-        m_FailNext = false;
-        return false;
-    }
-    if (m_Effect) {
-        m_Effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
-        m_Effect->play();
-        return true;
-    }
-    // Without real output a start succeeds only as a record.
-    m_Playing = m_RecordingOnly;
-    return m_RecordingOnly;
+    if (!m_Effect) return false;
+    m_Effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
+    m_Effect->play();
+    return true;
 }
 
-bool Sound::isPlaying() const { return m_Effect ? m_Effect->isPlaying() : m_Playing; }
+bool Sound::isPlaying() const { return m_Effect && m_Effect->isPlaying(); }
 
 void Sound::stop() {
-    ++m_Stops;
-    m_Playing = false;
     if (m_Effect) m_Effect->stop();
 }
 
 Sound* SoundFacility::createSound(const QString& fileName) {
-    if (fileName.isEmpty() || m_Refused.contains(fileName)) return nullptr;
-    auto* sound = new Sound(fileName, gRealOutput);
-    m_Sounds << sound;
-    return sound;
+    if (fileName.isEmpty()) return nullptr;
+    return new Sound(fileName);
 }
-
-QList<Sound*> SoundFacility::sounds() const {
-    QList<Sound*> live;
-    for (const QPointer<Sound>& sound : m_Sounds)
-        if (sound) live << sound;
-    return live;
-}
-
-void SoundFacility::setRealOutput(bool on) { gRealOutput = on; }
 
 MediaHandlerBase* MediaHandlerBase::m_This = nullptr;
 

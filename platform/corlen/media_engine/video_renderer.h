@@ -19,7 +19,7 @@ public:
     float frameHeight() const;
     QImage currentFrame() const;
 
-    // Control face: a new frame, from any thread.
+    // The media engine hands in a new frame, from any thread.
     void setFrame(const QImage& frame);
 
 signals:

@@ -26,19 +26,19 @@ public:
     CallDebugInfo(CallBasePtr* call, QObject* parent);
 
     CallBasePtr* call() const { return m_Call; }
-    // Reads every value afresh.
-    Q_INVOKABLE void init() { ++m_Inits; }
+    // Reads every value afresh: asks the engine, which answers by
+    // inserting the values.
+    Q_INVOKABLE void init() { emit refreshRequested(); }
     // Switches the engine's video rendering.
-    Q_INVOKABLE void switchRendering() { ++m_RenderSwitches; }
+    Q_INVOKABLE void switchRendering() { emit renderingSwitchRequested(); }
 
-    // Control face.
-    int initCount() const { return m_Inits; }
-    int renderSwitchCount() const { return m_RenderSwitches; }
+signals:
+    // What the engine of the call acts on.
+    void refreshRequested();
+    void renderingSwitchRequested();
 
 private:
     CallBasePtr* m_Call;
-    int m_Inits = 0;
-    int m_RenderSwitches = 0;
 };
 
 }  // namespace WebRTC

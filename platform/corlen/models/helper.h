@@ -26,7 +26,7 @@ public:
     // the display name; case folded.
     static QString sortKey(const Corlen::Contacts::IContact& contact, int field);
 
-    // Control face.
+    // Seam for tests: the reading aid sorted by.
     static void setFuriganaSelected(bool selected);
     // Overrides the user's choice for the rest of the process.
     static void setPrimarySortField(int field);

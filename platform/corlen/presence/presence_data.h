@@ -64,7 +64,7 @@ public:
     bool online() const { return m_Online; }
     QString getAvatarUrl() const { return m_AvatarUrl; }
     bool isCallAvatar() const { return m_CallAvatar; }
-    // Control face; also what a service sets when the presence arrives.
+    // What a service sets when the presence arrives.
     void setOnline(bool online) {
         if (online == m_Online) return;
         m_Online = online;
@@ -78,9 +78,7 @@ public:
     QString getAvatarPath() const { return m_AvatarPath; }
     void setAvatarPath(const QString& path) {
         m_AvatarPath = path;
-        ++m_AvatarPathChanges;
     }
-    int avatarPathChangeCount() const { return m_AvatarPathChanges; }
     void setInternalPresence(int presence) {
         if (presence == m_Presence) return;
         m_Presence = presence;
@@ -108,17 +106,14 @@ public:
     }
     // The own location as last published.
     Corlen::Utils::Location::Info getLocationInfo() const { return m_LocationInfo; }
-    // Publishes the own location; each call is recorded.
+    // Publishes the own location (the services follow locationInfoChanged).
     void setLocation(const Corlen::Utils::Location::Info& info) {
         m_LocationInfo = info;
-        ++m_LocationPublications;
+        m_LocationPublished = true;
         emit locationInfoChanged();
     }
-    int locationPublicationCount() const { return m_LocationPublications; }
-    // How often the user's manual state was published, and whether the last
-    // one was manual.
-    int internalPresencePublicationCount() const { return m_PresencePublications; }
-    bool lastPublicationManual() const { return m_Manual; }
+    // Whether an own location was published since the start.
+    bool isLocationPublished() const { return m_LocationPublished; }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
         m_InitialPresence = received;
@@ -127,7 +122,6 @@ public:
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
-        ++m_PresencePublications;
         m_Manual = manual;
         setInternalPresence(presence);
     }
@@ -162,11 +156,9 @@ private:
     bool m_Online = true;
     QString m_AvatarUrl;
     QString m_AvatarPath;
-    int m_AvatarPathChanges = 0;
     bool m_CallAvatar = false;
     Corlen::Utils::Location::Info m_LocationInfo;
-    int m_LocationPublications = 0;
-    int m_PresencePublications = 0;
+    bool m_LocationPublished = false;
 };
 
 }  // namespace Presence

@@ -24,19 +24,17 @@ public:
         return m_Records.value(key);
     }
 
-    // Watches the presence of the contacts the model shows.
-    void addModel(QAbstractItemModel* model) { m_Models << model; }
-    // Control face: the models added, in order.
-    QList<QAbstractItemModel*> models() const { return m_Models; }
+    // Watches the presence of the contacts the model shows; no service
+    // fetches presence on demand yet, so the records stay as set.
+    virtual void addModel(QAbstractItemModel*) {}
 
-    // Control face.
+    // What the fetching service sets.
     void setPresence(const QString& key, Corlen::Presence::PresenceData* record) {
         m_Records.insert(key, record);
     }
 
 private:
     QHash<QString, QPointer<Corlen::Presence::PresenceData>> m_Records;
-    QList<QAbstractItemModel*> m_Models;
 };
 
 }  // namespace Presence

@@ -123,17 +123,15 @@ public:
     bool certificateRefused() const { return m_CertificateRefused; }
     // The server the connection runs to; empty while there is none.
     QString currentHost() const { return m_CurrentHost; }
-    // Starts or stops the service connection.
-    Q_INVOKABLE void start() { ++m_Starts; }
-    Q_INVOKABLE void stop() { ++m_Stops; }
-    // Control face.
+    // Starts or stops the service connection; a bare sub-session has none.
+    Q_INVOKABLE virtual void start() {}
+    Q_INVOKABLE virtual void stop() {}
+    // What the service sets as its connection moves.
     void setState(State state);
     void setCurrentHost(const QString& host) {
         m_CurrentHost = host;
         emit currentHostChanged();
     }
-    int startCount() const { return m_Starts; }
-    int stopCount() const { return m_Stops; }
     void setEnabled(bool enabled) { m_Enabled = enabled; }
     void setStarted(bool started) { m_Started = started; }
     void setReconnectionActive(bool active) { m_ReconnectionActive = active; }
@@ -147,8 +145,6 @@ signals:
 private:
     QString m_Name;
     QString m_CurrentHost;
-    int m_Starts = 0;
-    int m_Stops = 0;
     Kind m_Kind;
     State m_State = Idle;
     bool m_Enabled = true;
@@ -337,7 +333,8 @@ public:
     // Control face.
     void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
-    // Control face: move the session along as a service would.
+    // Where the session is moved along: by its services, or by a case in
+    // their place.
     void setState(State state);
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
@@ -379,7 +376,6 @@ public:
     // Hands in a sub-session of its kind, whose state changes the manager
     // announces; the manager does not own it.
     void setSubSession(Corlen::Sessions::SubSession* subSession);
-    int aboutToShutdownCount() const { return m_AboutToShutdown; }
     // Replaces the credentials control (null for a session without one); the
     // manager owns what it is given.
     void setCredentialsControl(Corlen::Teqa::TeqaCredentialsControl* control);
@@ -412,7 +408,7 @@ public:
     bool hasXmppError() const { return m_XmppError; }
     bool isXmppReady() const { return m_XmppReady; }
     bool isRosterReceived() const { return m_RosterReceived; }
-    // Control face.
+    // What the XMPP service sets as its connection moves.
     void setXmppStatus(bool enabled, bool error, bool ready, bool rosterReceived) {
         m_XmppEnabled = enabled;
         m_XmppError = error;
@@ -425,7 +421,8 @@ public:
     void updateFuriganaSelected();
 
 public slots:
-    void handleAboutToShutdown() { ++m_AboutToShutdown; }
+    // The application is going: nothing asks the user any more.
+    void handleAboutToShutdown() { setShuttingDown(true); }
     // Asks the service platform to change the account password; the answer
     // comes as passwordChangeResult.
     void sendCredentials(const QString& currentPassword, const QString& newPassword);
@@ -499,7 +496,6 @@ private:
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;
     State m_State = Closed;
     bool m_Reconnecting = false;
-    int m_AboutToShutdown = 0;
     QString m_DataFolder;
     bool m_XmppEnabled = false;
     bool m_XmppError = false;

@@ -15,7 +15,7 @@ public:
     static QString confRoomAppDataPath();
     // The meeting room's branding files (theme images, agreement texts).
     static QString confRoomAppBrandingDataPath();
-    // Control face: another branding folder; empty gives the default back.
+    // Seam for tests: another branding folder; empty gives the default back.
     static void setConfRoomAppBrandingDataPath(const QString& path);
 };
 

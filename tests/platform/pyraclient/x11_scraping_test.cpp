@@ -15,6 +15,7 @@
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "platform/pyraclient/x11_desktop.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/staged_image_source.h"
 #include "tests/platform/own_desktop_fixture.h"
 
 namespace {
@@ -38,7 +39,8 @@ bool AllOf(const QImage& image, const QColor& colour) {
 
 class X11Scraping : public OwnDesktopTest {
 protected:
-    void SetUp() override { ScrapingObjectManager::clear(); }
+    // Pictures staged by a case stand in for the X server's.
+    TestSupport::StagedImageSource m_Staged;
 
     // The other program's window, shown.
     bool startOther() {
@@ -117,7 +119,7 @@ TEST_F(X11Scraping, SuppressedWindowsAndTheProgramsOwnAreLeftOut) {
 TEST_F(X11Scraping, SetPicturesWinAndUnknownTargetsStayPending) {
     QImage set(4, 4, QImage::Format_RGB32);
     set.fill(Qt::green);
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 0, set);
+    m_Staged.setImage(ScrapingObjectManager::Display, 0, set);
     EXPECT_EQ(ScrapingObjectManager::getDisplayImage(0), set);
     const ImageFuture unknown = ScrapingObjectManager::asyncGetWindowImage(0x7ffffff0);
     EXPECT_EQ(unknown->state(), PyraClient::FutureBase::Pending);
@@ -155,6 +157,24 @@ TEST(WindowIconProperty, TheLargestIconWithinTheBoundAndNothingFromBadSizes) {
         ASSERT_EQ(found.size(), c.size);
         EXPECT_EQ(found.pixel(0, 0), c.pixel);
     }
+}
+
+// The entry points on the X server alone: a future handed out belongs to the
+// caller, so a share asking every second does not pile them up.
+using X11ScrapingOnItsOwn = OwnDesktopTest;
+
+TEST_F(X11ScrapingOnItsOwn, AFutureHandedOutIsNotKeptBehind) {
+    QWeakPointer<PyraClient::Future<QImage>> pending;
+    QWeakPointer<PyraClient::Future<QImage>> shown;
+    {
+        const ImageFuture unknown = ScrapingObjectManager::asyncGetWindowImage(0x7fffffff);
+        const ImageFuture screen = ScrapingObjectManager::asyncGetDisplayImage(0);
+        ASSERT_FALSE(screen->result().isNull());
+        pending = unknown;
+        shown = screen;
+    }
+    EXPECT_TRUE(pending.isNull());
+    EXPECT_TRUE(shown.isNull());
 }
 
 }  // namespace

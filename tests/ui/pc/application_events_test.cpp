@@ -359,20 +359,17 @@ TEST_F(ApplicationPreferencesTest, ThePlacePropertiesReachThePageItsSectionAndIt
 TEST_F(ApplicationEventsTest, TheFirstLanguageChangeInitialisesFuriganaTheNextUpdate) {
     // Installing the translators at start-up was the first change.
     TestSupport::spinFor(20);
-    EXPECT_EQ(Corlen::Contacts::IContact::furiganaInitializeCount(), 1);
     EXPECT_EQ(Corlen::Contacts::IContact::furiganaSelection(), QVariant(QStringLiteral("en")));
-    const int updated = Corlen::Contacts::IContact::furiganaUpdateCount();
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&app(), &change);
-    EXPECT_EQ(Corlen::Contacts::IContact::furiganaInitializeCount(), 1);
-    EXPECT_EQ(Corlen::Contacts::IContact::furiganaUpdateCount(), updated + 1);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaSelection(), QVariant(QStringLiteral("en")));
 
-    // With a session its contacts are updated instead.
+    // With a session its contacts sort again, and the main window hears it.
     SessionManagerBase* session = signInAndWait();
     ASSERT_NE(session, nullptr);
+    QSignalSpy resorted(session->contactsManager().data(), &Corlen::Contacts::Contacts::furiganaSelectedChanged);
     QCoreApplication::sendEvent(&app(), &change);
-    EXPECT_EQ(session->contactsManager()->furiganaUpdateCount(), 1);
-    EXPECT_EQ(Corlen::Contacts::IContact::furiganaUpdateCount(), updated + 1);
+    EXPECT_EQ(resorted.count(), 1);
 }
 
 TEST_F(ApplicationEventsTest, FrontWindowIsTheLoginWindowWhileItExists) {

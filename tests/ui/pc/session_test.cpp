@@ -247,7 +247,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     const auto* defaultCallCore = defaultCalls->findChild<Corlen::Actions::Provider*>();
     ASSERT_NE(defaultCallCore, nullptr);
     EXPECT_EQ(defaultCallCore->getActionSource(), defaultCalls.data());
-    EXPECT_EQ(app().getSettingsModel()->configuredSession(), session);
+    // The preferences are the signed-in user's: the media page is among them.
+    EXPECT_NE(app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::Media), nullptr);
     EXPECT_EQ(app().getMenuActionProvider()->getDefaultEmailAppEnabler(),
               factory->getDefaultEmailAppEnabler());
     EXPECT_TRUE(dockOffersOpenApplication());
@@ -272,8 +273,9 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(app().getConnectorController()->hasSession());
 
     // The application's shutdown reaches the session directly.
+    EXPECT_FALSE(session->isShuttingDown());
     emit app().aboutToShutdown();
-    EXPECT_EQ(session->aboutToShutdownCount(), 1);
+    EXPECT_TRUE(session->isShuttingDown());
 
     signOutAndWait();
     EXPECT_EQ(closedSeen, 1);

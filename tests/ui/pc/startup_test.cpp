@@ -102,7 +102,8 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_NE(app().getNotificationManager(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
     EXPECT_EQ(app().getSettingsModel()->connectorController(), app().getConnectorController());
-    EXPECT_EQ(app().getSettingsModel()->configuredSession(), nullptr);
+    // No one is signed in: no media page.
+    EXPECT_EQ(app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::Media), nullptr);
 
     QML::LoginWindow* login = app().getLoginWindow();
     ASSERT_NE(login, nullptr);

@@ -84,9 +84,6 @@ public:
     // The ids in the object's "CONTACT_ID": one int or a QList<int>.
     QList<int> getContactIdsFrom(const QObject* object) const;
 
-    // Control face: the open cards by contact id.
-    QList<int> contactCardIds() const { return m_ContactCards.keys(); }
-
 public slots:
     void showContactCard(Corlen::Contacts::IContact* c = nullptr, bool edit = false);
     void contactCardClosed(QObject* card);

@@ -96,7 +96,6 @@ void TemporaryFilePlayer::play() {
     sound->stop();
     if (!sound->start(m_Loops != 1))
         OVRA_WARN << "Error playing audio; probably no audio output device available";
-    if (SoundFacility* facility = soundFacility()) facility->afterStart();
 }
 
 void TemporaryFilePlayer::stop() {

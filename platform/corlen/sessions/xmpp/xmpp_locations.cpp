@@ -80,7 +80,7 @@ GeoLocation XmppLocations::locationOf(const Info& info) {
 void XmppLocations::publish() { m_Feed.publish(locationOf(m_Contacts.getPresenceData()->getLocationInfo())); }
 
 void XmppLocations::republish() {
-    if (m_Contacts.getPresenceData()->locationPublicationCount() > 0) publish();
+    if (m_Contacts.getPresenceData()->isLocationPublished()) publish();
 }
 
 void XmppLocations::onReceived(const QString& jid, const GeoLocation& location) {

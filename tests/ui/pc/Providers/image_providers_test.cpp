@@ -10,6 +10,7 @@
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/staged_image_source.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Providers/image_providers.h"
 
@@ -103,19 +104,17 @@ class PreviewProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestSupport::EnsureGuiApplication();
-        ScrapingObjectManager::clear();
-        ScrapingObjectManager::setImage(ScrapingObjectManager::Window, 5,
+        m_Staged.setImage(ScrapingObjectManager::Window, 5,
                                         imageOf({20, 10}, Qt::red));
-        ScrapingObjectManager::setImage(ScrapingObjectManager::Application, 6,
+        m_Staged.setImage(ScrapingObjectManager::Application, 6,
                                         imageOf({20, 10}, Qt::green));
-        ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 0,
+        m_Staged.setImage(ScrapingObjectManager::Display, 0,
                                         imageOf({20, 10}, Qt::blue));
         m_Icons.setApplicationIcon(42, imageOf({16, 16}, Qt::yellow));
         m_Controller.setApplicationIcons(&m_Icons);
         m_Share.setPreviewImage(imageOf({30, 30}, Qt::cyan));
         m_Controller.addShare("a b", &m_Share);
     }
-    void TearDown() override { ScrapingObjectManager::clear(); }
     QImage request(const QString& id, QSize requested = QSize(-1, -1)) {
         QSize size;
         const QImage image = m_Provider.requestImage(id, &size, requested);
@@ -129,6 +128,7 @@ protected:
         return image.isNull() ? QColor() : image.pixelColor(0, 0);
     }
 
+    TestSupport::StagedImageSource m_Staged;
     Ovra::Test::LogCapture m_Log;
     Corlen::Meshtide::ApplicationIcons m_Icons;
     Corlen::Meshtide::MeshtideBase m_Share;

@@ -279,10 +279,9 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(&alice, true);
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_TRUE(card->editMode());
-    EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
 
     delete card.data();
-    EXPECT_TRUE(m_Factory->contactCardIds().isEmpty());
+    EXPECT_TRUE(openCards().isEmpty());
     m_Factory->showContactCard(&alice, false);
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_NE(openCards().first(), card.data());
@@ -291,7 +290,9 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(nullptr, false);
     m_Factory->showContactCard(nullptr, false);
     EXPECT_EQ(openCards().size(), 3);
-    EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
+    // Alice's card is still the one shown for her.
+    m_Factory->showContactCard(&alice, false);
+    EXPECT_EQ(openCards().size(), 3);
 
     // The user's own contact has no id in the list, and still one card.
     auto* own = new IContact(&contacts());
@@ -299,10 +300,10 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(own, false);
     m_Factory->showContactCard(own, true);
     EXPECT_EQ(openCards().size(), 4);
-    // In no particular order.
-    QList<int> ids = m_Factory->contactCardIds();
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<int>{0, 7}));
+    // Both keep their one card.
+    m_Factory->showContactCard(&alice, false);
+    m_Factory->showContactCard(own, false);
+    EXPECT_EQ(openCards().size(), 4);
     // Another contact without an id is not taken for it.
     IContact stranger;
     stranger.setTemporary(true);
@@ -428,10 +429,15 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
 
     Corlen::Actions::ContactSourceComposite three;
     for (IContact* contact : {&alice, &bob, &carol}) three.addSource(contact);
+    const auto favourites = [&] {
+        QList<bool> flags;
+        for (const IContact* contact : {&alice, &bob, &carol}) flags << contact->isFavorite();
+        return flags;
+    };
     trigger(Action::SetFavorite, &three);
-    EXPECT_EQ(contacts().requests(), (QStringList{"favorite 1", "favorite 3"}));
+    EXPECT_EQ(favourites(), (QList<bool>{true, true, true}));
     trigger(Action::RemoveFavorite, &three);
-    EXPECT_EQ(contacts().requests().mid(2), (QStringList{"unfavorite 1", "unfavorite 2", "unfavorite 3"}));
+    EXPECT_EQ(favourites(), (QList<bool>{false, false, false}));
 
     // Profiles need exactly one contact; a history entry stands for its.
     trigger(Action::ViewProfile, &three);
@@ -447,9 +453,14 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
     EXPECT_EQ(openCards().size(), 1);
     EXPECT_TRUE(openCards().first()->editMode());
 
+    QSignalSpy subscribed(&carol, &IContact::subscribeRequested);
+    QSignalSpy unsubscribed(&carol, &IContact::unsubscribeRequested);
     trigger(Action::Subscribe, &carol);
+    EXPECT_EQ(subscribed.count(), 1);
+    EXPECT_EQ(unsubscribed.count(), 0);
     trigger(Action::Unsubscribe, &carol);
-    EXPECT_EQ(carol.requests(), (QStringList{"subscribe", "unsubscribe"}));
+    EXPECT_EQ(subscribed.count(), 1);
+    EXPECT_EQ(unsubscribed.count(), 1);
 
     // Communication actions are the core's.
     const int boxes = m_Boxes.count();
@@ -470,7 +481,8 @@ TEST_F(FactoryTest, AddingATemporaryContactSynchronisesItWithTheDirectory) {
     stranger.setSecondNameText(QStringLiteral("sam Smith"));
     trigger(Action::AddContact, &stranger);
     EXPECT_TRUE(m_Log.contains("Adding manually: sam@localhost"));
-    EXPECT_EQ(contacts().requests(), QStringList{"add 40"});
+    EXPECT_EQ(contacts().getContactById(40), &stranger);
+    EXPECT_FALSE(stranger.isTemporary());
     ASSERT_EQ(search.results().size(), 1);
 
     search.results().first()->finish({{QString::number(Corlen::Contacts::Properties::WorkNumberProperty),
@@ -616,19 +628,25 @@ protected:
         QObject::connect(action, SIGNAL(triggered()), m_Factory.get(), slot);
         return action;
     }
-    QStringList requestsOf(int id) { return contacts().getContactById(id)->requests(); }
+    QList<int> groupsOf(int id) { return contacts().getContactById(id)->getGroupIds(); }
 
+    bool hasGroup(int id) {
+        for (const IGroup* group : contacts().getGroups())
+            if (group->getId() == id) return true;
+        return false;
+    }
     IGroup* m_Group;
 };
 
 TEST_F(GroupCommandTest, AddAndRemoveApplyToEveryContactInTheData) {
     entry(SLOT(addToGroupTriggered()), 50, QVariant::fromValue(QList<int>{1, 3}))->trigger();
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
-    EXPECT_TRUE(requestsOf(2).isEmpty());
-    EXPECT_EQ(requestsOf(3), QStringList{"join 50"});
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
+    EXPECT_TRUE(groupsOf(2).isEmpty());
+    EXPECT_EQ(groupsOf(3), QList<int>{50});
+    contacts().getContactById(2)->joinGroup(50);
     entry(SLOT(removeFromGroupTriggered()), 50, 2)->trigger();
-    EXPECT_EQ(requestsOf(2), QStringList{"leave 50"});
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
+    EXPECT_TRUE(groupsOf(2).isEmpty());
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
 
     // A menu item of QML works like an action.
     Utils::Menu::MenuItem item(nullptr, Utils::MenuBar::WindowContext::EAllContexts);
@@ -640,7 +658,7 @@ TEST_F(GroupCommandTest, AddAndRemoveApplyToEveryContactInTheData) {
 
     entry(SLOT(addToGroupTriggered()), QVariant(), 1)->trigger();
     EXPECT_TRUE(m_Log.contains("data.isValid() failed. Returning from failed assertion"));
-    EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
+    EXPECT_EQ(groupsOf(1), QList<int>{50});
     EXPECT_TRUE(m_Factory->getContactIdsFrom(nullptr).isEmpty());
     EXPECT_TRUE(m_Log.contains("object failed. Returning from failed assertion with return value"));
 }
@@ -678,7 +696,7 @@ TEST_F(GroupCommandTest, RemovingAGroupAsksWithItsShortenedName) {
         EXPECT_EQ(m_Boxes.last().box->data(), QVariant(50));
         m_Boxes.last().box->close();
     }
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_TRUE(hasGroup(50));
 
     m_Boxes.script({MessageBoxAnswerer::press(QStringLiteral("Remove Group"))});
     entry(SLOT(removeGroupTriggered()), 50, 1)->trigger();
@@ -686,15 +704,14 @@ TEST_F(GroupCommandTest, RemovingAGroupAsksWithItsShortenedName) {
     const QList<QAbstractButton*> buttons =
         PondrelTest::child<QDialogButtonBox>(box, "buttonBox")->buttons();
     ASSERT_EQ(buttons.size(), 2);
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return !contacts().requests().isEmpty(); }));
-    EXPECT_EQ(contacts().requests(), QStringList{"remove group 50"});
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !hasGroup(50); }));
 }
 
 TEST_F(GroupCommandTest, WithoutTheConfirmationTheGroupGoesAtOnce) {
     setting("settings/confirmations/removeGroup", false);
     entry(SLOT(removeGroupTriggered()), 50, 1)->trigger();
     EXPECT_EQ(m_Boxes.count(), 0);
-    EXPECT_EQ(contacts().requests(), QStringList{"remove group 50"});
+    EXPECT_FALSE(hasGroup(50));
 }
 
 TEST_F(GroupCommandTest, DeletingAContactAsksOnlyWhileConfirmationsAreOn) {
@@ -706,15 +723,15 @@ TEST_F(GroupCommandTest, DeletingAContactAsksOnlyWhileConfirmationsAreOn) {
     EXPECT_EQ(m_Boxes.last().text,
               QStringLiteral("Are you sure you want to remove Dora from your contact list?"));
     EXPECT_TRUE(m_Boxes.last().modal);
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_EQ(contacts().getContactById(4), &dora);
     trigger(Action::DeleteContact, &dora);
     EXPECT_EQ(m_Boxes.count(), 2);
-    EXPECT_EQ(contacts().requests(), QStringList{"remove 4"});
+    EXPECT_EQ(contacts().getContactById(4), nullptr);
 
     setting("settings/confirmations/removeContact", false);
     m_Factory->deleteContact(contacts().getContactById(1));
     EXPECT_EQ(m_Boxes.count(), 2);
-    EXPECT_EQ(contacts().requests(), (QStringList{"remove 4", "remove 1"}));
+    EXPECT_EQ(contacts().getContactById(1), nullptr);
     m_Factory->deleteContact(nullptr);
 }
 
@@ -731,7 +748,8 @@ TEST_F(GroupCommandTest, DeletingAContactNamesItAsTheListShowsIt) {
     EXPECT_EQ(m_Boxes.seen().at(0).text.toStdString(),
               "Are you sure you want to remove Temp Delete from your contact list?");
     EXPECT_EQ(m_Boxes.seen().at(1).text.toStdString(), "Are you sure you want to remove Una from your contact list?");
-    EXPECT_TRUE(contacts().requests().isEmpty());
+    EXPECT_EQ(contacts().getContactById(5), &temp);
+    EXPECT_EQ(contacts().getContactById(6), &unnamed);
 }
 
 TEST_F(GroupCommandTest, TheProfilePhotoSwitchReachesItsHelper) {

@@ -372,8 +372,11 @@ TEST_F(ActionsHelperTest, GroupsGetTheirEditRemoveAndMoveActions) {
         if (qobject_cast<Widgets::GroupNameInput*>(window) ||
             qobject_cast<Dialogs::MessageWindow*>(window))
             delete window;
+    QSignalSpy moves(&middle, &IGroup::moveRequested);
     for (int i = 3; i < 7; ++i) actions.at(i)->trigger();
-    EXPECT_EQ(middle.moves(), list({"first", "up", "down", "last"}));
+    QStringList asked;
+    for (const QList<QVariant>& move : moves) asked << move.at(0).toString();
+    EXPECT_EQ(asked, list({"first", "up", "down", "last"}));
 }
 
 TEST_F(ActionsHelperTest, AGroupMenuAddsTheGroupActionsWhileTheListIsWritable) {

@@ -18,6 +18,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -34,7 +35,7 @@ namespace {
 using Corlen::Contacts::IContact;
 using Corlen::Controllers::CommunicationSession;
 using Corlen::MediaEngine::CallBasePtr;
-using Corlen::MediaEngine::Sound;
+using TestSupport::RecordingSound;
 using PondrelTest::MessageBoxAnswerer;
 
 // Monitored lines 1 and 2 (and a row without a core contact) with the
@@ -43,7 +44,7 @@ class BlfAlertTest : public ::testing::Test {
 protected:
     BlfAlertTest() {
         TestSupport::EnsureGuiApplication();
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        m_Engine->setSoundFacility(&m_Sounds);
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         m_First = line(1);
         m_Second = line(2);
@@ -57,8 +58,8 @@ protected:
         return contact;
     }
     // The alert's sound; null before the handler made one.
-    Sound* alert() {
-        const QList<Sound*> sounds = m_Engine->getSoundFacility()->sounds();
+    RecordingSound* alert() {
+        const QList<RecordingSound*> sounds = m_Sounds.sounds();
         return sounds.isEmpty() ? nullptr : sounds.last();
     }
     int starts() { return alert() ? alert()->starts().size() : 0; }
@@ -75,6 +76,7 @@ protected:
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine =
         std::make_unique<Corlen::MediaEngine::MediaHandlerBase>();
+    TestSupport::RecordingSoundFacility m_Sounds;
     Corlen::Contacts::MonitoredContactsModel m_Model;
     QObject m_NotAContact;
     IContact* m_First;
@@ -87,7 +89,7 @@ TEST_F(BlfAlertTest, InitializeWatchesEachLineOnceAndMakesOneRinger) {
     m_Handler.initialize();
     m_Handler.initialize();
     EXPECT_EQ(m_Log.count("Creating a new sound player object"), 1u);
-    EXPECT_EQ(m_Engine->getSoundFacility()->sounds().size(), 1);
+    EXPECT_EQ(m_Sounds.sounds().size(), 1);
     m_First->setBlfState(IContact::BlfBusyInCall);
     EXPECT_EQ(m_Alerts.size(), 1) << "one connection per line";
     // A sender that is no core contact changes nothing.

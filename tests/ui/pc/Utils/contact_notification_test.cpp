@@ -7,6 +7,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "ui/pc/Utils/contact_notification.h"
@@ -14,24 +15,25 @@
 namespace {
 
 using Corlen::Contacts::ContactsModel;
-using Corlen::MediaEngine::Sound;
+using TestSupport::RecordingSound;
 
 class ContactSoundsTest : public ::testing::Test {
 protected:
     ContactSoundsTest() {
         TestSupport::EnsureGuiApplication();
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        m_Engine.setSoundFacility(&m_Sounds);
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
     }
     ContactsModel& list() { return *static_cast<ContactsModel*>(m_Contacts.getContactsModel(1)); }
     // The starts of the one sound the player made.
     int sounded() {
-        const QList<Sound*> made = m_Engine.getSoundFacility()->sounds();
+        const QList<RecordingSound*> made = m_Sounds.sounds();
         return made.size() == 1 ? made.first()->starts().size() : -1;
     }
 
     QTemporaryDir m_Dir;
     Corlen::MediaEngine::MediaHandlerBase m_Engine;
+    TestSupport::RecordingSoundFacility m_Sounds;
     Corlen::Contacts::Contacts m_Contacts;
 };
 
@@ -44,7 +46,7 @@ TEST_F(ContactSoundsTest, OnlineContactsOfTheFirstScanAreRecordedAndSilent) {
     EXPECT_EQ(sounded(), 0);
     list().setOnline(1, 1, true);
     EXPECT_EQ(sounded(), 1);
-    EXPECT_EQ(m_Engine.getSoundFacility()->sounds().first()->fileName(),
+    EXPECT_EQ(m_Sounds.sounds().first()->fileName(),
               QStringLiteral(":/sounds/contact_online.wav"));
 }
 
@@ -81,7 +83,7 @@ TEST_F(ContactSoundsTest, TheOfflinePlayerSoundsForEachChangeToOfflineAndEachRem
     EXPECT_EQ(sounded(), 1);
     list().removeRowOf(2);
     EXPECT_EQ(sounded(), 2);
-    EXPECT_EQ(m_Engine.getSoundFacility()->sounds().first()->fileName(),
+    EXPECT_EQ(m_Sounds.sounds().first()->fileName(),
               QStringLiteral(":/sounds/contact_offline.wav"));
 }
 

@@ -93,6 +93,9 @@ protected:
 
     QTemporaryDir m_Folder;
     Corlen::Presence::PresenceData presence;
+    // What the services publishing the own state and location follow.
+    QSignalSpy presenceChanges{&presence, &Corlen::Presence::PresenceData::internalPresenceChanged};
+    QSignalSpy locationPublications{&presence, &Corlen::Presence::PresenceData::locationInfoChanged};
     std::unique_ptr<PresenceHelper> helper;
 };
 
@@ -120,11 +123,11 @@ TEST_F(PresenceHelperTest, TheMenuOffersTheFourManualStates) {
     }
 
     entries().at(2)->trigger();
-    ASSERT_TRUE(TestSupport::spinUntil([this] { return presence.internalPresencePublicationCount() > 0; }));
+    ASSERT_TRUE(TestSupport::spinUntil([this] { return presenceChanges.count() > 0; }));
     TestSupport::spinFor(20);
-    EXPECT_EQ(presence.internalPresencePublicationCount(), 1);
+    EXPECT_EQ(presenceChanges.count(), 1);
     EXPECT_EQ(presence.internalPresence(), 19);
-    EXPECT_TRUE(presence.lastPublicationManual());
+    EXPECT_TRUE(presence.isPresenceManual());
 }
 
 TEST_F(PresenceHelperTest, TheVoterEnablesTheEntriesAndNeverHidesThem) {
@@ -171,7 +174,7 @@ TEST_F(PresenceHelperTest, TheConfigureEntryComesOnceAndOpensTheRules) {
 
     entries().last()->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return configure.count() == 1; }));
-    EXPECT_EQ(presence.internalPresencePublicationCount(), 0);
+    EXPECT_EQ(presenceChanges.count(), 0);
 }
 
 TEST_F(PresenceHelperTest, ALanguageChangeRenamesEveryEntry) {
@@ -205,13 +208,13 @@ TEST_F(PresenceHelperTest, ThePlatformLocationByWhatTheUserAnsweredBefore) {
         Corlen::Settings(Corlen::Settings::User).clear();
         helper = std::make_unique<PresenceHelper>(&presence, nullptr);
         presence.setLocation(Info());
-        const int before = presence.locationPublicationCount();
+        const int before = locationPublications.count();
         for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it) store(it.key().toLatin1().constData(), it.value());
         QSignalSpy own(helper.get(), &PresenceHelper::ownLocationChanged);
         platformSends(platformLocation());
         ASSERT_NE(dialog(), nullptr);
         EXPECT_EQ(dialog()->isVisible(), c.dialogShown);
-        EXPECT_EQ(presence.locationPublicationCount() - before, c.published ? 1 : 0);
+        EXPECT_EQ(locationPublications.count() - before, c.published ? 1 : 0);
         EXPECT_EQ(own.count(), c.published ? 1 : 0);
         if (c.published) {
             EXPECT_EQ(presence.getLocationInfo().city, QString::fromLatin1(c.publishedEmpty ? "" : "London"));
@@ -224,14 +227,14 @@ TEST_F(PresenceHelperTest, ThePlatformLocationByWhatTheUserAnsweredBefore) {
 
 TEST_F(PresenceHelperTest, OneHandlingPerConnection) {
     platformSends(platformLocation());
-    ASSERT_EQ(presence.locationPublicationCount(), 1);
+    ASSERT_EQ(locationPublications.count(), 1);
     platformSends(platformLocation());
-    EXPECT_EQ(presence.locationPublicationCount(), 1);
+    EXPECT_EQ(locationPublications.count(), 1);
     helper->sessionReconnectionStateChanged(nullptr, true);
     Info moved = platformLocation();
     moved.city = QStringLiteral("Leeds");
     platformSends(moved);
-    EXPECT_EQ(presence.locationPublicationCount(), 2);
+    EXPECT_EQ(locationPublications.count(), 2);
     EXPECT_EQ(presence.getLocationInfo().city, QStringLiteral("Leeds"));
 }
 
@@ -239,7 +242,7 @@ TEST_F(PresenceHelperTest, AnEmptyLocationIsNotPublishedOverAnEmptyOne) {
     Info nowhere;
     nowhere.ipAddress = QStringLiteral("198.51.100.9");
     platformSends(nowhere);
-    EXPECT_EQ(presence.locationPublicationCount(), 0);
+    EXPECT_EQ(locationPublications.count(), 0);
 }
 
 TEST_F(PresenceHelperTest, AHandGivenXmppLocationReplacesThePlatformsPlace) {
@@ -289,10 +292,10 @@ TEST_F(PresenceHelperTest, TheDialogsAnswerIsStoredAndPublished) {
     EXPECT_EQ(own.count(), 1);
 
     presence.setLocation(Info());
-    const int before = presence.locationPublicationCount();
+    const int before = locationPublications.count();
     emit dialog()->locationChanged(Info(), false, false);
     EXPECT_FALSE(stored("accepted").toBool());
-    EXPECT_EQ(presence.locationPublicationCount(), before + 1);
+    EXPECT_EQ(locationPublications.count(), before + 1);
     EXPECT_EQ(own.count(), 2);
 }
 

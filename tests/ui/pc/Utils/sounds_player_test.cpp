@@ -1,5 +1,5 @@
-// The sound players over the stand-in's sound facility (real output off but
-// for the one playback check), and the sound files the program ships.
+// The sound players over a recording sound facility (silent but for the one
+// playback check), and the sound files the program ships.
 #include <QAudioDeviceInfo>
 #include <QFile>
 #include <QPointer>
@@ -18,6 +18,7 @@
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_sounds.h"
 #include "ui/pc/Utils/sounds_player.h"
 
 // The program's sounds live in its static library.
@@ -26,7 +27,8 @@ static void addProgramSounds() { Q_INIT_RESOURCE(sounds); }
 namespace {
 
 using Corlen::MediaEngine::MediaHandlerBase;
-using Corlen::MediaEngine::Sound;
+using TestSupport::RecordingSound;
+using TestSupport::RecordingSoundFacility;
 using Utils::Sounds::TemporaryFilePlayer;
 
 constexpr const char* kWarning = "Error playing audio; probably no audio output device available";
@@ -35,23 +37,24 @@ class SoundsPlayerTest : public ::testing::Test {
 protected:
     SoundsPlayerTest() {
         TestSupport::EnsureGuiApplication();
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
+        m_Engine->setSoundFacility(&m_Sounds);
     }
     ~SoundsPlayerTest() override { TemporaryFilePlayer::stopAllByParent(nullptr); }
-    Corlen::MediaEngine::SoundFacility& sounds() { return *m_Engine->getSoundFacility(); }
-    Sound* only() {
+    RecordingSoundFacility& sounds() { return m_Sounds; }
+    RecordingSound* only() {
         EXPECT_EQ(sounds().sounds().size(), 1);
         return sounds().sounds().value(0);
     }
 
     QTemporaryDir m_Dir;
+    RecordingSoundFacility m_Sounds;
     std::unique_ptr<MediaHandlerBase> m_Engine = std::make_unique<MediaHandlerBase>();
 };
 
 TEST_F(SoundsPlayerTest, PlayRestartsOneSoundWithTheLoopFlagOfTheLoopCount) {
     TemporaryFilePlayer player(QStringLiteral(":/sounds/ringing.wav"), nullptr);
-    Sound* sound = only();
+    RecordingSound* sound = only();
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->fileName(), QStringLiteral(":/sounds/ringing.wav"));
     player.play();
@@ -60,26 +63,27 @@ TEST_F(SoundsPlayerTest, PlayRestartsOneSoundWithTheLoopFlagOfTheLoopCount) {
     EXPECT_EQ(sounds().sounds().size(), 1);
     EXPECT_EQ(sound->starts(), (QList<bool>{false, true}));
     EXPECT_EQ(sound->stops(), 2);
-    EXPECT_EQ(sounds().afterStartCount(), 2);
     EXPECT_FALSE(player.isFinished());
     player.stop();
     EXPECT_TRUE(player.isFinished());
 }
 
-TEST_F(SoundsPlayerTest, ARefusedStartWarnsAndStillCallsTheFacility) {
+TEST_F(SoundsPlayerTest, ARefusedStartWarnsOnceAndTheNextStartPlays) {
     TemporaryFilePlayer player(QStringLiteral(":/sounds/ringing.wav"), nullptr);
     Ovra::Test::LogCapture log;
     only()->failNextStart();
     player.play();
     EXPECT_EQ(log.count(kWarning), 1u);
-    EXPECT_EQ(sounds().afterStartCount(), 1);
+    EXPECT_TRUE(player.isFinished());
     player.play();
     EXPECT_EQ(log.count(kWarning), 1u);
+    EXPECT_FALSE(player.isFinished());
+    EXPECT_EQ(only()->starts().size(), 2);
 }
 
 TEST_F(SoundsPlayerTest, LoadingKeepsTheSoundForAnEmptyNameAndReplacesItOtherwise) {
     TemporaryFilePlayer player(QStringLiteral(":/sounds/ringing.wav"), nullptr);
-    QPointer<Sound> first = only();
+    QPointer<RecordingSound> first = only();
     player.load(QString());
     EXPECT_EQ(player.fileName(), QStringLiteral(":/sounds/ringing.wav"));
     EXPECT_FALSE(first.isNull());
@@ -91,10 +95,11 @@ TEST_F(SoundsPlayerTest, LoadingKeepsTheSoundForAnEmptyNameAndReplacesItOtherwis
 TEST_F(SoundsPlayerTest, WithoutAnEngineOrAfterItDestroyedTheSoundThePlayerIsSilent) {
     TemporaryFilePlayer player(QStringLiteral(":/sounds/ringing.wav"), nullptr);
     delete only();
+    Ovra::Test::LogCapture log;
     player.play();
     player.stop();
     EXPECT_TRUE(player.isFinished());
-    EXPECT_EQ(sounds().afterStartCount(), 0);
+    EXPECT_EQ(log.count(kWarning), 0u);
 
     m_Engine.reset();
     TemporaryFilePlayer silent(QStringLiteral(":/sounds/tune.wav"), nullptr);
@@ -106,7 +111,7 @@ TEST_F(SoundsPlayerTest, WithoutAnEngineOrAfterItDestroyedTheSoundThePlayerIsSil
 
 TEST_F(SoundsPlayerTest, GatedPlayersReadTheirSettingOnEveryPlay) {
     Utils::Sounds::IncomingMessagePlayer player(nullptr);
-    Sound* sound = only();
+    RecordingSound* sound = only();
     player.play();
     Corlen::Settings settings(Corlen::Settings::User);
     settings.setValue(QStringLiteral("settings/sounds/incomingMessageEnabled"), false);
@@ -133,7 +138,7 @@ TEST_F(SoundsPlayerTest, ARoomsJoinAlertSoundsThroughTheEngineAndEndsWithItsPlay
     TSessionMgr manager;
     manager.Config().SetOption(TSessionConfig::kOptionPlayAlertAttendeeJoin,
                                QString::number(TSessionConfig::kRoleParticipant));
-    QPointer<Sound> sound;
+    QPointer<RecordingSound> sound;
     {
         Utils::Sounds::SessionAlertPlayer player(nullptr);
         manager.TPlaySound(0);
@@ -167,7 +172,7 @@ TEST_F(SoundsPlayerTest, ANewUserHearsTheShippedSoundOfEverySessionEvent) {
         manager.Config().SetOption(row.option, QString::number(TSessionConfig::kRoleParticipant));
         TemporaryFilePlayer::stopAllByParent(nullptr);
         manager.TPlaySound(row.event);
-        Sound* sound = only();
+        RecordingSound* sound = only();
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->fileName(), QLatin1String(row.file));
         EXPECT_TRUE(QFile::exists(sound->fileName()));
@@ -189,7 +194,7 @@ TEST_F(SoundsPlayerTest, ASessionSoundTheUserSwitchedOffStaysSilent) {
 TEST_F(SoundsPlayerTest, PreviewsReuseFinishedSlotsAndStopAllTakesSlotZero) {
     QObject page;
     TemporaryFilePlayer::play(QStringLiteral(":/sounds/tune.wav"), &page, true);
-    QPointer<Sound> first = only();
+    QPointer<RecordingSound> first = only();
     TemporaryFilePlayer::play(QStringLiteral(":/sounds/moog.wav"), &page, true);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(only()->fileName(), QStringLiteral(":/sounds/moog.wav"));
@@ -197,7 +202,7 @@ TEST_F(SoundsPlayerTest, PreviewsReuseFinishedSlotsAndStopAllTakesSlotZero) {
     // Without stopAll: both sound, a third takes the slot that finished.
     TemporaryFilePlayer::play(QStringLiteral(":/sounds/phone.wav"), &page, false);
     EXPECT_EQ(sounds().sounds().size(), 2);
-    QPointer<Sound> moog = sounds().sounds().value(0);
+    QPointer<RecordingSound> moog = sounds().sounds().value(0);
     moog->finish();
     TemporaryFilePlayer::play(QStringLiteral(":/sounds/digital1.wav"), &page, false);
     EXPECT_TRUE(moog.isNull());
@@ -277,13 +282,13 @@ TEST_F(RingerTest, CallWaitingAndReloads) {
     EXPECT_EQ(ringer.fileName(), QString());
     EXPECT_EQ(only()->fileName(), QStringLiteral(":/sounds/ringing.wav"));
     settings.setValue(QStringLiteral("settings/sounds/defaultRinger"), QStringLiteral(":/sounds/ringing.wav"));
-    QPointer<Sound> before = only();
+    QPointer<RecordingSound> before = only();
     ringer.onPreferencesChanged(false);
     EXPECT_TRUE(before.isNull());
     EXPECT_EQ(only()->fileName(), QStringLiteral(":/sounds/ringing.wav"));
 
     Utils::Sounds::BlfRingPlayer lines(nullptr);
-    QPointer<Sound> digital = sounds().sounds().value(1);
+    QPointer<RecordingSound> digital = sounds().sounds().value(1);
     lines.onPreferencesChanged();
     EXPECT_FALSE(digital.isNull());
     settings.setValue(QStringLiteral("settings/sounds/defaultTeamTelephony"), QStringLiteral(":/sounds/tune.wav"));
@@ -299,10 +304,10 @@ class RealPlaybackTest : public ::testing::Test {
 protected:
     RealPlaybackTest() {
         TestSupport::EnsureGuiApplication();
-        Corlen::MediaEngine::SoundFacility::setRealOutput(true);
+        m_Engine.setSoundFacility(&m_Sounds);
     }
-    ~RealPlaybackTest() override { Corlen::MediaEngine::SoundFacility::setRealOutput(false); }
 
+    RecordingSoundFacility m_Sounds{true};
     MediaHandlerBase m_Engine;
 };
 
@@ -311,9 +316,8 @@ TEST_F(RealPlaybackTest, ALoopingSoundStartsStopsAndGoesWithoutAHang) {
     Ovra::Test::LogCapture log;
     auto player = std::make_unique<TemporaryFilePlayer>(QStringLiteral(":/sounds/calling.wav"), nullptr);
     player->setLoops(-1);
-    Sound* sound = m_Engine.getSoundFacility()->sounds().value(0);
+    RecordingSound* sound = m_Sounds.sounds().value(0);
     ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->hasEffect(), hasOutput);
     player->play();
     player->play();
     EXPECT_EQ(sound->starts(), (QList<bool>{true, true}));
@@ -325,7 +329,7 @@ TEST_F(RealPlaybackTest, ALoopingSoundStartsStopsAndGoesWithoutAHang) {
     player->stop();
     EXPECT_TRUE(player->isFinished());
     player.reset();
-    EXPECT_TRUE(m_Engine.getSoundFacility()->sounds().isEmpty());
+    EXPECT_TRUE(m_Sounds.sounds().isEmpty());
 }
 
 // Every sound the players and the shipped ring-signal table name.

@@ -20,6 +20,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -49,7 +50,7 @@ using Corlen::Controllers::CommunicationSession;
 using Corlen::MediaEngine::Call;
 using Corlen::MediaEngine::CallBasePtr;
 using Corlen::MediaEngine::IMediaHandlerAudio;
-using Corlen::MediaEngine::Sound;
+using TestSupport::RecordingSound;
 using PondrelTest::MessageBoxAnswerer;
 using QML::CommunicationNotification;
 using UriRef = Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>;
@@ -70,7 +71,7 @@ void invoke(QObject* helper, const char* slot, QGenericArgument a = QGenericArgu
 class CallHelperTest : public ::testing::Test {
 protected:
     CallHelperTest() {
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        m_Engine->setSoundFacility(&m_Sounds);
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/sounds/defaultRinger"), kRinger);
         m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
@@ -132,18 +133,18 @@ protected:
         return m_Manager->getCommunicationWindow(session);
     }
     // The newest sound made for the file.
-    Sound* sound(const QString& file) const {
-        const QList<Sound*> sounds = m_Engine->getSoundFacility()->sounds();
+    RecordingSound* sound(const QString& file) const {
+        const QList<RecordingSound*> sounds = m_Sounds.sounds();
         for (auto it = sounds.crbegin(); it != sounds.crend(); ++it)
             if ((*it)->fileName() == file) return *it;
         return nullptr;
     }
     QList<bool> startsOf(const QString& file) const {
-        Sound* s = sound(file);
+        RecordingSound* s = sound(file);
         return s ? s->starts() : QList<bool>();
     }
     int stopsOf(const QString& file) const {
-        Sound* s = sound(file);
+        RecordingSound* s = sound(file);
         return s ? s->stops() : -1;
     }
     void setHoldCallQuestion(bool ask) {
@@ -164,6 +165,7 @@ protected:
     QTemporaryDir m_Dir;
     std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine =
         std::make_unique<Corlen::MediaEngine::MediaHandlerBase>();
+    TestSupport::RecordingSoundFacility m_Sounds;
     Config m_Config;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), &m_Config};
     Corlen::Contacts::IContact m_Own;
@@ -340,18 +342,18 @@ TEST_F(CallHelperTest, ACallInTheControllerMakesTheRingerTheCallWaitingTone) {
     Corlen::MediaEngine::CallControllerBase* controller = m_Session.getCallController();
     controller->addCall(Call(new TestSupport::RecordingCall));
     emit m_Watcher.preferencesChanged();
-    ASSERT_FALSE(m_Engine->getSoundFacility()->sounds().isEmpty());
-    EXPECT_EQ(m_Engine->getSoundFacility()->sounds().last()->fileName(), kCallWaiting);
+    ASSERT_FALSE(m_Sounds.sounds().isEmpty());
+    EXPECT_EQ(m_Sounds.sounds().last()->fileName(), kCallWaiting);
 
     controller->removeCall(controller->getCalls().first());
     emit m_Watcher.preferencesChanged();
-    EXPECT_EQ(m_Engine->getSoundFacility()->sounds().last()->fileName(), kRinger);
+    EXPECT_EQ(m_Sounds.sounds().last()->fileName(), kRinger);
 
     // The controller's own report arrives queued.
     controller->reportActiveCalls(true);
-    EXPECT_EQ(m_Engine->getSoundFacility()->sounds().last()->fileName(), kRinger);
+    EXPECT_EQ(m_Sounds.sounds().last()->fileName(), kRinger);
     EXPECT_TRUE(TestSupport::spinUntil(
-        [&] { return m_Engine->getSoundFacility()->sounds().last()->fileName() == kCallWaiting; }));
+        [&] { return m_Sounds.sounds().last()->fileName() == kCallWaiting; }));
 
     emit controller->failedToStartVideo();
     EXPECT_EQ(m_Boxes.count(), 0);

@@ -19,6 +19,7 @@
 #include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/smileys.h"
@@ -40,7 +41,7 @@ namespace {
 
 using Corlen::Controllers::ChatInterface;
 using Corlen::Controllers::XmppChat;
-using Corlen::MediaEngine::Sound;
+using TestSupport::RecordingSound;
 using PondrelTest::CommunicationSession;
 using PondrelTest::MessageBoxAnswerer;
 using QML::CommunicationNotification;
@@ -59,7 +60,6 @@ QList<T*> shownWidgets() {
 class ChatHelperTest : public PondrelTest::CommunicationsWindowFixture {
 protected:
     ChatHelperTest() {
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
         qRegisterMetaType<QXmppDataForm>("QXmppDataForm");
         m_Manager->setXmppChatController(&m_Xmpp);
         m_Helper->Initialize(m_Manager->contactsManager(), m_Manager.get(), m_Factory.get(), m_Smileys);
@@ -99,7 +99,7 @@ protected:
     }
     int messageSounds() const {
         int starts = 0;
-        for (Sound* sound : m_Engine->getSoundFacility()->sounds()) starts += sound->starts().size();
+        for (RecordingSound* sound : m_Sounds.sounds()) starts += sound->starts().size();
         return starts;
     }
     CommunicationNotification* toast(CommunicationNotification::NotificationType type) const {
@@ -108,8 +108,9 @@ protected:
 
     // The session's rooms controller from the start; the session does not own it.
     TestSupport::RecordingXmppChatController m_Xmpp;
-    std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine =
-        std::make_unique<Corlen::MediaEngine::MediaHandlerBase>();
+    // Before the helper, which makes its sound as it is built.
+    TestSupport::RecordingSoundFacility m_Sounds;
+    std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine = TestSupport::engineSoundingThrough(m_Sounds);
     std::unique_ptr<NotificationManager> m_Notifications = std::make_unique<NotificationManager>();
     Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> m_Smileys;
     std::unique_ptr<Utils::WindowManagerChatHelper> m_Helper =

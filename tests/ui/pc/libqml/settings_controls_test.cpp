@@ -625,11 +625,14 @@ TEST_F(SettingsContainerTest, OpeningShowsThePageShownLastAndClosingDeactivates)
     ASSERT_EQ(headers.size(), 2);
     EXPECT_EQ(headers.at(0)->property("text").toString(), QStringLiteral("Troubleshooting"));
 
+    QSignalSpy shown(&m_Model, &Utils::Settings::SettingsModel::activePageChanged);
     m_Window.reset();
-    EXPECT_EQ(m_Model.activePageType(), SettingsPageType::Invalid);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().at(0).value<QObject*>(), nullptr);
     EXPECT_TRUE(m_Pages.of(SettingsPageType::Advanced)->activations.endsWith(false));
     ASSERT_TRUE(showContainer());
-    EXPECT_EQ(m_Model.activePageType(), SettingsPageType::Advanced);
+    // Shown again, the page of before comes back.
+    EXPECT_EQ(shown.last().at(0).value<QObject*>(), m_Model.getPage(SettingsPageType::Advanced));
     EXPECT_EQ(item("pageTitle")->property("text").toString(), QStringLiteral("Advanced"));
 }
 

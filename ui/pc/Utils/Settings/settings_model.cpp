@@ -57,7 +57,6 @@ SettingsModel::SettingsModel(QObject* apiController, QObject* parent)
 }
 
 void SettingsModel::configure(const Corlen::Sessions::SessionManagerBase* manager) {
-    m_Session = manager;
     const SettingsPageType::Value shown = m_ActivePageType;
     beginResetModel();
     const QList<SettingsPage*> previous = m_Pages;

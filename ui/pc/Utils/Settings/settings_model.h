@@ -52,9 +52,7 @@ public:
             Utils::Settings::SettingsItemTextId::Invalid);
 
     // Control face for tests.
-    SettingsPageType::Value activePageType() const { return m_ActivePageType; }
     QObject* connectorController() const { return m_ApiController.data(); }
-    const Corlen::Sessions::SessionManagerBase* configuredSession() const { return m_Session; }
 
 signals:
     void activePageChanged(QObject* activePage);
@@ -68,7 +66,6 @@ private:
     SettingsPageType::Value m_ActivePageType = SettingsPageType::Invalid;
     QPointer<QObject> m_ApiController;
     // The session of the last configure, as tests read it.
-    const Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
 };
 
 }  // namespace Settings

@@ -144,8 +144,10 @@ TEST_F(GroupsHandlerTest, TheGroupActionsReachTheirTargets) {
     }
     // Move Up trades places with the group before; the section follows on
     // the next turn.
+    QSignalSpy moves(b, &IGroup::moveRequested);
     items.at(4)->trigger();
-    EXPECT_EQ(b->moves(), QStringList({"up"}));
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.at(0).at(0).toString(), QStringLiteral("up"));
     EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(TestSupport::spinUntil([&] { return names() == QStringList({"B", "A", "C"}); }));
     EXPECT_EQ(a->getPosition(), 2);

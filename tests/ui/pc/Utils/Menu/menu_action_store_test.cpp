@@ -20,6 +20,7 @@
 #include "tests/support/recording_call.h"
 #include "tests/support/recording_comms_controller.h"
 #include "tests/support/recording_session_share.h"
+#include "tests/support/share_request_watch.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -1524,13 +1525,20 @@ TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
     MenuItem* start = entry(MenuBar::ActionId::EStartShare);
     MenuItem* resume = entry(MenuBar::ActionId::EResumeShare);
     Corlen::Controllers::PyraHandler pyra;
+    TestSupport::ShareRequestWatch requests(&pyra);
     m_Comms.setPyraHandler(&pyra);
     start->trigger();
     resume->trigger();
     EXPECT_EQ(m_Comms.meshtideStarts(), 2);
-    EXPECT_EQ(pyra.starts(), 0);
+    EXPECT_EQ(requests.shareStarts() + requests.sharePassRequests(), 0);
+    // Bound now, resuming asks the service: a participant for the owner's
+    // pass, the owner to share again.
     entry(MenuBar::ActionId::EResumeShare)->trigger();
-    EXPECT_EQ(pyra.starts(), 1);
+    EXPECT_EQ(requests.sharePassRequests(), 1);
+    pyra.setSessionOwner(true);
+    entry(MenuBar::ActionId::EResumeShare)->trigger();
+    EXPECT_EQ(requests.shareStarts(), 1);
+    EXPECT_EQ(requests.sharePassRequests(), 1);
 
     entry(MenuBar::ActionId::EPauseShare)->trigger();
     entry(MenuBar::ActionId::EStopShare)->trigger();

@@ -124,11 +124,12 @@ TEST_F(SearchTest, AStartAnsweredWithNullLeavesStateAndResults) {
     search->abort();
 }
 
-TEST_F(SearchTest, SearchingSignalsOnChangesOnlyWhileTheGroupHearsEveryStep) {
+TEST_F(SearchTest, SearchingSignalsOnChangesOnlyAndTheGroupFollows) {
     auto search = shownSearch();
     QSignalSpy searching(search.get(), &Search::searching);
     Corlen::Contacts::IGroup* group = groupOf(*search);
     ASSERT_NE(group, nullptr);
+    QSignalSpy groupSearching(group, &Corlen::Contacts::IGroup::searchingChanged);
 
     search->search(QStringLiteral("abc"));
     search->search(QStringLiteral("abcd"));
@@ -138,7 +139,8 @@ TEST_F(SearchTest, SearchingSignalsOnChangesOnlyWhileTheGroupHearsEveryStep) {
     ASSERT_EQ(searching.count(), 2);
     EXPECT_TRUE(searching.at(0).at(0).toBool());
     EXPECT_FALSE(searching.at(1).at(0).toBool());
-    EXPECT_EQ(group->searchingCalls(), (QList<bool>{true, true, false, false, false}));
+    EXPECT_EQ(groupSearching.count(), 2);
+    EXPECT_FALSE(group->isSearching());
 
     const struct {
         const char* name;
@@ -426,10 +428,12 @@ TEST_F(SearchTest, PhoneNumbersAllowDiallingSignsAndOnePause) {
 
 TEST_F(SearchTest, SortAndReadingAidReachTheContainer) {
     auto search = make(Corlen::Contacts::Search::TeqaSearch, nullptr);
+    QSignalSpy sorts(search->getResults(), &Corlen::Contacts::ContactsImpl::primarySortFieldChanged);
+    QSignalSpy readings(search->getResults(), &Corlen::Contacts::ContactsImpl::furiganaSelectedChanged);
     search->updatePrimarySortField();
     search->updateFuriganaSelected();
-    EXPECT_EQ(search->getResults()->sortUpdateCount(), 1);
-    EXPECT_EQ(search->getResults()->furiganaUpdateCount(), 1);
+    EXPECT_EQ(sorts.count(), 1);
+    EXPECT_EQ(readings.count(), 1);
 }
 
 }  // namespace

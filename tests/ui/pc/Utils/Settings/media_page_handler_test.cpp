@@ -12,6 +12,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -44,7 +45,7 @@ protected:
     MediaPageTest() {
         for (auto scope : {Corlen::Settings::User, Corlen::Settings::Application})
             Corlen::Settings::setPath(scope, dir.path());
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        engine.setSoundFacility(&soundFacility);
         for (Config::Attribute on : {Config::AudioEnabled, Config::VideoEnabled, Config::TestCallEnabled})
             config.setValue(on, true);
         audio()->setOutputDevices({{"Speakers", "spk"}, {"USB Headset", "usb"}});
@@ -73,6 +74,7 @@ protected:
     PondrelTest::ApplicationHolder app;
     QTemporaryDir dir;
     Corlen::MediaEngine::MediaHandlerBase engine;
+    TestSupport::RecordingSoundFacility soundFacility;
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config};
     QObject owner;
@@ -229,15 +231,15 @@ TEST_F(MediaPageTest, RingSignalChoicesStoreTheFileAndTheFlag) {
     EXPECT_EQ(stored("settings/sounds/defaultRinger").toString(), QStringLiteral(":/sounds/mobile1.wav"));
     EXPECT_TRUE(stored("settings/sounds/incomingCallEnabled").toBool());
     emit play->clicked();
-    ASSERT_EQ(engine.getSoundFacility()->sounds().size(), 1);
-    EXPECT_EQ(engine.getSoundFacility()->sounds().first()->fileName(), QStringLiteral(":/sounds/mobile1.wav"));
+    ASSERT_EQ(soundFacility.sounds().size(), 1);
+    EXPECT_EQ(soundFacility.sounds().first()->fileName(), QStringLiteral(":/sounds/mobile1.wav"));
 
     signalsList->setValue(QStringLiteral("None"));
     EXPECT_FALSE(stored("settings/sounds/incomingCallEnabled").toBool());
     EXPECT_EQ(stored("settings/sounds/defaultRinger").toString(), QStringLiteral(":/sounds/mobile1.wav"));
     Utils::Sounds::TemporaryFilePlayer::stopAllByParent(nullptr);
     emit play->clicked();
-    EXPECT_TRUE(engine.getSoundFacility()->sounds().isEmpty());
+    EXPECT_TRUE(soundFacility.sounds().isEmpty());
 
     // While "None" is in effect a chosen file is listed and stored only.
     const QString own = dir.filePath(QStringLiteral("bell.wav"));

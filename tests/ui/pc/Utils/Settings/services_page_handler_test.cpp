@@ -15,6 +15,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -53,7 +54,7 @@ protected:
     ServicesPageTest() {
         for (auto scope : {Corlen::Settings::User, Corlen::Settings::Application})
             Corlen::Settings::setPath(scope, dir.path());
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        engine.setSoundFacility(&soundFacility);
         holder.setBlfController(&blf);
         session.setBlfHolder(&holder);
     }
@@ -83,6 +84,7 @@ protected:
     PondrelTest::ApplicationHolder app;
     QTemporaryDir dir;
     Corlen::MediaEngine::MediaHandlerBase engine;
+    TestSupport::RecordingSoundFacility soundFacility;
     Corlen::Configuration::Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config};
     BlfHolder holder;
@@ -185,15 +187,15 @@ TEST_F(ServicesPageTest, TheSoundListStoresTheChoiceAndPlaysIt) {
     EXPECT_EQ(stored("settings/sounds/defaultTeamTelephony").toString(), QStringLiteral(":/sounds/mobile1.wav"));
     EXPECT_TRUE(stored("settings/playTeamTelephonyAlert").toBool());
     emit play->clicked();
-    ASSERT_EQ(engine.getSoundFacility()->sounds().size(), 1);
-    EXPECT_EQ(engine.getSoundFacility()->sounds().first()->fileName(), QStringLiteral(":/sounds/mobile1.wav"));
+    ASSERT_EQ(soundFacility.sounds().size(), 1);
+    EXPECT_EQ(soundFacility.sounds().first()->fileName(), QStringLiteral(":/sounds/mobile1.wav"));
 
     sounds->setValue(QStringLiteral("None"));
     EXPECT_FALSE(stored("settings/playTeamTelephonyAlert").toBool());
     EXPECT_EQ(stored("settings/sounds/defaultTeamTelephony").toString(), QStringLiteral(":/sounds/mobile1.wav"));
     Utils::Sounds::TemporaryFilePlayer::stopAllByParent(nullptr);
     emit play->clicked();
-    EXPECT_TRUE(engine.getSoundFacility()->sounds().isEmpty());
+    EXPECT_TRUE(soundFacility.sounds().isEmpty());
 
     const QString own = dir.filePath(QStringLiteral("team.wav"));
     emit sounds->fileSelected(QUrl(QStringLiteral("https://example.invalid/team.wav")));
@@ -239,13 +241,13 @@ TEST_F(ServicesPageTest, ThePageGoesCleanlyWhileFilledAndPlaying) {
     SettingsItem* section = column();
     blf.reportMonitoredList(true);
     emit child(section, Id::ChooseSoundPlayButton)->clicked();
-    EXPECT_EQ(engine.getSoundFacility()->sounds().size(), 1);
+    EXPECT_EQ(soundFacility.sounds().size(), 1);
     handler->activate(true);
     handler->activate(false);
     EXPECT_EQ(ids(section), kTeamTelephonyRows);
     handler.reset();
     qDeleteAll(owner.children());
-    EXPECT_TRUE(engine.getSoundFacility()->sounds().isEmpty());
+    EXPECT_TRUE(soundFacility.sounds().isEmpty());
 }
 
 TEST_F(ServicesPageTest, AnotherSectionLogsAndOffersNothing) {

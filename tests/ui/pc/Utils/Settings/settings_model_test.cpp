@@ -328,7 +328,6 @@ TEST_F(SettingsModelTest, ConfiguringWhileAPageIsShownResetsOnceAndShowsTheNewPa
     // A sign-out drops the page: General is shown instead.
     m_Model.configure(nullptr);
     EXPECT_EQ(m_Model.getActivePage(), page(SettingsPageType::General));
-    EXPECT_EQ(m_Model.activePageType(), SettingsPageType::General);
 }
 
 class SettingsHelpTest : public SettingsModelTest {

@@ -13,6 +13,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/monitored_contacts_model.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -31,8 +32,9 @@ using Corlen::Contacts::IContact;
 TEST(BlfWindowRenderTest, ThreeLinesShowWithTheirStatesAndTheAnswerButton) {
     ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
     PondrelTest::ProgramQml qml;
-    Corlen::MediaEngine::SoundFacility::setRealOutput(false);
     Corlen::MediaEngine::MediaHandlerBase engine;
+    TestSupport::RecordingSoundFacility silent;
+    engine.setSoundFacility(&silent);
     QTemporaryDir dir;
     Corlen::Settings::setPath(Corlen::Settings::User, dir.path());
     Corlen::Configuration::Config config;

@@ -22,6 +22,7 @@
 #include "platform/corlen/contacts/monitored_contacts_model.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "tests/support/recording_sounds.h"
 #include "platform/corlen/models/blf_contacts_sort.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -49,7 +50,7 @@ class BlfWindowTest : public ::testing::Test {
 protected:
     BlfWindowTest() {
         EXPECT_TRUE(kSoftwareQuick);
-        Corlen::MediaEngine::SoundFacility::setRealOutput(false);
+        m_Engine->setSoundFacility(&m_Sounds);
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         m_Config.setValue(Config::BlfPickupAllowed, true);
         m_Config.setValue(Config::BlfRemoteCallerShown, true);
@@ -124,6 +125,7 @@ protected:
     Config m_Config;
     std::unique_ptr<Corlen::MediaEngine::MediaHandlerBase> m_Engine =
         std::make_unique<Corlen::MediaEngine::MediaHandlerBase>();
+    TestSupport::RecordingSoundFacility m_Sounds;
     IContact m_Own;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
     std::unique_ptr<Providers::Factory> m_Factory;

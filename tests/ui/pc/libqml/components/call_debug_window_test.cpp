@@ -2,6 +2,7 @@
 // its values, its number fields and its keys.
 #include <QFile>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,9 +70,13 @@ TEST_F(CallDebugWindowTest, EachEngineGetsItsPageAndOnlyWebRtcADebugInfo) {
         EXPECT_NE(find(c.page), nullptr);
         EXPECT_EQ(window->size(), QSize(400, 600));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        std::unique_ptr<QSignalSpy> switches;
+        if (c.webRTC)
+            switches = std::make_unique<QSignalSpy>(window->debugInfo(),
+                                                    &Corlen::MediaEngine::WebRTC::CallDebugInfo::renderingSwitchRequested);
         pressRenderSwitch();
-        if (c.webRTC) {
-            EXPECT_EQ(window->debugInfo()->renderSwitchCount(), 1);
+        if (switches) {
+            EXPECT_EQ(switches->count(), 1);
         }
     }
 }
@@ -108,8 +113,9 @@ TEST_F(CallDebugWindowTest, TheWebRtcPageShowsItsBoxesAndValuesAndWritesTheModes
     EXPECT_TRUE(TestSupport::spinUntil([&] { return shown("lastError") == QStringList{"No video device"}; }));
     EXPECT_EQ(find("lastError")->property("wrapMode").toInt(), 4);
 
+    QSignalSpy refreshes(info, &Corlen::MediaEngine::WebRTC::CallDebugInfo::refreshRequested);
     QTest::keyClick(window, Qt::Key_F5);
-    EXPECT_EQ(info->initCount(), 1);
+    EXPECT_EQ(refreshes.count(), 1);
 
     QQuickItem* field = find("NsModeField");
     ASSERT_NE(field, nullptr);

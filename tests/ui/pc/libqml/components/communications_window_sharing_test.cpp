@@ -18,6 +18,7 @@
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/ft_model.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/share_request_watch.h"
 #include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -96,6 +97,7 @@ protected:
     CountedSharing m_Sharing;
     PondrelTest::ShareRequests m_Requests{m_Sharing};
     Corlen::Controllers::PyraHandler m_Handler;
+    TestSupport::ShareRequestWatch m_ShareRequests{&m_Handler};
 };
 
 TEST_F(CommunicationsWindowSharingTest, TheSelectorOpensOnceCentredOnTheWindow) {
@@ -158,8 +160,8 @@ TEST_F(CommunicationsWindowSharingTest, OpeningDuringTheOwnSharePausesItAndACanc
         SCOPED_TRACE(std::to_string(c.opened) + " then " + std::to_string(c.cancelled));
         m_Requests.clear();
         m_Handler.setSessionOwner(c.owner);
-        const int starts = m_Handler.shareStarts();
-        const int passes = m_Handler.sharePassRequests();
+        const int starts = m_ShareRequests.shareStarts();
+        const int passes = m_ShareRequests.sharePassRequests();
         m_Sharing.setState(c.opened);
         window().openPyraTargetSelector();
         QPointer<PyraShareSelector> opened = selector();
@@ -167,8 +169,8 @@ TEST_F(CommunicationsWindowSharingTest, OpeningDuringTheOwnSharePausesItAndACanc
         EXPECT_EQ(m_Requests.count("pauseRequested"), c.opened == MeshtideBase::Sharing ? 1 : 0);
         m_Sharing.setState(c.cancelled);
         emit opened->cancelled();
-        EXPECT_EQ(m_Handler.shareStarts() - starts, c.starts);
-        EXPECT_EQ(m_Handler.sharePassRequests() - passes, c.passes);
+        EXPECT_EQ(m_ShareRequests.shareStarts() - starts, c.starts);
+        EXPECT_EQ(m_ShareRequests.sharePassRequests() - passes, c.passes);
         EXPECT_TRUE(deletedSoon(opened.data()));
         m_Sharing.setState(MeshtideBase::None);
     }

@@ -18,6 +18,7 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_presence_on_demand.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
@@ -82,9 +83,6 @@ protected:
         auto* box = dialog->findChild<QDialogButtonBox*>();
         return box ? box->button(QDialogButtonBox::Ok) : nullptr;
     }
-    int removals() const {
-        return contacts()->requests().filter(QRegExp(QStringLiteral("^remove \\d+$"))).size();
-    }
     void setXmpp(SubSession::State state) {
         const_cast<SubSession*>(m_Session->getXmppSubSession())->setState(state);
     }
@@ -124,21 +122,20 @@ TEST_F(MainWindowContactsTest, TheRemovalQuestionNamesOneContactCutAtThirtyChara
                   QStringLiteral("Are you sure you want to remove %1 from your contact list?")
                       .arg(cases[row].shown));
     }
-    EXPECT_EQ(removals(), 0);
+    EXPECT_EQ(contacts()->getContacts().size(), 2);
 }
 
 TEST_F(MainWindowContactsTest, YesRemovesTheSelectedContactsAndNoKeepsThem) {
     IContact* anna = shownContact(1, QStringLiteral("Anna"));
-    shownContact(2, QStringLiteral("Bob"));
+    IContact* bob = shownContact(2, QStringLiteral("Bob"));
     activated();
     selection()->select(0, Qt::NoModifier);
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
     m_Window->removeContactsTriggered();
-    EXPECT_EQ(removals(), 0);
+    EXPECT_EQ(contacts()->getContacts(), (QList<IContact*>{anna, bob}));
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
-    EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
-              QStringList({QStringLiteral("remove %1").arg(anna->getId())}));
+    EXPECT_EQ(contacts()->getContacts(), QList<IContact*>{bob});
 
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
@@ -160,8 +157,8 @@ TEST_F(MainWindowContactsTest, AContactDeletedWhileTheQuestionWaitsIsSkipped) {
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
     EXPECT_TRUE(anna.isNull());
-    EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
-              QStringList({QStringLiteral("remove %1").arg(bob->getId())}));
+    EXPECT_EQ(contacts()->getContactById(bob->getId()), nullptr);
+    EXPECT_TRUE(contacts()->getContacts().isEmpty());
 }
 
 TEST_F(MainWindowContactsTest, AddingListContactsOpensAnEmptyCard) {
@@ -206,7 +203,10 @@ TEST_F(MainWindowContactsTest, OneGroupDialogCreatesAnEmptyGroupAndFollowsTheXmp
     EXPECT_FALSE(okOf(dialog)->isEnabled());
     setXmpp(SubSession::Connected);
     dialog->accepted();
-    EXPECT_TRUE(contacts()->requests().contains(QStringLiteral("create group Team -1 -1")));
+    QStringList groups;
+    for (const Corlen::Contacts::IGroup* group : contacts()->getGroups()) groups << group->getName();
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(groups.last(), QStringLiteral("Team")) << groups.join(',').toStdString();
 }
 
 TEST_F(MainWindowContactsTest, TheSelectedContactsJoinAndLeaveAGroup) {
@@ -216,9 +216,9 @@ TEST_F(MainWindowContactsTest, TheSelectedContactsJoinAndLeaveAGroup) {
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
     m_Window->addContactsToGroupTriggered(7);
+    for (IContact* contact : {anna, bob}) EXPECT_EQ(contact->getGroupIds(), QList<int>{7});
     m_Window->removeContactsFromGroupTriggered(7);
-    for (IContact* contact : {anna, bob})
-        EXPECT_EQ(contact->requests(), QStringList({"join 7", "leave 7"}));
+    for (IContact* contact : {anna, bob}) EXPECT_TRUE(contact->getGroupIds().isEmpty());
 }
 
 TEST_F(MainWindowContactsTest, OnlyAGroupBesideTheAllContactsGroupCounts) {
@@ -252,12 +252,13 @@ TEST_F(MainWindowContactsTest, SortingByLastNameReachesEveryListSorted) {
         return shown->index(row, 0).data(Corlen::Contacts::Contacts::ContactRole).value<QObject*>();
     };
     QSignalSpy sorted(window, SIGNAL(primarySortFieldChanged()));
+    QSignalSpy resorted(contacts(), &Corlen::Contacts::Contacts::primarySortFieldChanged);
     trigger(Providers::MenuSortByLastName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("last name")));
     EXPECT_TRUE(m_MenuActions->getAction(Providers::MenuSortByLastName)->isChecked());
     EXPECT_EQ(blf->getSortProxy()->getPrimarySortField(), 1);
     EXPECT_EQ(sorted.count(), 1);
-    EXPECT_EQ(contacts()->primarySortUpdateCount(), 1);
+    EXPECT_EQ(resorted.count(), 1);
     EXPECT_EQ(executiveAt(0), executives.at(1));
     trigger(Providers::MenuSortByFirstName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("first name")));
@@ -356,7 +357,6 @@ TEST_F(MainWindowContactsTest, ClearingTheAvatarEmptiesTheOwnPicture) {
     contacts()->setOwnContact(own);
     make()->clearAvatar();
     EXPECT_EQ(own->getPresenceData()->getAvatarPath(), QString());
-    EXPECT_EQ(own->getPresenceData()->avatarPathChangeCount(), 2);
 }
 
 TEST_F(MainWindowContactsTest, TheOnlineCountFollowsTheOnlineModel) {
@@ -383,7 +383,7 @@ TEST_F(MainWindowContactsTest, PresenceOnDemandWatchesEverySearchThenTheTeqaSear
             expected << search->getResults()->getModel(Corlen::Contacts::Contacts::PresenceOnDemandModel);
     expected << searches->getTeqaEnterpriseSearch()->getResults()->getModel(
         Corlen::Contacts::Contacts::PresenceOnDemandModel);
-    Corlen::Presence::PresenceOnDemandHandler handler;
+    TestSupport::RecordingPresenceOnDemandHandler handler;
     m_Session->setPresenceOnDemandHandler(&handler);
     EXPECT_EQ(handler.models(), expected);
     m_Session->setPresenceOnDemandHandler(nullptr);

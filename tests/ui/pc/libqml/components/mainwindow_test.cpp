@@ -268,11 +268,13 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
                  Corlen::Models::SelectionHandler::SourceObjectRole);
     static_cast<QStandardItemModel*>(contacts->getGroupsModel())->appendRow(row);
     window->findChild<Utils::ContactSelectionHandler*>()->select(0, Qt::NoModifier);
+    anna->joinGroup(8);
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "addContactsToGroup", Q_ARG(int, 7)));
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsFromGroup", Q_ARG(int, 8)));
-    EXPECT_EQ(anna->requests(), QStringList({"join 7", "leave 8"}));
+    EXPECT_EQ(anna->getGroupIds(), QList<int>{7});
+    anna->getPresenceData()->setAvatarPath(QStringLiteral("/pictures/anna.png"));
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "clearAvatarTriggered"));
-    EXPECT_EQ(anna->getPresenceData()->avatarPathChangeCount(), 1);
+    EXPECT_EQ(anna->getPresenceData()->getAvatarPath(), QString());
     PondrelTest::MessageBoxAnswerer answerer;
     answerer.script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::No)});
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsTriggered"));

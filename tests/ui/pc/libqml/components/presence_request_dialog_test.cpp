@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -129,21 +130,32 @@ TEST_F(PresenceRequestDialogTest, AcceptClearsTheMarkUpdatesAndSubscribesDecline
     Corlen::Contacts::IContact* bob = request(QStringLiteral("Bob"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dialog.data()));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return item("declineButton", 1) != nullptr; }));
+    // A requester is a temporary contact until accepted; the signals are
+    // what the roster service answers the requests by.
+    alice->setTemporary(true);
+    QSignalSpy aliceSubscribed(alice, &Corlen::Contacts::IContact::subscribeRequested);
+    QSignalSpy aliceUnsubscribed(alice, &Corlen::Contacts::IContact::unsubscribeRequested);
+    QSignalSpy bobSubscribed(bob, &Corlen::Contacts::IContact::subscribeRequested);
+    QSignalSpy bobUnsubscribed(bob, &Corlen::Contacts::IContact::unsubscribeRequested);
     click(item("acceptButton", 0));
-    EXPECT_EQ(alice->requests(), (QStringList{"temporary false", "update", "subscribe"}));
+    EXPECT_EQ(aliceSubscribed.count(), 1);
+    EXPECT_EQ(aliceUnsubscribed.count(), 0);
     EXPECT_FALSE(alice->isTemporary());
     click(item("declineButton", 1));
-    EXPECT_EQ(bob->requests(), QStringList{"unsubscribe"});
+    EXPECT_EQ(bobUnsubscribed.count(), 1);
+    EXPECT_EQ(bobSubscribed.count(), 0);
 }
 
 TEST_F(PresenceRequestDialogTest, AnswersToWhatIsNoContactDoNothing) {
     Corlen::Contacts::IContact* alice = request(QStringLiteral("Alice"));
+    QSignalSpy subscribed(alice, &Corlen::Contacts::IContact::subscribeRequested);
+    QSignalSpy unsubscribed(alice, &Corlen::Contacts::IContact::unsubscribeRequested);
     QObject stranger;
     for (QObject* other : {&stranger, static_cast<QObject*>(nullptr)}) {
         m_Dialog->add(other);
         m_Dialog->decline(other);
     }
-    EXPECT_TRUE(alice->requests().isEmpty());
+    EXPECT_EQ(subscribed.count() + unsubscribed.count(), 0);
     EXPECT_EQ(model()->rowCount(), 1);
 }
 

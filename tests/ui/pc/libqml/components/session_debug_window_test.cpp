@@ -10,6 +10,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_sub_session.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
@@ -41,7 +42,7 @@ TEST_F(SessionDebugWindowTest, ANewModelIsAnnouncedOnceAndADestroyedOneEmptiesTh
     EXPECT_EQ(m_Window->componentMinimumSize(), QSize(480, 100));
     QSignalSpy changes(m_Window.get(), &QML::SessionDebugWindow::modelChanged);
     auto model = std::make_unique<Corlen::Sessions::SessionModel>();
-    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    TestSupport::RecordingSubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
     model->replace(nullptr, &xmpp);
     m_Window->setModel(model.get());
     m_Window->setModel(model.get());
@@ -57,10 +58,10 @@ TEST_F(SessionDebugWindowTest, ANewModelIsAnnouncedOnceAndADestroyedOneEmptiesTh
 }
 
 TEST_F(SessionDebugWindowTest, EachSubSessionShowsItsKindStateAndHostWithStopOrStart) {
-    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    TestSupport::RecordingSubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
     xmpp.setState(SubSession::Connected);
     xmpp.setCurrentHost(QStringLiteral("127.0.0.1"));
-    SubSession sip(QStringLiteral("sip"), nullptr, SubSession::SIP);
+    TestSupport::RecordingSubSession sip(QStringLiteral("sip"), nullptr, SubSession::SIP);
     sip.setState(SubSession::Disconnected);
     m_Session->setSubSession(&xmpp);
     m_Session->setSubSession(&sip);

@@ -18,6 +18,8 @@
 #include "platform/corlen/settings.h"
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/share_request_watch.h"
+#include "tests/support/staged_image_source.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/share_requests.h"
@@ -28,7 +30,6 @@ namespace PondrelTest {
 class ShareWindowsScene {
 public:
     ShareWindowsScene() {
-        PyraClient::ScrapingObjectManager::clear();
         auto* ann = new Corlen::Contacts::IContact(&session);
         ann->setDisplayName(QStringLiteral("Ann"));
         ann->setName(QStringLiteral("Ann"));
@@ -38,7 +39,6 @@ public:
         session.setMeshtide(&sharing);
         session.setPyraHandler(&handler);
     }
-    ~ShareWindowsScene() { PyraClient::ScrapingObjectManager::clear(); }
 
     PyraClient::ScrapingObject* display(qlonglong target, const char* name) {
         return new PyraClient::ScrapingObject(PyraClient::ScrapingObject::Display, target,
@@ -62,6 +62,8 @@ public:
         return TestSupport::spinUntil([window] { return window->isExposed(); });
     }
 
+    // Pictures of the targets, staged by the cases.
+    TestSupport::StagedImageSource images;
     // Shown windows render in software here, as offscreen has no GL.
     const bool softwareBackend = (qputenv("QT_QUICK_BACKEND", "software"), true);
     PondrelTest::ProgramQml qml;
@@ -74,6 +76,7 @@ public:
     // What the windows ask of it.
     PondrelTest::ShareRequests requests{sharing};
     Corlen::Controllers::PyraHandler handler;
+    TestSupport::ShareRequestWatch shareRequests{&handler};
     Corlen::Controllers::CommunicationSession session;
 };
 

@@ -34,9 +34,9 @@ protected:
 
 TEST_F(ShareWindowsRenderTest, TheSelectorOffersTwoDisplaysAndThreeApplications) {
     for (qlonglong pid : {41, 42, 43})
-        ScrapingObjectManager::setImage(ScrapingObjectManager::Application, pid,
+        m_Scene.images.setImage(ScrapingObjectManager::Application, pid,
                                         PondrelTest::filledImage({40, 30}, Qt::green));
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 1,
+    m_Scene.images.setImage(ScrapingObjectManager::Display, 1,
                                     PondrelTest::filledImage({160, 90}, Qt::blue));
     PyraClient::ScrapingObject* first = m_Scene.display(1, "1");
     first->setUseStaticName(true);
@@ -76,7 +76,7 @@ TEST_F(ShareWindowsRenderTest, ThePanelOfARunningShareSaysNowSharing) {
 }
 
 TEST_F(ShareWindowsRenderTest, TheToolTipShowsALoadedPreview) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 3,
+    m_Scene.images.setImage(ScrapingObjectManager::Display, 3,
                                     PondrelTest::filledImage({320, 180}, Qt::blue));
     QML::ShareSelectorTooltip tooltip(false);
     tooltip.setPreviewTarget(m_Scene.display(3, "Main"));

@@ -167,7 +167,7 @@ TEST_F(ShareSelectorTest, AnApplicationsIconIsFetchedAgainWhenItsIconLoaded) {
 }
 
 TEST_F(ShareSelectorTest, AnApplicationWhoseImageFailedOnlyShowsItsToolTip) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Application, 42,
+    images.setImage(ScrapingObjectManager::Application, 42,
                                     QImage(8, 8, QImage::Format_ARGB32));
     ScrapingObject* editor = application(42, "Editor");
     ScrapingObject* mail = application(43, "Mail");
@@ -177,7 +177,7 @@ TEST_F(ShareSelectorTest, AnApplicationWhoseImageFailedOnlyShowsItsToolTip) {
     const QList<QQuickItem*> apps = cells("applicationCell");
     ASSERT_EQ(apps.size(), 2);
     // Mail's test image is still pending: fail it.
-    for (const PyraClient::ImageFuture& future : ScrapingObjectManager::futures()) future->fail();
+    for (const PyraClient::ImageFuture& future : images.futures()) future->fail();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return apps.at(1)->opacity() < 0.5; }));
     EXPECT_DOUBLE_EQ(apps.at(1)->opacity(), 0.2);
     EXPECT_DOUBLE_EQ(apps.at(0)->opacity(), 1.0);
@@ -241,9 +241,9 @@ TEST_F(ShareSelectorTest, StartSharingHandsOverTheSelectionBeforeItAccepts) {
         QObject::connect(m_Selector.data(), &PyraShareSelector::accepted, [&] {
             atAccept = requests.names();
             scraperAtAccept = sharing.getCurrentScraper();
-            requestsAtAccept = owner ? handler.shareStarts() : handler.sharePassRequests();
+            requestsAtAccept = owner ? shareRequests.shareStarts() : shareRequests.sharePassRequests();
         });
-        const int before = owner ? handler.shareStarts() : handler.sharePassRequests();
+        const int before = owner ? shareRequests.shareStarts() : shareRequests.sharePassRequests();
         click(m_Selector, item("startButton"));
         EXPECT_EQ(atAccept, (QStringList{"currentScraperChanged", "selectionHandedToScraper"}));
         EXPECT_EQ(scraperAtAccept, windows);
@@ -264,7 +264,7 @@ TEST_F(ShareSelectorTest, CancelRollsTheSelectionBackBeforeItCancels) {
     click(m_Selector, item("cancelButton"));
     EXPECT_EQ(atCancel,
               (QStringList{"aeroRequested(1)", "selectionRolledBack", "selectionHandedToScraper"}));
-    EXPECT_EQ(handler.shareStarts() + handler.sharePassRequests(), 0);
+    EXPECT_EQ(shareRequests.shareStarts() + shareRequests.sharePassRequests(), 0);
 }
 
 class ShareTooltipTest : public ::testing::Test, public PondrelTest::ShareWindowsScene {
@@ -337,8 +337,8 @@ TEST_F(ShareTooltipTest, AFailedImageNamesWhatMayHaveStoppedIt) {
         m_Tooltip.setAeroSupported(c.supported);
         m_Tooltip.setAeroEnabled(c.enabled);
         m_Tooltip.setPreviewTarget(application(43, "Mail"));
-        ASSERT_FALSE(ScrapingObjectManager::futures().isEmpty());
-        ScrapingObjectManager::futures().last()->fail();
+        ASSERT_FALSE(images.futures().isEmpty());
+        images.futures().last()->fail();
         QQuickItem* status = item(&m_Tooltip, "statusText");
         ASSERT_TRUE(TestSupport::spinUntil([&] { return status->property("text").toString() != "Loading Preview"; }));
         EXPECT_EQ(status->property("text").toString(), c.text);
@@ -346,7 +346,7 @@ TEST_F(ShareTooltipTest, AFailedImageNamesWhatMayHaveStoppedIt) {
 }
 
 TEST_F(ShareTooltipTest, ALoadedPreviewMakesTheToolTip400By350) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 3,
+    images.setImage(ScrapingObjectManager::Display, 3,
                                     QImage(80, 60, QImage::Format_ARGB32));
     m_Tooltip.setPreviewTarget(display(3, "1"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Tooltip.size() == QSize(400, 350); }))
@@ -483,10 +483,10 @@ TEST_F(SharePanelTest, PauseResumesForTheOwnerOrAsksForTheFloor) {
     EXPECT_EQ(requests.names(), QStringList{"pauseRequested"});
     sharing.setState(MeshtideBase::SharePaused);
     click(m_Panel.get(), item("pauseButton"));
-    EXPECT_EQ(handler.shareStarts(), 1);
+    EXPECT_EQ(shareRequests.shareStarts(), 1);
     handler.setSessionOwner(false);
     click(m_Panel.get(), item("pauseButton"));
-    EXPECT_EQ(handler.sharePassRequests(), 1);
+    EXPECT_EQ(shareRequests.sharePassRequests(), 1);
     click(m_Panel.get(), item("stopButton"));
     EXPECT_EQ(requests.names(), (QStringList{"pauseRequested", "endRequested"}));
 }

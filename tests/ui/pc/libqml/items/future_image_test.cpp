@@ -13,6 +13,7 @@
 #include "tests/support/counting_scraper.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
+#include "tests/support/staged_image_source.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
@@ -34,10 +35,8 @@ class FutureImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestSupport::EnsureGuiApplication();
-        ScrapingObjectManager::clear();
         m_Image = std::make_unique<FutureImage>();
     }
-    void TearDown() override { ScrapingObjectManager::clear(); }
     // Names of the item's signals as this test's own slots hear them: the
     // item's own signal-to-signal connections run first, so a success is
     // heard after the change it brings about.
@@ -51,8 +50,9 @@ protected:
                          [order] { *order << "loadedChanged"; });
         return m_Order;
     }
-    static PyraClient::ImageFuture lastFuture() { return ScrapingObjectManager::futures().last(); }
+    PyraClient::ImageFuture lastFuture() const { return m_Staged.futures().last(); }
 
+    TestSupport::StagedImageSource m_Staged;
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<FutureImage> m_Image;
     QStringList m_Order;
@@ -63,29 +63,29 @@ TEST_F(FutureImageTest, ReloadWithoutASourceOnlyLogs) {
     EXPECT_TRUE(
         m_Log.contains("m_ImageSource.type != ImageSource::Unavailable failed. Returning "
                        "from failed assertion"));
-    EXPECT_EQ(ScrapingObjectManager::requestCount(), 0);
+    EXPECT_EQ(m_Staged.requestCount(), 0);
     EXPECT_FALSE(m_Image->imageLoaded());
 }
 
 TEST_F(FutureImageTest, ASucceededFutureShowsAtOnce) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Window, 7, filled({4, 4}, Qt::red));
+    m_Staged.setImage(ScrapingObjectManager::Window, 7, filled({4, 4}, Qt::red));
     record();
     m_Image->loadWindowImage(7);
     EXPECT_EQ(m_Order, (QStringList{"loadedChanged", "success", "loadedChanged"}));
     EXPECT_TRUE(m_Image->imageLoaded());
-    EXPECT_EQ(ScrapingObjectManager::requestCount(ScrapingObjectManager::Window, 7), 1);
+    EXPECT_EQ(m_Staged.requestCount(ScrapingObjectManager::Window, 7), 1);
 }
 
 TEST_F(FutureImageTest, EachKindAsksItsOwnPicture) {
     m_Image->loadApplicationImage(42);
     m_Image->loadDisplayImage(0);
-    EXPECT_EQ(ScrapingObjectManager::requestCount(ScrapingObjectManager::Application, 42), 1);
-    EXPECT_EQ(ScrapingObjectManager::requestCount(ScrapingObjectManager::Display, 0), 1);
+    EXPECT_EQ(m_Staged.requestCount(ScrapingObjectManager::Application, 42), 1);
+    EXPECT_EQ(m_Staged.requestCount(ScrapingObjectManager::Display, 0), 1);
     EXPECT_FALSE(m_Image->imageLoaded());
 }
 
 TEST_F(FutureImageTest, ReloadsThatLongAfterEachSuccess) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Window, 1, filled({4, 4}, Qt::red));
+    m_Staged.setImage(ScrapingObjectManager::Window, 1, filled({4, 4}, Qt::red));
     QSignalSpy interval(m_Image.get(), &FutureImage::reloadIntervalChanged);
     m_Image->setReloadInterval(400);
     m_Image->setReloadInterval(400);
@@ -94,8 +94,8 @@ TEST_F(FutureImageTest, ReloadsThatLongAfterEachSuccess) {
     QElapsedTimer clock;
     clock.start();
     m_Image->loadWindowImage(1);
-    const auto requests = [] {
-        return ScrapingObjectManager::requestCount(ScrapingObjectManager::Window, 1);
+    const auto requests = [this] {
+        return m_Staged.requestCount(ScrapingObjectManager::Window, 1);
     };
     ASSERT_TRUE(TestSupport::spinUntil([&] { return requests() == 2; }, 10000));
     EXPECT_GE(clock.elapsed(), 360);  // a coarse timer may fire up to 5 % early
@@ -120,7 +120,7 @@ TEST_F(FutureImageTest, AFailureStopsTheCycle) {
     EXPECT_EQ(m_Order, (QStringList{"loadedChanged", "failed"}));
     EXPECT_FALSE(m_Image->imageLoaded());
     TestSupport::spinFor(200);
-    EXPECT_EQ(ScrapingObjectManager::requestCount(ScrapingObjectManager::Window, 3), 1);
+    EXPECT_EQ(m_Staged.requestCount(ScrapingObjectManager::Window, 3), 1);
 }
 
 TEST_F(FutureImageTest, AbandonedFuturesNoLongerReachTheItem) {
@@ -148,7 +148,7 @@ TEST_F(FutureImageTest, AbandonedFuturesNoLongerReachTheItem) {
 }
 
 TEST_F(FutureImageTest, PaintsCentredOverTheBackground) {
-    ScrapingObjectManager::setImage(ScrapingObjectManager::Display, 0, filled({100, 100}, Qt::red));
+    m_Staged.setImage(ScrapingObjectManager::Display, 0, filled({100, 100}, Qt::red));
     m_Image->setSize({300, 200});
     m_Image->setBackgroundColor(Qt::blue);
     m_Image->loadDisplayImage(0);
