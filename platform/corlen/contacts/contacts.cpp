@@ -333,7 +333,8 @@ void Contacts::removeContact(ContactPtr contact) {
     }
 }
 
-IGroup* Contacts::createGroup(const QString& name, int contactIds, int position) {
+// Every caller makes the group empty (-1); contacts join it afterwards.
+IGroup* Contacts::createGroup(const QString& name, int /*contactIds*/, int position) {
     auto* group = new IGroup(m_NextGroupId++, name, position < 0 ? m_Groups.size() : position, this);
     addGroup(group);
     return group;
