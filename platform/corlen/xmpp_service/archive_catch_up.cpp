@@ -5,13 +5,14 @@
 #include <QXmppResultSet.h>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/xmpp_service/archived_messages.h"
 
 OVRA_LOG_SOURCE("corlen/xmpp_service/archive_catch_up")
 
 namespace Corlen {
 namespace XmppService {
 
-ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, QObject* parent)
+ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, ArchivedMessages& results, QObject* parent)
     : QObject(parent), m_Archive(archive), m_PageTimeout(new QTimer(this)) {
     m_PageTimeout->setSingleShot(true);
     m_PageTimeout->setInterval(kPageTimeoutMs);
@@ -19,7 +20,7 @@ ArchiveCatchUp::ArchiveCatchUp(QXmppMamManager& archive, QObject* parent)
         OVRA_WARN << "The archive did not answer; what the lost connection missed stays missing";
         finish();
     });
-    connect(&m_Archive, &QXmppMamManager::archivedMessageReceived, this,
+    connect(&results, &ArchivedMessages::message, this,
             [this](const QString& query, const QXmppMessage& found) {
                 if (!m_Query.isEmpty() && query == m_Query) emit message(found);
             });

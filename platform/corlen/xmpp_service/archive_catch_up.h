@@ -11,6 +11,8 @@ class QXmppMamManager;
 namespace Corlen {
 namespace XmppService {
 
+class ArchivedMessages;
+
 // What the server's archive (XEP-0313) kept since a moment: every page of
 // the account's messages from then on, oldest first, so a new connection
 // catches up with what the lost one never delivered. At most kMaxPages
@@ -24,7 +26,9 @@ public:
     static constexpr int kMaxPages = 40;
     static constexpr int kPageTimeoutMs = 15000;
 
-    explicit ArchiveCatchUp(QXmppMamManager& archive, QObject* parent = nullptr);
+    // The manager asks and follows the pages; the results come read with
+    // their archive ids.
+    ArchiveCatchUp(QXmppMamManager& archive, ArchivedMessages& results, QObject* parent = nullptr);
 
     void start(const QDateTime& since);
     // Gives up on the pages still to come (the connection went).

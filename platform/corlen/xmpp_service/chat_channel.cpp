@@ -1,5 +1,6 @@
 #include "platform/corlen/xmpp_service/chat_channel.h"
 
+#include <QCryptographicHash>
 #include <QXmppCarbonManager.h>
 #include <QXmppClient.h>
 #include <QXmppMessage.h>
@@ -9,6 +10,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/xmpp_service/archive_catch_up.h"
+#include "platform/corlen/xmpp_service/archived_messages.h"
 #include "platform/corlen/xmpp_service/connection.h"
 #include "platform/corlen/xmpp_service/delivery_receipts.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
@@ -21,6 +23,10 @@ namespace XmppService {
 namespace {
 
 constexpr int kMaxSeen = 1000;
+// Two keys a message at most: its archive id and its sender's.
+constexpr int kMaxSeenKeys = 2 * kMaxSeen;
+// Longer ids are remembered by their hash.
+constexpr int kMaxKeptIdChars = 128;
 // How far before the newest message taken a catch-up starts, for clocks
 // that differ; what it finds again shows once.
 constexpr int kCatchUpMarginSeconds = 60;
@@ -28,6 +34,12 @@ constexpr int kCatchUpMarginSeconds = 60;
 QDateTime stampOf(const QXmppMessage& message) {
     const QDateTime stamp = message.stamp();
     return stamp.isValid() ? stamp.toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+QString keyOf(const QString& kind, const QString& id) {
+    if (id.size() <= kMaxKeptIdChars) return kind + QLatin1Char(' ') + id;
+    return kind + QStringLiteral(" #") +
+           QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
@@ -39,21 +51,27 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
       m_Receipts(new DeliveryReceipts([this](const QString& peer) { return isKnown(peer); })),
       m_Carbons(new QXmppCarbonManager),
       m_Archive(new QXmppMamManager),
-      m_CatchUp(new ArchiveCatchUp(*m_Archive, this)),
+      m_ArchiveResults(new ArchivedMessages),
+      m_CatchUp(new ArchiveCatchUp(*m_Archive, *m_ArchiveResults, this)),
       m_Waiting(new QList<QXmppMessage>) {
     QXmppClient* client = connection.client();
     client->addExtension(m_Receipts);
     client->addExtension(m_Carbons);
+    // Before the library's manager, which would take the results without
+    // their archive ids.
+    client->addExtension(m_ArchiveResults);
     client->addExtension(m_Archive);
-    connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this,
+    connect(m_ArchiveResults, &ArchivedMessages::message, this,
             [this](const QString& query, const QXmppMessage& message) {
                 if (m_ArchiveQueries.contains(query)) take(message, isOwn(message), true);
             });
     connect(m_Archive, &QXmppMamManager::resultsRecieved, this,
             [this](const QString& query, const QXmppResultSetReply&, bool) { m_ArchiveQueries.remove(query); });
     connect(m_CatchUp, &ArchiveCatchUp::message, this, [this](const QXmppMessage& message) {
-        // Without an id it cannot be told from one taken before.
-        if (message.id().isEmpty() && stampOf(message) <= m_CatchUpFrom.addSecs(kCatchUpMarginSeconds)) return;
+        // Without either id it cannot be told from one taken before.
+        if (message.id().isEmpty() && !hasOwnStanzaId(message) &&
+            stampOf(message) <= m_CatchUpFrom.addSecs(kCatchUpMarginSeconds))
+            return;
         // Unread, unlike an older page of the conversation; its chat state
         // is long past.
         QXmppMessage missed = message;
@@ -187,13 +205,28 @@ void ChatChannel::flush() {
     }
 }
 
-bool ChatChannel::seen(const QString& peer, const QString& id) {
-    if (id.isEmpty()) return false;
-    const QString key = peer + QLatin1Char('/') + id;
-    if (m_Seen.contains(key)) return true;
-    m_Seen.append(key);
-    if (m_Seen.size() > kMaxSeen) m_Seen.removeFirst();
-    return false;
+bool ChatChannel::hasOwnStanzaId(const QXmppMessage& message) const {
+    return !ownStanzaId(message, m_Connection.bareJid()).isEmpty();
+}
+
+// The archive's id is one for the whole account; a sender's id only for
+// what he sends ("/" begins no bare address, a space is in none).
+bool ChatChannel::seen(const QString& peer, const QXmppMessage& message) {
+    QStringList keys;
+    const QString archiveId = ownStanzaId(message, m_Connection.bareJid());
+    if (!archiveId.isEmpty()) keys << keyOf(QStringLiteral("/archive"), archiveId);
+    if (!message.id().isEmpty()) keys << keyOf(peer, message.id());
+    bool known = false;
+    for (const QString& key : keys) {
+        if (m_Seen.contains(key)) {
+            known = true;
+            continue;
+        }
+        m_Seen.insert(key);
+        m_SeenOrder.enqueue(key);
+        if (m_SeenOrder.size() > kMaxSeenKeys) m_Seen.remove(m_SeenOrder.dequeue());
+    }
+    return known;
 }
 
 bool ChatChannel::isKnown(const QString& peer) const {
@@ -221,8 +254,8 @@ void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy, bool arch
         OVRA_WARN << "Refusing a message of " << message.body().size() << " characters from " << peer;
         return;
     }
-    if (seen(peer, message.id())) {
-        OVRA_DEBUG << "Message " << message.id() << " of " << peer << " arrived again";
+    if (seen(peer, message)) {
+        OVRA_DEBUG << "Message " << message.id() << " (" << message.stanzaId() << ") of " << peer << " arrived again";
         return;
     }
     ChatMessage taken;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QQueue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ namespace Corlen {
 namespace XmppService {
 
 class ArchiveCatchUp;
+class ArchivedMessages;
 class Connection;
 class DeliveryReceipts;
 class RosterFeed;
@@ -65,7 +67,8 @@ private:
     bool isOwn(const QXmppMessage& message) const;
     void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);
     void flush();
-    bool seen(const QString& peer, const QString& id);
+    bool seen(const QString& peer, const QXmppMessage& message);
+    bool hasOwnStanzaId(const QXmppMessage& message) const;
     bool isKnown(const QString& peer) const;
     void sendState(const QString& peer, QXmppMessage::State state);
 
@@ -74,6 +77,7 @@ private:
     DeliveryReceipts* m_Receipts;            // the client's
     QXmppCarbonManager* m_Carbons;           // the client's
     QXmppMamManager* m_Archive;              // the client's
+    ArchivedMessages* m_ArchiveResults;      // the client's
     QSet<QString> m_ArchiveQueries;
     ArchiveCatchUp* m_CatchUp;               // a child
     struct Held {
@@ -88,9 +92,11 @@ private:
     bool m_HadConnection = false;
     Strangers m_Strangers = Strangers::Show;
     QList<QXmppMessage>* m_Waiting;
-    // The latest messages taken, so a copy sent again after a resumed
-    // stream shows once.
-    QStringList m_Seen;
+    // What tells the latest messages taken apart (the ids the archive gave
+    // them, and their senders'), so a copy sent again after a resumed
+    // stream or found again in the archive shows once; oldest first.
+    QSet<QString> m_Seen;
+    QQueue<QString> m_SeenOrder;
 };
 
 }  // namespace XmppService

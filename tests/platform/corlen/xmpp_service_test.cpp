@@ -7,6 +7,7 @@
 #include <QXmppElement.h>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/xmpp_service/archived_messages.h"
 #include "platform/corlen/xmpp_service/geolocation.h"
 #include "platform/corlen/xmpp_service/presence_mapping.h"
 #include "platform/corlen/xmpp_service/secret_mask.h"
@@ -70,6 +71,60 @@ INSTANTIATE_TEST_SUITE_P(
         GeolocCase{"OneCoordinate", "<geoloc xmlns='http://jabber.org/protocol/geoloc'><lat>10</lat></geoloc>", true, false, 0},
         GeolocCase{"LongText", "<geoloc xmlns='http://jabber.org/protocol/geoloc'><text>LONG</text></geoloc>", true, false, 256}),
     [](const ::testing::TestParamInfo<GeolocCase>& info) { return std::string(info.param.name); });
+
+struct ArchivedCase {
+    const char* name;
+    const char* from;  // of the result's message; null for none
+    const char* resultId;
+    bool read;
+};
+
+class XmppArchivedMessageRead : public ::testing::TestWithParam<ArchivedCase> {};
+
+// Only the user's own archive gives a message its archive id; a result from
+// anyone else is made up.
+TEST_P(XmppArchivedMessageRead, OnlyTheUsersArchiveIsBelieved) {
+    const QString from = GetParam().from ? QStringLiteral(" from='%1'").arg(QLatin1String(GetParam().from)) : QString();
+    const QString xml = QStringLiteral(
+        "<message xmlns='jabber:client'%1 to='alice@localhost/pondrel'>"
+        "<result xmlns='urn:xmpp:mam:2' queryid='q1' id='%2'><forwarded xmlns='urn:xmpp:forward:0'>"
+        "<delay xmlns='urn:xmpp:delay' stamp='2026-12-31T17:00:05Z'/>"
+        "<message xmlns='jabber:client' from='bob@localhost/plain' to='alice@localhost' type='chat'><body>1</body>"
+        "<stanza-id xmlns='urn:xmpp:sid:0' by='alice@localhost' id='put-in-by-bob'/></message>"
+        "</forwarded></result></message>")
+                            .arg(from, QLatin1String(GetParam().resultId));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(xml, true));
+    const QString own = QStringLiteral("alice@localhost");
+    const auto archived = Corlen::XmppService::readArchivedMessage(document.documentElement(), own);
+    ASSERT_EQ(archived.has_value(), GetParam().read);
+    if (!archived) return;
+    EXPECT_EQ(archived->queryId, QStringLiteral("q1"));
+    EXPECT_EQ(archived->message.body(), QStringLiteral("1"));
+    EXPECT_EQ(archived->message.stamp(), QDateTime(QDate(2026, 12, 31), QTime(17, 0, 5), Qt::UTC));
+    EXPECT_EQ(Corlen::XmppService::ownStanzaId(archived->message, own), QLatin1String(GetParam().resultId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, XmppArchivedMessageRead,
+    ::testing::Values(ArchivedCase{"WithoutSender", nullptr, "a1", true},
+                      ArchivedCase{"FromTheUsersAddress", "alice@localhost", "a1", true},
+                      ArchivedCase{"WithoutAnArchiveId", "alice@localhost", "", true},
+                      ArchivedCase{"FromAnotherAccount", "mallory@localhost", "a1", false},
+                      ArchivedCase{"FromTheUsersOtherDevice", "alice@localhost/phone", "a1", false}),
+    [](const ::testing::TestParamInfo<ArchivedCase>& info) { return std::string(info.param.name); });
+
+TEST(XmppArchivedMessageRead, AStanzaIdIsTheUsersOnlyWhenHerServerGaveIt) {
+    const QString own = QStringLiteral("alice@localhost");
+    QXmppMessage message;
+    message.setStanzaId(QStringLiteral("s1"));
+    message.setStanzaIdBy(QStringLiteral("bob@localhost"));
+    EXPECT_TRUE(Corlen::XmppService::ownStanzaId(message, own).isEmpty());
+    message.setStanzaIdBy(QStringLiteral("localhost"));
+    EXPECT_TRUE(Corlen::XmppService::ownStanzaId(message, own).isEmpty());
+    message.setStanzaIdBy(own);
+    EXPECT_EQ(Corlen::XmppService::ownStanzaId(message, own), QStringLiteral("s1"));
+}
 
 TEST(XmppPresenceMapping, EachAvailabilityReadsBackAsTheOtherSideShowsIt) {
     const std::pair<Availability, Availability> cases[] = {

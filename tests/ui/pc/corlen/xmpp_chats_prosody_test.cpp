@@ -459,14 +459,28 @@ protected:
         alice->client.setXmppTimings(timings);
         return alice;
     }
-    static void send(QXmppClient& from, const QString& to, const QString& text) {
+    // Some clients give their messages no id.
+    enum class Id { Given, None };
+    static void send(QXmppClient& from, const QString& to, const QString& text, Id id = Id::Given) {
         QXmppMessage message(QString(), to, text);
         message.setType(QXmppMessage::Chat);
-        message.setId(QXmppUtils::generateStanzaHash(16));
+        message.setId(id == Id::Given ? QXmppUtils::generateStanzaHash(16) : QString());
         from.sendPacket(message);
     }
     bool connected(Core& core) const {
         return core.client.getSession() && core.xmpp()->getState() == Corlen::Sessions::SubSession::Connected;
+    }
+    static void signInAndChatWithBob(Core& alice) {
+        ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+        ASSERT_TRUE(spinUntil([&] { return alice.contact(kBob) != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(startChat(alice, kBob));
+    }
+    // Her history, read by a core of her own signing in straight to the
+    // server, has them the same way.
+    void expectHistory(const QString& folder, const QStringList& expected) {
+        auto alice = core(folder);
+        ASSERT_NO_FATAL_FAILURE(signInAndChatWithBob(*alice));
+        EXPECT_EQ(shown(*alice, kBob), expected);
     }
     std::unique_ptr<TestSupport::TcpRelay> m_Relay;
 };
@@ -477,9 +491,7 @@ TEST_F(XmppConnectionCutTest, MessagesSentAcrossAResetArriveOnceEachInOrder) {
     QStringList expected;
     {
         auto alice = relayedAlice(folder);
-        ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
-        ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
-        ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+        ASSERT_NO_FATAL_FAILURE(signInAndChatWithBob(*alice));
         for (int number = 1; number <= 20; ++number) {
             send(*bob, kAlice, QString::number(number));
             expected << QStringLiteral("< %1").arg(number);
@@ -501,12 +513,41 @@ TEST_F(XmppConnectionCutTest, MessagesSentAcrossAResetArriveOnceEachInOrder) {
         EXPECT_GE(m_Relay->accepted(), 2);
         ASSERT_TRUE(alice->signOut());
     }
-    // Her history has them the same way.
-    auto alice = core(folder);
-    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
-    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
-    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
-    EXPECT_EQ(shown(*alice, kBob), expected);
+    ASSERT_NO_FATAL_FAILURE(expectHistory(folder, expected));
+}
+
+// Without ids the messages are told apart by the ids the server's archive
+// gave them: those taken before the cut show once, those sent while nothing
+// passed come back.
+TEST_F(XmppConnectionCutTest, MessagesWithoutIdsAcrossABlackHoleAndAResetArriveOnceEachInOrder) {
+    const QString folder = m_Data.filePath(QStringLiteral("alice"));
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    QStringList expected;
+    {
+        auto alice = relayedAlice(folder);
+        ASSERT_NO_FATAL_FAILURE(signInAndChatWithBob(*alice));
+        const auto sendNumbered = [&](int number) {
+            send(*bob, kAlice, QString::number(number), Id::None);
+            expected << QStringLiteral("< %1").arg(number);
+        };
+        for (int number = 1; number <= 10; ++number) sendNumbered(number);
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 10; }, kWaitMs))
+            << joined(shown(*alice, kBob));
+        m_Relay->startBlackHole();
+        sendNumbered(11);
+        sendNumbered(12);
+        ASSERT_TRUE(spinUntil([&] { return !connected(*alice); }, kWaitMs));
+        // Ending it resets every connection.
+        m_Relay->endBlackHole();
+        ASSERT_TRUE(spinUntil([&] { return connected(*alice) && shown(*alice, kBob).size() >= 12; }, kWaitMs))
+            << joined(shown(*alice, kBob));
+        sendNumbered(13);
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() >= 13; }, kWaitMs));
+        TestSupport::spinFor(1000);
+        EXPECT_EQ(shown(*alice, kBob), expected);
+        ASSERT_TRUE(alice->signOut());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectHistory(folder, expected));
 }
 
 // More than the archive gives in one page come while nothing passes: the
@@ -514,9 +555,7 @@ TEST_F(XmppConnectionCutTest, MessagesSentAcrossAResetArriveOnceEachInOrder) {
 TEST_F(XmppConnectionCutTest, MorePagesThanOneComeBackAfterABlackHoleOnceEachInOrder) {
     std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
     auto alice = relayedAlice(m_Data.filePath(QStringLiteral("alice")));
-    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
-    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
-    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    ASSERT_NO_FATAL_FAILURE(signInAndChatWithBob(*alice));
     QStringList expected;
     send(*bob, kAlice, QStringLiteral("0"));
     expected << QStringLiteral("< 0");
@@ -541,9 +580,7 @@ TEST_F(XmppConnectionCutTest, AMessageTypedIntoABlackHoleGoesOutOnceItIsBack) {
     QList<QXmppMessage> received;
     std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"), &received);
     auto alice = relayedAlice(m_Data.filePath(QStringLiteral("alice")));
-    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
-    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
-    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    ASSERT_NO_FATAL_FAILURE(signInAndChatWithBob(*alice));
     const auto copies = [&](const QString& text) {
         return std::count_if(received.begin(), received.end(), [&](const QXmppMessage& m) { return m.body() == text; });
     };
