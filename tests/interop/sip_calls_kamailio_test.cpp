@@ -37,6 +37,7 @@
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_conference.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/sip/shared_line.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -1702,6 +1703,58 @@ TEST_F(ConferenceCallsTest, TwoCallsOfTheUserMerged) {
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Active)) << state.logTail();
     expectEachHearsTheTwoOthers();
     EXPECT_EQ(alice->calls()->merge(outgoing, toCarol), nullptr) << "a leg joined twice";
+}
+
+
+// The call's session takes a typed address as Conference With's New entry
+// gives it: the conference becomes the session's one call, with the
+// parties listed; Carol's own call window closes. Bob hanging up leaves the
+// session with the call to Carol.
+TEST_F(ConferenceCallsTest, TheCallsSessionBringsInATypedAddressAndListsTheParties) {
+    answeredCall();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    QPointer<CommunicationSession> window = alice->sessions.front();
+    EXPECT_TRUE(window->isAllowedToInvite());
+    window->addParticipants(QString(), aor(2));
+    toCarol = alice->latestCall();
+    ASSERT_NE(toCarol, outgoing);
+    carolAnswers();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return window->getCall() && window->getCall()->isConferenceCall(); }));
+    EXPECT_TRUE(spinUntil([&] { return alice->comms()->commsList().size() == 1; })) << "Carol's window stayed";
+    const auto* parties = window->getParticipants();
+    ASSERT_EQ(parties->rowCount(), 3);
+    QStringList names;
+    for (int row = 1; row < 3; ++row) names << parties->index(row).data().toString();
+    EXPECT_TRUE(names.contains(outgoing->getCallerName())) << qPrintable(names.join(", "));
+    EXPECT_TRUE(names.contains(toCarol->getCallerName())) << qPrintable(names.join(", "));
+    expectEachHearsTheTwoOthers();
+
+    incoming->close();
+    EXPECT_TRUE(spinUntil([&] { return window && window->getCall() == toCarol.data(); })) << state.logTail();
+    EXPECT_EQ(window->getParticipants()->rowCount(), 0);
+    toCarol->close();
+    EXPECT_TRUE(spinUntil([&] { return !window || alice->comms()->commsList().isEmpty(); }));
+}
+
+// Alice's other call chosen in Conference With: the controller's conference
+// action merges the two calls into the first one's window.
+TEST_F(ConferenceCallsTest, TheConferenceActionMergesTheOtherCall) {
+    answeredCall();
+    if (HasFatalFailure()) return;
+    toCarol = alice->place(carolsName());
+    carolAnswers();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QPointer<CommunicationSession> first = alice->sessions.front();
+    EXPECT_NE(first->getConferencingOptions(alice->sessions.back(), QString()), 0);
+    alice->comms()->handleAction(Corlen::Actions::Action::Conference, first, alice->sessions.back());
+    ASSERT_TRUE(spinUntil([&] { return first->getCall() && first->getCall()->isConferenceCall(); }));
+    EXPECT_TRUE(spinUntil([&] { return alice->comms()->commsList().size() == 1; }));
+    expectEachHearsTheTwoOthers();
+    first->getCall()->close();
+    for (const QPointer<SipCall>& call : {incoming, atCarol}) EXPECT_TRUE(reaches(call, CallBasePtr::Ended));
 }
 
 
