@@ -184,27 +184,36 @@ protected:
             << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
         PondrelTest::clickItem(window, button);
     }
-    // The user types the number into the window's shown transfer list; the
-    // list returned.
-    QQuickItem* typeIntoTheTransferList(QML::CommunicationsWindow* window, const QString& to) {
-        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
-        EXPECT_TRUE(list && spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
+    // The user types the number into the window's shown list of that name
+    // (a contact selection); the list returned.
+    QQuickItem* typeIntoTheList(QML::CommunicationsWindow* window, const char* name, const QString& to) {
+        QQuickItem* list = PondrelTest::findItem(window->contentItem(), name);
+        EXPECT_TRUE(list && spinUntil([&] { return list->isVisible(); }, kCallMs)) << name << " stays hidden";
         QQuickItem* field = list ? PondrelTest::findItem(list, "searchField") : nullptr;
         EXPECT_TRUE(field);
         return field && list->isVisible() && PondrelTest::typeText(window, field, to) ? list : nullptr;
     }
-    // The user types the number into the window's transfer list and clicks
-    // "Transfer Now".
-    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
-        QQuickItem* list = typeIntoTheTransferList(window, to);
+    QQuickItem* typeIntoTheTransferList(QML::CommunicationsWindow* window, const QString& to) {
+        return typeIntoTheList(window, "transferList", to);
+    }
+    // The user types the number into the window's list and clicks its
+    // button, which reads button; the window saved as shot.
+    void useTheList(QML::CommunicationsWindow* window, const char* name, const QString& to, const QString& button,
+                    const char* shot) {
+        QQuickItem* list = typeIntoTheList(window, name, to);
         ASSERT_TRUE(list);
         QQuickItem* now = PondrelTest::findItem(list, "firstButton");
         ASSERT_TRUE(now);
         ASSERT_TRUE(spinUntil([&] { return now->isVisible() && now->isEnabled(); }, kCallMs))
-            << "Transfer Now " << (now->isVisible() ? "disabled" : "hidden");
-        EXPECT_EQ(now->property("text").toString(), QStringLiteral("Transfer Now"));
-        save(window, "transfer_list_alice.png");
+            << button.toStdString() << " " << (now->isVisible() ? "disabled" : "hidden");
+        EXPECT_EQ(now->property("text").toString(), button);
+        save(window, shot);
         PondrelTest::clickItem(window, now);
+    }
+    // The user types the number into the window's transfer list and clicks
+    // "Transfer Now".
+    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
+        useTheList(window, "transferList", to, QStringLiteral("Transfer Now"), "transfer_list_alice.png");
     }
     // Bob's program follows the transfer to Carol, who answers; both talk,
     // and Alice's call with Bob is over.
@@ -679,6 +688,37 @@ TEST_F(ConferenceProgram, DroppingOneCallOnTheOtherJoinsThem) {
     EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
     EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
     save(window, "conference_by_drop_alice.png");
+}
+
+
+// In her call with Bob, Alice chooses Communication, Conference With, New,
+// types Carol's number into the add-people list and presses Add; Carol
+// answers, and Alice's window lists the three of them.
+TEST_F(ConferenceProgram, ConferenceWithANewNumberFromTheAddPeopleList) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    QML::CommunicationsWindow* window = windowOf(withBob);
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
+    ASSERT_TRUE(conferenceWith);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        entry = entryOf(conferenceWith->getMenuModel(), QStringLiteral("New"));
+        return conferenceWith->isEnabled() && entry && entry->isVisible() && entry->isEnabled();
+    }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << ", New "
+                 << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
+    entry->trigger();
+    ASSERT_NO_FATAL_FAILURE(
+        useTheList(window, "addParticipantList", number(2), QStringLiteral("Add"), "add_people_alice.png"));
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    Corlen::Controllers::CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
+    EXPECT_EQ(session->getParticipants()->rowCount(), 3);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    save(window, "conference_new_alice.png");
 }
 
 
