@@ -3,7 +3,8 @@
 // cores in one process call each other as the windows ask them to, with a
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
-// transfer.
+// transfer. A third core is the other party of transfers and of the
+// conferences Alice's core hosts.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
