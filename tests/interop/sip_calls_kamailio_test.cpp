@@ -3,7 +3,8 @@
 // cores in one process call each other as the windows ask them to, with a
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
-// transfer.
+// transfer. A third core is the other party of transfers and of the
+// conferences Alice's core hosts.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -43,6 +44,8 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_conference.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/sip/shared_line.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -1854,5 +1857,232 @@ TEST_F(CallServicesThroughTheRegistrarTest, ARegistrationForAnotherUsersAddressI
     EXPECT_EQ(own.exitCode, 0) << own.output << state.logTail();
     state.kamcmd({"ul.rm_contact", "location", user(0), stray});
 }
+
+// Conferences the user's own core hosts: Alice's media engine mixes her
+// calls with Bob and Carol, each of whom has a plain call with her.
+class ConferenceCallsTest : public SipCallsTest {
+protected:
+    using SipConference = Corlen::Sessions::Sip::SipConference;
+
+    void SetUp() override {
+        SipCallsTest::SetUp();
+        if (HasFatalFailure()) return;
+        signIn();
+        if (HasFatalFailure()) return;
+        signInCarol();
+    }
+    QString carolsName() const { return QString::fromStdString(state.users.at(2).first); }
+    // Carol answers the call Alice's core placed to her.
+    void carolAnswers() {
+        ASSERT_TRUE(toCarol);
+        atCarol = carol->nextOffered();
+        ASSERT_TRUE(atCarol) << state.logTail();
+        atCarol->accept();
+        ASSERT_TRUE(reaches(toCarol, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(atCarol, CallBasePtr::Active));
+        keepKeys(toCarol);
+        keepKeys(atCarol);
+    }
+    // Alice, in a call with Bob, brings Carol in as Conference With does.
+    void aliceBringsInCarol() {
+        answeredCall();
+        if (HasFatalFailure()) return;
+        toCarol = alice->keep(alice->calls()->addToConference(outgoing, carolsName()));
+        carolAnswers();
+        if (HasFatalFailure()) return;
+        conference = alice->calls()->conferenceOf(outgoing);
+        ASSERT_TRUE(conference);
+        ASSERT_TRUE(spinUntil([&] { return conference->legs().size() == 2; }));
+        EXPECT_EQ(conference->getType(), CallBasePtr::AudioConference);
+    }
+    // Each one hears the two others and never their own tone.
+    void expectEachHearsTheTwoOthers() {
+        const struct {
+            const char* who;
+            const Core* core;
+            double own, first, second;
+        } parties[] = {{"Alice", alice.get(), kAliceTone, kBobTone, kCarolTone},
+                       {"Bob", bob.get(), kBobTone, kAliceTone, kCarolTone},
+                       {"Carol", carol.get(), kCarolTone, kAliceTone, kBobTone}};
+        for (const auto& party : parties)
+            EXPECT_TRUE(spinUntil([&] { return hearsTwo(party.core->heard(), party.first, party.second, party.own); },
+                                  15000))
+                << party.who << " heard " << levelsText(party.core->heard());
+    }
+    // Both tones clearly, the own one not at all.
+    static bool hearsTwo(const RecordedAudio& recording, double first, double second, double own) {
+        const QVector<qint16> heard = recording.last(1000);
+        const int rate = RecordedAudio::kRate;
+        return heard.size() == rate && toneLevel(heard, rate, first) > 0.05 && toneLevel(heard, rate, second) > 0.05 &&
+               toneLevel(heard, rate, own) < 0.01;
+    }
+    static std::string levelsText(const RecordedAudio& recording) {
+        const QVector<qint16> heard = recording.last(1000);
+        std::string text;
+        for (double tone : {kAliceTone, kBobTone, kCarolTone})
+            text += std::to_string(int(tone)) + " Hz at " +
+                    std::to_string(toneLevel(heard, RecordedAudio::kRate, tone)) + "; ";
+        return text;
+    }
+
+    QPointer<SipCall> toCarol;
+    QPointer<SipCall> atCarol;
+    QPointer<SipConference> conference;
+};
+
+// Alice brings Carol into her call with Bob: each one's speaker has the
+// two others, the window's one call names both, and Bob and Carol each
+// see an ordinary call from Alice.
+TEST_F(ConferenceCallsTest, EachPartyHearsTheTwoOthers) {
+    aliceBringsInCarol();
+    if (HasFatalFailure()) return;
+    expectEachHearsTheTwoOthers();
+    EXPECT_EQ(conference->getCallState(), CallBasePtr::Active);
+    EXPECT_TRUE(conference->getCallerName().contains(outgoing->getCallerName())) << qPrintable(conference->getCallerName());
+    EXPECT_TRUE(conference->getCallerName().contains(toCarol->getCallerName())) << qPrintable(conference->getCallerName());
+    EXPECT_EQ(atCarol->getNumber(), QString::fromStdString(state.users.at(0).first));
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(state.users.at(0).first));
+}
+
+// Holding the conference holds every leg; Alice's mute silences her alone,
+// Bob and Carol still hear each other.
+TEST_F(ConferenceCallsTest, HoldHoldsEveryLegAndMuteMutesTheHostOnly) {
+    aliceBringsInCarol();
+    if (HasFatalFailure()) return;
+    expectEachHearsTheTwoOthers();
+    conference->toggleHold();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::HeldRemote)) << state.logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::HeldRemote)) << state.logTail();
+    EXPECT_EQ(conference->getCallState(), CallBasePtr::HeldLocal);
+    EXPECT_TRUE(staysQuiet(bob->heard())) << "Bob heard " << levelsText(bob->heard());
+    EXPECT_TRUE(staysQuiet(carol->heard())) << "Carol heard " << levelsText(carol->heard());
+    conference->toggleHold();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Active)) << state.logTail();
+    expectEachHearsTheTwoOthers();
+
+    conference->muteMicrophone();
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kCarolTone); }, 10000)) << levelsText(bob->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kBobTone); }, 10000)) << levelsText(carol->heard());
+    EXPECT_TRUE(spinUntil([&] { return hearsTwo(alice->heard(), kBobTone, kCarolTone, kAliceTone); }, 10000))
+        << levelsText(alice->heard());
+    EXPECT_FALSE(outgoing->isMicrophoneMuted());
+}
+
+// Bob hangs up: Alice and Carol talk on in a plain call.
+TEST_F(ConferenceCallsTest, APartyHangingUpLeavesTheOthersTalking) {
+    aliceBringsInCarol();
+    if (HasFatalFailure()) return;
+    expectEachHearsTheTwoOthers();
+    incoming->close();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return !conference || conference->getCallState() == CallBasePtr::Ended; }))
+        << "the conference of two went on";
+    EXPECT_EQ(alice->calls()->conferenceOf(toCarol), nullptr);
+    EXPECT_EQ(toCarol->getCallState(), CallBasePtr::Active);
+    EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kCarolTone); }, 10000)) << levelsText(alice->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kAliceTone); }, 10000)) << levelsText(carol->heard());
+    toCarol->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+}
+
+// Alice ends the conference: every leg ends, at every end.
+TEST_F(ConferenceCallsTest, TheHostEndingEndsEveryLeg) {
+    aliceBringsInCarol();
+    if (HasFatalFailure()) return;
+    conference->close();
+    for (const QPointer<SipCall>& call : {outgoing, incoming, toCarol, atCarol})
+        EXPECT_TRUE(reaches(call, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return !conference || conference->getCallState() == CallBasePtr::Ended; }));
+}
+
+// Carol is busy: the busy call shows why, and Alice's call with Bob goes on
+// as it was.
+TEST_F(ConferenceCallsTest, ABusyPartyLeavesTheCallAsItWas) {
+    carol->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb)->setActive(true);
+    answeredCall();
+    if (HasFatalFailure()) return;
+    expectBothHearTheOther();
+    toCarol = alice->keep(alice->calls()->addToConference(outgoing, carolsName()));
+    ASSERT_TRUE(toCarol);
+    ASSERT_TRUE(reaches(toCarol, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(toCarol->getErrorText(), QStringLiteral("Busy Here (486)"));
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << outgoing->getCallState();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Active));
+    EXPECT_EQ(alice->calls()->conferenceOf(outgoing), nullptr);
+    const auto since = RecordedAudio::Clock::now();
+    EXPECT_TRUE(hearsAgain(bob->heard(), kAliceTone, since)) << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(hearsAgain(alice->heard(), kBobTone, since)) << "Alice heard " << heardText(alice->heard());
+}
+
+// Alice's two calls, Bob's on hold while she talks to Carol, become one
+// conference.
+TEST_F(ConferenceCallsTest, TwoCallsOfTheUserMerged) {
+    answeredCall();
+    if (HasFatalFailure()) return;
+    toCarol = alice->place(carolsName());
+    carolAnswers();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal));
+    conference = alice->calls()->merge(outgoing, toCarol);
+    ASSERT_TRUE(conference);
+    EXPECT_EQ(conference->legs().size(), 2);
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Active)) << state.logTail();
+    expectEachHearsTheTwoOthers();
+    EXPECT_EQ(alice->calls()->merge(outgoing, toCarol), nullptr) << "a leg joined twice";
+}
+
+
+// The call's session takes a typed address as Conference With's New entry
+// gives it: the conference becomes the session's one call, with the
+// parties listed; Carol's own call window closes. Bob hanging up leaves the
+// session with the call to Carol.
+TEST_F(ConferenceCallsTest, TheCallsSessionBringsInATypedAddressAndListsTheParties) {
+    answeredCall();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    QPointer<CommunicationSession> window = alice->sessions.front();
+    EXPECT_TRUE(window->isAllowedToInvite());
+    window->addParticipants(QString(), aor(2));
+    toCarol = alice->latestCall();
+    ASSERT_NE(toCarol, outgoing);
+    carolAnswers();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return window->getCall() && window->getCall()->isConferenceCall(); }));
+    EXPECT_TRUE(spinUntil([&] { return alice->comms()->commsList().size() == 1; })) << "Carol's window stayed";
+    const auto* parties = window->getParticipants();
+    ASSERT_EQ(parties->rowCount(), 3);
+    QStringList names;
+    for (int row = 1; row < 3; ++row) names << parties->index(row).data().toString();
+    EXPECT_TRUE(names.contains(outgoing->getCallerName())) << qPrintable(names.join(", "));
+    EXPECT_TRUE(names.contains(toCarol->getCallerName())) << qPrintable(names.join(", "));
+    expectEachHearsTheTwoOthers();
+
+    incoming->close();
+    EXPECT_TRUE(spinUntil([&] { return window && window->getCall() == toCarol.data(); })) << state.logTail();
+    EXPECT_EQ(window->getParticipants()->rowCount(), 0);
+    toCarol->close();
+    EXPECT_TRUE(spinUntil([&] { return !window || alice->comms()->commsList().isEmpty(); }));
+}
+
+// Alice's other call chosen in Conference With: the controller's conference
+// action merges the two calls into the first one's window.
+TEST_F(ConferenceCallsTest, TheConferenceActionMergesTheOtherCall) {
+    answeredCall();
+    if (HasFatalFailure()) return;
+    toCarol = alice->place(carolsName());
+    carolAnswers();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QPointer<CommunicationSession> first = alice->sessions.front();
+    EXPECT_NE(first->getConferencingOptions(alice->sessions.back(), QString()), 0);
+    alice->comms()->handleAction(Corlen::Actions::Action::Conference, first, alice->sessions.back());
+    ASSERT_TRUE(spinUntil([&] { return first->getCall() && first->getCall()->isConferenceCall(); }));
+    EXPECT_TRUE(spinUntil([&] { return alice->comms()->commsList().size() == 1; }));
+    expectEachHearsTheTwoOthers();
+    first->getCall()->close();
+    for (const QPointer<SipCall>& call : {incoming, atCarol}) EXPECT_TRUE(reaches(call, CallBasePtr::Ended));
+}
+
 
 }  // namespace

@@ -90,7 +90,8 @@ CommunicationSession* CommsSessionController::getSession(const Corlen::MediaEngi
 
 void CommsSessionController::handleCommsCustomActions() {
     auto* entry = qobject_cast<QAction*>(sender());
-    if (!entry || entry->data().toInt() != Actions::Action::Transfer) return;
+    const int id = entry ? entry->data().toInt() : 0;
+    if (id != Actions::Action::Transfer && id != Actions::Action::Conference) return;
     const QString from = entry->property(getOriginatorKey().toLatin1().constData()).toString();
     const QString to = entry->property(getDestinationKey().toLatin1().constData()).toString();
     CommunicationSession* own = nullptr;
@@ -101,13 +102,20 @@ void CommsSessionController::handleCommsCustomActions() {
     }
     if (!own) return;
     if (other)
-        handleAction(Actions::Action::Transfer, own, other);
-    else if (!to.isEmpty())
+        handleAction(id, own, other);
+    else if (!to.isEmpty() && id == Actions::Action::Transfer)
         own->transferCall(to);
 }
 
 void CommsSessionController::handleAction(int id, CommunicationSession* own, CommunicationSession* other) {
-    if (id != Actions::Action::Transfer || !own || !other || own == other) return;
+    if (!own || !other || own == other) return;
+    if (id == Actions::Action::Conference) {
+        // The other call's party joins own's call: the service merges the calls.
+        const Contacts::IContact* party = other->getContact();
+        own->addParticipants(party ? QString::number(party->getId()) : QString(), other->uri());
+        return;
+    }
+    if (id != Actions::Action::Transfer) return;
     other->setCallTransferAssociatedSession(own, false);
     own->setCallTransferAssociatedSession(other, true);
     // No number: own's call goes to the party of other's call.

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_base.h"
@@ -54,6 +56,10 @@ using PondrelTest::MessageBoxAnswerer;
 using TestSupport::spinUntil;
 
 const int kCallMs = 30000;
+
+QQuickItem* activeRowOf(QML::MainWindow* window, const QPointer<CallBasePtr>& call);
+QPoint middleOnScreen(QQuickItem* item);
+void dragThroughXTest(const QString& display, const QPoint& from, const QPoint& to);
 
 class CallsFromTheWindowsProgram : public PondrelTest::SipProgram {
 protected:
@@ -158,18 +164,21 @@ protected:
         app().getMainWindow()->showAndActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
     }
+    // Alice's call window of that call shown now, or null.
+    static QML::CommunicationsWindow* shownWindowOf(const QPointer<CallBasePtr>& call) {
+        QML::CommunicationsWindow* found = nullptr;
+        for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            auto* window = qobject_cast<QML::CommunicationsWindow*>(top);
+            if (window && window->isVisible() && window->getSession() && call &&
+                window->getSession()->getCall() == call.data())
+                found = window;
+        }
+        return found;
+    }
     // Alice's shown call window of that call.
     QML::CommunicationsWindow* windowOf(const QPointer<CallBasePtr>& call) {
         QML::CommunicationsWindow* found = nullptr;
-        spinUntil([&] {
-            for (QWindow* top : QGuiApplication::topLevelWindows()) {
-                auto* window = qobject_cast<QML::CommunicationsWindow*>(top);
-                if (window && window->isVisible() && window->getSession() && call &&
-                    window->getSession()->getCall() == call.data())
-                    found = window;
-            }
-            return found != nullptr;
-        }, kCallMs);
+        spinUntil([&] { return (found = shownWindowOf(call)) != nullptr; }, kCallMs);
         return found && QTest::qWaitForWindowExposed(found) ? found : nullptr;
     }
     // The footer's transfer button, once it can be clicked, clicked.
@@ -182,27 +191,36 @@ protected:
             << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
         PondrelTest::clickItem(window, button);
     }
-    // The user types the number into the window's shown transfer list; the
-    // list returned.
-    QQuickItem* typeIntoTheTransferList(QML::CommunicationsWindow* window, const QString& to) {
-        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
-        EXPECT_TRUE(list && spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
+    // The user types the number into the window's shown list of that name
+    // (a contact selection); the list returned.
+    QQuickItem* typeIntoTheList(QML::CommunicationsWindow* window, const char* name, const QString& to) {
+        QQuickItem* list = PondrelTest::findItem(window->contentItem(), name);
+        EXPECT_TRUE(list && spinUntil([&] { return list->isVisible(); }, kCallMs)) << name << " stays hidden";
         QQuickItem* field = list ? PondrelTest::findItem(list, "searchField") : nullptr;
         EXPECT_TRUE(field);
         return field && list->isVisible() && PondrelTest::typeText(window, field, to) ? list : nullptr;
     }
-    // The user types the number into the window's transfer list and clicks
-    // "Transfer Now".
-    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
-        QQuickItem* list = typeIntoTheTransferList(window, to);
+    QQuickItem* typeIntoTheTransferList(QML::CommunicationsWindow* window, const QString& to) {
+        return typeIntoTheList(window, "transferList", to);
+    }
+    // The user types the number into the window's list and clicks its
+    // button, which reads button; the window saved as shot.
+    void useTheList(QML::CommunicationsWindow* window, const char* name, const QString& to, const QString& button,
+                    const char* shot) {
+        QQuickItem* list = typeIntoTheList(window, name, to);
         ASSERT_TRUE(list);
         QQuickItem* now = PondrelTest::findItem(list, "firstButton");
         ASSERT_TRUE(now);
         ASSERT_TRUE(spinUntil([&] { return now->isVisible() && now->isEnabled(); }, kCallMs))
-            << "Transfer Now " << (now->isVisible() ? "disabled" : "hidden");
-        EXPECT_EQ(now->property("text").toString(), QStringLiteral("Transfer Now"));
-        save(window, "transfer_list_alice.png");
+            << button.toStdString() << " " << (now->isVisible() ? "disabled" : "hidden");
+        EXPECT_EQ(now->property("text").toString(), button);
+        save(window, shot);
         PondrelTest::clickItem(window, now);
+    }
+    // The user types the number into the window's transfer list and clicks
+    // "Transfer Now".
+    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
+        useTheList(window, "transferList", to, QStringLiteral("Transfer Now"), "transfer_list_alice.png");
     }
     // Bob's program follows the transfer to Carol, who answers; both talk,
     // and Alice's call with Bob is over.
@@ -212,6 +230,28 @@ protected:
         EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
         EXPECT_TRUE(spinUntil([&] { return !aliceAndBob || aliceAndBob->getCallState() == CallBasePtr::Ended; },
                               kCallMs));
+    }
+
+    // Alice talks with Carol while Bob waits, drags Bob's row of the main
+    // window's active calls onto Carol's, and answers the question asking
+    // to transfer or conference with that button.
+    void dropBobsCallOnCarols(QPointer<CallBasePtr>& withBob, QPointer<CallBasePtr>& withCarol, const QString& answer) {
+        ASSERT_NO_FATAL_FAILURE(signInAll(true));
+        ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
+        QML::MainWindow* main = app().getMainWindow();
+        QQuickItem* bobsRow = nullptr;
+        QQuickItem* carolsRow = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            bobsRow = activeRowOf(main, withBob);
+            carolsRow = activeRowOf(main, withCarol);
+            return bobsRow && carolsRow && bobsRow->height() > 0 && carolsRow->height() > 0;
+        }, kCallMs)) << "active rows: " << PondrelTest::itemsNamed(main->contentItem(), "activeRow").size();
+        save(main, "attended_transfer_alice_rows.png");
+        boxes().script({MessageBoxAnswerer::press(answer)});
+        dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(bobsRow), middleOnScreen(carolsRow));
+        ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
+        // Calls of the user's can be transferred or joined.
+        EXPECT_EQ(boxes().last().title, QStringLiteral("Transfer or Conference"));
     }
 
     // Outlives the program, which TearDown ends.
@@ -289,13 +329,33 @@ Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text
     return nullptr;
 }
 
-// The Communication menu's Transfer To of the window's menu bar, or null.
-Utils::Menu::MenuItem* transferToOf(QML::CommunicationsWindow* window) {
+// The entry of the Communication menu of the window's menu bar, or null.
+Utils::Menu::MenuItem* communicationEntryOf(QML::CommunicationsWindow* window, const QString& text) {
     Utils::Menu::MenuItem* communication =
         window->getMenuBarHandler()
             ? entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"))
             : nullptr;
-    return communication ? entryOf(communication->getMenuModel(), QStringLiteral("Transfer To")) : nullptr;
+    return communication ? entryOf(communication->getMenuModel(), text) : nullptr;
+}
+
+Utils::Menu::MenuItem* transferToOf(QML::CommunicationsWindow* window) {
+    return communicationEntryOf(window, QStringLiteral("Transfer To"));
+}
+
+// The other call's entry of a Transfer To or Conference With menu: a shown
+// entry but "New"; shown gets every shown entry's text.
+Utils::Menu::MenuItem* otherCallEntryOf(Utils::Menu::MenuItem* holder, QStringList& shown) {
+    Utils::Menu::MenuItem* other = nullptr;
+    shown.clear();
+    Utils::Menu::MenuModel* menu = holder->getMenuModel();
+    for (int i = 0; menu && i < menu->count(); ++i) {
+        Utils::Menu::MenuItem* item = menu->getItemAt(i);
+        if (!item || item->isSeparator() || !item->isVisible()) continue;
+        const QString text = QString(item->getText()).remove(QLatin1Char('&'));
+        shown << text;
+        if (text != QStringLiteral("New") && item->isEnabled()) other = item;
+    }
+    return other;
 }
 
 // The main window's active row of that call, shown; or null.
@@ -370,20 +430,10 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicati
     ASSERT_TRUE(window);
     Utils::Menu::MenuItem* transferTo = transferToOf(window);
     ASSERT_TRUE(transferTo);
-    // The other call's entry: every shown entry but "New".
     Utils::Menu::MenuItem* carols = nullptr;
     QStringList shown;
     ASSERT_TRUE(spinUntil([&] {
-        carols = nullptr;
-        shown.clear();
-        Utils::Menu::MenuModel* menu = transferTo->getMenuModel();
-        for (int i = 0; menu && i < menu->count(); ++i) {
-            Utils::Menu::MenuItem* item = menu->getItemAt(i);
-            if (!item || item->isSeparator() || !item->isVisible()) continue;
-            const QString text = QString(item->getText()).remove(QLatin1Char('&'));
-            shown << text;
-            if (text != QStringLiteral("New") && item->isEnabled()) carols = item;
-        }
+        carols = otherCallEntryOf(transferTo, shown);
         return transferTo->isEnabled() && carols;
     }, kCallMs)) << "Transfer To " << (transferTo->isEnabled() ? "enabled" : "greyed") << " with "
                  << shown.join(QStringLiteral(", ")).toStdString();
@@ -400,23 +450,9 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicati
 // Bob's row of the main window's active calls onto Carol's and answers
 // "Transfer": Bob and Carol talk, by Replaces, and Alice's calls are over.
 TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) {
-    ASSERT_NO_FATAL_FAILURE(signInAll(true));
     QPointer<CallBasePtr> withBob;
     QPointer<CallBasePtr> withCarol;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
-    QML::MainWindow* main = app().getMainWindow();
-    QQuickItem* bobsRow = nullptr;
-    QQuickItem* carolsRow = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        bobsRow = activeRowOf(main, withBob);
-        carolsRow = activeRowOf(main, withCarol);
-        return bobsRow && carolsRow && bobsRow->height() > 0 && carolsRow->height() > 0;
-    }, kCallMs)) << "active rows: " << PondrelTest::itemsNamed(main->contentItem(), "activeRow").size();
-    save(main, "attended_transfer_alice_rows.png");
-    boxes().script({MessageBoxAnswerer::press(QStringLiteral("Transfer"))});
-    dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(bobsRow), middleOnScreen(carolsRow));
-    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
-    EXPECT_EQ(boxes().last().title, QStringLiteral("Transfer"));
+    ASSERT_NO_FATAL_FAILURE(dropBobsCallOnCarols(withBob, withCarol, QStringLiteral("Transfer")));
 
     EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
     EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
@@ -723,5 +759,115 @@ TEST_F(CallServicesFromThePreferencesProgram, BusyForwardToOfTheServicesPageSend
     ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
     ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
 }
+
+// Conferences Alice's own program hosts, made from her call windows.
+class ConferenceProgram : public CallsFromTheWindowsProgram {};
+
+// Alice talks with Carol while Bob waits; in Bob's call window she chooses
+// Communication, Conference With and Carol's call: one window lists the
+// three of them, Carol's own closes, and Bob and Carol each talk with
+// Alice in their windows.
+TEST_F(ConferenceProgram, ConferenceWithTheOtherCallFromTheCommunicationMenu) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> withBob;
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
+    QML::CommunicationsWindow* window = windowOf(withBob);
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
+    ASSERT_TRUE(conferenceWith);
+    Utils::Menu::MenuItem* carols = nullptr;
+    QStringList shown;
+    ASSERT_TRUE(spinUntil([&] {
+        carols = otherCallEntryOf(conferenceWith, shown);
+        return conferenceWith->isEnabled() && carols;
+    }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << " with "
+                 << shown.join(QStringLiteral(", ")).toStdString();
+    carols->trigger();
+
+    Corlen::Controllers::CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
+    // The program's own loop deletes what went, as QTest's waits do.
+    EXPECT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !shownWindowOf(withCarol);
+    }, kCallMs)) << "Carol's window stayed: " << PondrelTest::callWindowStates().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(runsIn(withBob, CallBasePtr::Active)) << told(m_Bob);
+    EXPECT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+    const QAbstractItemModel* parties = session->getParticipants();
+    QStringList names;
+    for (int row = 0; row < parties->rowCount(); ++row) names << parties->index(row, 0).data().toString();
+    EXPECT_EQ(parties->rowCount(), 3) << names.join(QStringLiteral(", ")).toStdString();
+    for (size_t account : {1, 2})
+        EXPECT_TRUE(names.filter(number(account)).size() == 1) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(session->getCall()->getCallerName().contains(number(1)) &&
+                session->getCall()->getCallerName().contains(number(2)))
+        << session->getCall()->getCallerName().toStdString();
+    save(window, "conference_alice.png");
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+
+    // Bob hangs up: Alice's window goes on with Carol.
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return session->getCall() == withCarol.data(); }, kCallMs));
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    save(window, "conference_alice_after_bob.png");
+}
+
+
+// Alice drops Bob's call on Carol's in the main window's active calls and
+// answers "Conference": Carol's window lists the three of them.
+TEST_F(ConferenceProgram, DroppingOneCallOnTheOtherJoinsThem) {
+    QPointer<CallBasePtr> withBob;
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(dropBobsCallOnCarols(withBob, withCarol, QStringLiteral("Conference")));
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* top : QGuiApplication::topLevelWindows())
+            if (auto* shown = qobject_cast<QML::CommunicationsWindow*>(top);
+                shown && shown->getSession() && shown->getSession()->getCall() &&
+                shown->getSession()->getCall()->isConferenceCall())
+                window = shown;
+        return window != nullptr;
+    }, kCallMs));
+    EXPECT_EQ(window->getSession()->getParticipants()->rowCount(), 3);
+    EXPECT_TRUE(runsIn(withBob, CallBasePtr::Active)) << told(m_Bob);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    save(window, "conference_by_drop_alice.png");
+}
+
+
+// In her call with Bob, Alice chooses Communication, Conference With, New,
+// types Carol's number into the add-people list and presses Add; Carol
+// answers, and Alice's window lists the three of them.
+TEST_F(ConferenceProgram, ConferenceWithANewNumberFromTheAddPeopleList) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    QML::CommunicationsWindow* window = windowOf(withBob);
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
+    ASSERT_TRUE(conferenceWith);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        entry = entryOf(conferenceWith->getMenuModel(), QStringLiteral("New"));
+        return conferenceWith->isEnabled() && entry && entry->isVisible() && entry->isEnabled();
+    }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << ", New "
+                 << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
+    entry->trigger();
+    ASSERT_NO_FATAL_FAILURE(
+        useTheList(window, "addParticipantList", number(2), QStringLiteral("Add"), "add_people_alice.png"));
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    Corlen::Controllers::CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
+    EXPECT_EQ(session->getParticipants()->rowCount(), 3);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    save(window, "conference_new_alice.png");
+}
+
 
 }  // namespace

@@ -301,7 +301,11 @@ void CommunicationsWindowManager::sessionStateChanged(CommunicationSession* sess
             window->RemoveShareNotifications();
     }
 
-    if (gained(oldState, newState, kGroup)) window->chatConvertedToGroupChat();
+    if (gained(oldState, newState, kGroup)) {
+        window->chatConvertedToGroupChat();
+        // A call become a conference lists its parties.
+        if (newState & kCall) window->setParticipants(session->getParticipants());
+    }
 
     if (Corlen::MediaEngine::CallBasePtr* call = session->getCall()) {
         const bool callStarted = gained(oldState, newState, kCall);

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/conference_mix.h"
 #include "platform/corlen/media_engine/audio/rtp_sockets.h"
 #include "platform/corlen/media_engine/audio/stream_pipeline.h"
 
@@ -27,7 +28,8 @@ AudioStream::AudioStream(AudioEngine& engine, const QHostAddress& address, quint
       m_Engine(&engine),
       m_Sockets(std::make_shared<RtpSockets>(address, port)),
       m_Counters(std::make_shared<StreamCounters>()),
-      m_Pipeline(new StreamPipeline(nextStreamId(), m_Sockets, m_Counters)) {
+      m_Tap(std::make_shared<MixTap>()),
+      m_Pipeline(new StreamPipeline(nextStreamId(), m_Sockets, m_Counters, m_Tap)) {
     m_Pipeline->moveToThread(engine.mediaThread());
     connect(m_Pipeline, &StreamPipeline::started, this, &AudioStream::started);
     connect(m_Pipeline, &StreamPipeline::deviceFailed, this, &AudioStream::deviceFailed);
@@ -118,6 +120,13 @@ void AudioStream::rebuild() {
     if (!m_Running || !m_Engine) return;
     StreamPipeline* pipeline = m_Pipeline;
     onMediaThread([pipeline, endpoints = m_Engine->endpoints()] { pipeline->setEndpoints(endpoints); });
+}
+
+void AudioStream::setMix(std::shared_ptr<ConferenceMix> mix, int leg) {
+    if (mix)
+        m_Tap->attach(std::move(mix), leg);
+    else
+        m_Tap->detach();
 }
 
 void AudioStream::detachFromEngine() {

@@ -13,6 +13,8 @@ namespace MediaEngine {
 namespace Audio {
 
 class AudioEngine;
+class ConferenceMix;
+class MixTap;
 class RtpSockets;
 class StreamPipeline;
 struct StreamCounters;
@@ -48,6 +50,9 @@ public:
     void setMuted(bool muted);
     bool isHeld() const { return m_Held; }
     bool isMuted() const { return m_Muted; }
+    // The stream joins a conference the user hosts as that leg (null: it
+    // leaves it); the pipeline runs on as it is.
+    void setMix(std::shared_ptr<ConferenceMix> mix, int leg);
     // A tone as an RFC 4733 event: 0 to 9, 10 for "*", 11 for "#", 12 to
     // 15 for A to D. False when the peer takes no events (SIP INFO is the
     // caller's way then) or the tone is none of these.
@@ -88,6 +93,7 @@ private:
     AudioEngine* m_Engine;
     std::shared_ptr<RtpSockets> m_Sockets;
     std::shared_ptr<StreamCounters> m_Counters;
+    std::shared_ptr<MixTap> m_Tap;
     StreamPipeline* m_Pipeline;
     StreamDescription m_Description;
     bool m_Running = false;

@@ -36,6 +36,10 @@ GstElement* PipelineGraph::addCaps(GstCaps* caps) {
 }
 
 bool PipelineGraph::chain(std::initializer_list<GstElement*> elements) {
+    return chain(std::vector<GstElement*>(elements));
+}
+
+bool PipelineGraph::chain(const std::vector<GstElement*>& elements) {
     GstElement* previous = nullptr;
     for (GstElement* element : elements) {
         if (!element) return false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -35,6 +36,7 @@ struct PipelineGraph {
     // Links the elements in order; false at the first null or link that
     // fails.
     bool chain(std::initializer_list<GstElement*> elements);
+    bool chain(const std::vector<GstElement*>& elements);
     // Takes what an unwanted pad carries and drops it.
     void discard(GstPad* pad);
     // The payload type of an RTP session's source pad

@@ -5,6 +5,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/media_engine/audio/bus_relay.h"
 #include "platform/corlen/media_engine/audio/codec_catalogue.h"
+#include "platform/corlen/media_engine/audio/conference_mix.h"
 #include "platform/corlen/media_engine/audio/endpoints.h"
 #include "platform/corlen/media_engine/audio/gst_runtime.h"
 #include "platform/corlen/media_engine/audio/pipeline_graph.h"
@@ -123,10 +124,12 @@ bool StreamPipeline::Graph::decodeInto(GstPad* pad, const CodecEntry& codec) {
     return fed;
 }
 
-StreamPipeline::StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters)
+StreamPipeline::StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters,
+                               std::shared_ptr<MixTap> tap)
     : PipelineLife("Audio", id),
       m_Sockets(std::move(sockets)),
       m_Counters(std::move(counters)),
+      m_Tap(std::move(tap)),
       m_SentTones(this),
       m_HeardTones(this) {}
 
@@ -278,8 +281,17 @@ bool StreamPipeline::build(QString* error) {
     setIfPresent(payloader, "max-ptime", gint64(d.ptimeMs) * GST_MSECOND);
     GstElement* mux = g.add("rtpdtmfmux");
     g.sendValve = g.add("valve");
-    bool linked = echo ? g.chain({source, g.add("audioconvert"), g.add("audioresample"), caps, echo, g.mute, encoder, payloader})
-                       : g.chain({source, g.add("audioconvert"), g.add("audioresample"), caps, g.mute, encoder, payloader});
+    // The conference's other voices join the user's after the echo
+    // canceller and the mute, which are the user's own.
+    GstElement* sentMix = g.addCaps(MixTap::format());
+    MixTap::tap(sentMix, m_Tap, true);
+    const std::vector<GstElement*> toMix{g.add("audioconvert"), g.add("audioresample"), sentMix, g.add("audioconvert"),
+                                         g.add("audioresample"), g.addRawFormat(d.codec.clockRate), encoder, payloader};
+    std::vector<GstElement*> sent{source, g.add("audioconvert"), g.add("audioresample"), caps};
+    if (echo) sent.push_back(echo);
+    sent.push_back(g.mute);
+    sent.insert(sent.end(), toMix.begin(), toMix.end());
+    bool linked = g.chain(sent);
     linked = linked && mux && g.sendValve && linkPads(payloader, "src", mux, "sink_%u") && g.chain({mux, g.sendValve}) &&
              linkPads(g.sendValve, "src", g.rtpbin, "send_rtp_sink_0");
     if (linked && d.telephoneEvent.isSet()) {
@@ -304,11 +316,14 @@ bool StreamPipeline::build(QString* error) {
     g.sink = sink;
     GstElement* probe = nullptr;
     if (cancelEcho) probe = g.add("webrtcechoprobe", probeName.constData());
+    GstElement* playedMix = g.addCaps(MixTap::format());
+    MixTap::tap(playedMix, m_Tap, false);
+    std::vector<GstElement*> played{g.funnel, g.playValve, g.add("audioconvert"), g.add("audioresample"), playedMix};
     // The probe takes what plays at the canceller's own rate.
-    linked = probe ? g.chain({g.funnel, g.playValve, g.add("audioconvert"), g.add("audioresample"),
-                              g.addRawFormat(d.codec.clockRate), probe, g.add("audioconvert"),
-                              g.add("audioresample"), sink})
-                   : g.chain({g.funnel, g.playValve, g.add("audioconvert"), g.add("audioresample"), sink});
+    if (probe)
+        played.insert(played.end(), {g.add("audioconvert"), g.add("audioresample"), g.addRawFormat(d.codec.clockRate), probe});
+    played.insert(played.end(), {g.add("audioconvert"), g.add("audioresample"), sink});
+    linked = g.chain(played);
     if (!linked) return refuse(g.error);
     m_Counters->echoCanceller = echo && probe;
 

@@ -20,6 +20,7 @@ namespace MediaEngine {
 namespace Audio {
 
 class Endpoints;
+class MixTap;
 class RtpSockets;
 class SilenceFallback;
 
@@ -32,14 +33,16 @@ struct PipelineOptions {
 // One stream's GStreamer pipeline, on the media thread: the send branch
 // (microphone, encoder, payloader, telephone events, SRTP, UDP) and the
 // receive branch (UDP, SRTP, jitter buffer, one decoder per arriving
-// source, speaker), RTCP both ways. Hold and directions close valves; a
+// source, speaker), RTCP both ways; on each way a point where a
+// conference the stream is a leg of mixes in. Hold and directions close valves; a
 // new agreement of codec, address or keys builds a new pipeline on the
 // same sockets. A microphone or speaker that fails is replaced by silence
 // (deviceFailed()), so the network side goes on.
 class StreamPipeline : public PipelineLife {
     Q_OBJECT
 public:
-    StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters);
+    StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters,
+                   std::shared_ptr<MixTap> tap);
     ~StreamPipeline() override;
 
     void start(const StreamDescription& description, std::shared_ptr<Endpoints> endpoints,
@@ -75,6 +78,7 @@ private:
 
     std::shared_ptr<RtpSockets> m_Sockets;
     std::shared_ptr<StreamCounters> m_Counters;
+    std::shared_ptr<MixTap> m_Tap;
     std::shared_ptr<Endpoints> m_Endpoints;
     std::shared_ptr<SilenceFallback> m_Devices;
     StreamDescription m_Description;

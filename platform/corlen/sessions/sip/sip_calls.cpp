@@ -13,6 +13,7 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
+#include "platform/corlen/sessions/sip/sip_conference.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
 
@@ -97,6 +98,9 @@ SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& do
 
 SipCalls::~SipCalls() {
     m_Listener.reset();
+    // The conferences go first: their legs end with the stack.
+    for (const QPointer<SipConference>& conference : qAsConst(m_Conferences)) delete conference.data();
+    m_Conferences.clear();
     // A window may still hold a handle: the calls' SIP side and audio end
     // now, with the stack.
     for (const MediaEngine::Call& call : qAsConst(m_Calls)) {
@@ -240,8 +244,64 @@ SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
 }
 
 void SipCalls::holdActiveCalls(const SipCall* besides) {
-    for (SipCall* other : calls())
-        if (other != besides && other->getCallState() == SipCall::Active) other->toggleHold();
+    QList<SipConference*> held;
+    for (SipCall* other : calls()) {
+        if (other == besides || other->getCallState() != SipCall::Active) continue;
+        // A conference is held as a whole, all its legs at once.
+        SipConference* conference = conferenceOf(other);
+        if (!conference)
+            other->toggleHold();
+        else if (!held.contains(conference) && conference->getCallState() == SipCall::Active)
+            conference->toggleHold();
+        if (conference) held << conference;
+    }
+}
+
+SipConference* SipCalls::conferenceOf(const SipCall* call) const {
+    for (const QPointer<SipConference>& conference : m_Conferences)
+        if (conference && conference->getCallState() != SipCall::Ended && conference->contains(call))
+            return conference;
+    return nullptr;
+}
+
+SipConference* SipCalls::conferenceFor(SipCall* call) {
+    if (!call || call->getCallState() == SipCall::Ended) return nullptr;
+    if (SipConference* conference = conferenceOf(call)) return conference;
+    auto* conference = new SipConference(this);
+    if (!conference->add(call)) {
+        delete conference;
+        return nullptr;
+    }
+    m_Conferences << conference;
+    connect(conference, &SipConference::dissolved, this, [this, conference] {
+        m_Conferences.removeAll(conference);
+        conference->deleteLater();
+    });
+    emit conferenceMade(conference, call);
+    return conference;
+}
+
+SipCall* SipCalls::addToConference(SipCall* call, const QString& typed) {
+    const QString address = addressFor(typed);
+    const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
+    if (remote.isNull()) return nullptr;
+    SipConference* conference = conferenceFor(call);
+    if (!conference || conference->isFull()) return nullptr;
+    // The others talk on while the new party's phone rings.
+    SipCall* added = placeTo(remote);
+    if (!conference->add(added)) OVRA_WARN << "The placed call cannot join the conference";
+    return added;
+}
+
+SipConference* SipCalls::merge(SipCall* call, SipCall* other) {
+    if (!other || other == call || other->getCallState() == SipCall::Ended || conferenceOf(other)) return nullptr;
+    SipConference* conference = conferenceFor(call);
+    if (!conference || !conference->add(other)) return nullptr;
+    // The call waiting on hold for the other comes back.
+    if (other->getCallState() == SipCall::HeldLocal || other->getCallState() == SipCall::HeldBoth)
+        other->toggleHold();
+    if (call->getCallState() == SipCall::HeldLocal || call->getCallState() == SipCall::HeldBoth) call->toggleHold();
+    return conference;
 }
 
 QList<SipCall*> SipCalls::calls() const {

@@ -45,6 +45,8 @@ class VideoEngine;
 namespace Sessions {
 namespace Sip {
 
+class SipConference;
+
 // The signed-in user's calls through the SIP server: it places calls to an
 // address or a number of the user's domain, turns every INVITE for the user
 // into an offered call, and runs their audio on one media engine.
@@ -74,6 +76,18 @@ public:
     MediaEngine::Call handleOf(const SipCall* call) const;
     MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
     MediaEngine::Video::VideoEngine& videoEngine() { return *m_Video; }
+    // The conference the user hosts with the call in it (joined or about
+    // to join); null when there is none.
+    SipConference* conferenceOf(const SipCall* call) const;
+    // Brings the typed address into the conference of call, made for it
+    // when there is none: a new call, joined once answered (the others
+    // talk on meanwhile). Null when the text names no one, the
+    // conference is full or call does not run.
+    SipCall* addToConference(SipCall* call, const QString& typed);
+    // Joins two running calls of the user into one conference (call's, or
+    // a new one); null when they cannot be joined.
+    SipConference* merge(SipCall* call, SipCall* other);
+
     // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
     QString addressFor(const QString& typed) const;
 
@@ -96,6 +110,8 @@ signals:
     // An offered call the user's settings answered without ringing: refused
     // busy, or sent on (forwarded). address and name are the caller's.
     void callTurnedAway(const QString& address, const QString& name, bool forwarded);
+    // A conference was made for call; it joins calls from now on.
+    void conferenceMade(Corlen::Sessions::Sip::SipConference* conference, Corlen::Sessions::Sip::SipCall* call);
 
 private:
     class Listener;
@@ -120,6 +136,9 @@ private:
     void redirect(SipCall* redirected, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
     // Every call but besides that runs active goes on hold.
     void holdActiveCalls(const SipCall* besides);
+    // The conference of call, made for it when there is none; null when
+    // call does not run or is full.
+    SipConference* conferenceFor(SipCall* call);
     void keepDialogOf(SipCall* call);
     void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 
@@ -140,6 +159,7 @@ private:
     QList<SipCall::IncomingRefer> m_Refers;
     // How often each running call of ours was redirected to get there.
     QHash<const SipCall*, int> m_Redirects;
+    QList<QPointer<SipConference>> m_Conferences;
     int m_NextId = 1;
 };
 

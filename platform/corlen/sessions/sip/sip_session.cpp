@@ -26,6 +26,7 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/monitored_lines.h"
 #include "platform/corlen/sessions/sip/shared_line.h"
+#include "platform/corlen/sessions/sip/conference_sessions.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_chats.h"
 #include "platform/corlen/sessions/sip/sip_message_chats.h"
@@ -259,6 +260,11 @@ void SipSession::attach(SessionManagerBase& session) {
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
+            m_Conferences = new ConferenceSessions(
+                *m_Calls, *comms, session.contactsManager().data(),
+                [](const Contacts::IContact& contact) { return callAddressOf(contact, Contacts::Properties::Key(0)); },
+                this);
         // Read at each end: the program may open the history again.
         new CallHistoryRecorder(*m_Calls, [this](const HistoryService::HistoryRecord& record) {
             if (Databases::Comms* history = m_Session ? m_Session->getCommsDb() : nullptr) history->record(record);
@@ -566,15 +572,22 @@ void SipSession::present(SipCall* call, bool incoming) {
         else
             emit communication->transferFailed(strongOf(handle), status);
     });
-    connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call, handle] {
+    connect(call, &SipCall::closed, this, [this, guardedComms, guardedController, call, handle] {
         if (guardedController) guardedController->removeCall(strongOf(handle));
         if (guardedController && guardedController->getInCallCallObject() == call) {
             guardedController->setInCallCallObject(nullptr);
             guardedController->reportActiveCalls(m_Calls && m_Calls->calls().size() > 1);
         }
-        if (guarded && guardedComms) guardedComms->endSession(guarded);
-        if (guarded) guarded->deleteLater();
+        // The session showing the call ends with it: its own, or the one a
+        // conference left it in; not one that shows a conference now.
+        Controllers::CommunicationSession* showing = nullptr;
+        for (Controllers::CommunicationSession* session :
+             guardedComms ? guardedComms->commsList() : QList<Controllers::CommunicationSession*>())
+            if (session->getCall() == call) showing = session;
+        if (showing && guardedComms) guardedComms->endSession(showing);
+        if (showing) showing->deleteLater();
     });
+    if (m_Conferences) m_Conferences->offer(*communication);
     if (comms) comms->announceSession(communication, incoming);
     if (incoming && controller) emit controller->incomingCall(strongOf(handle));
 }

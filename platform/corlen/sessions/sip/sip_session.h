@@ -51,6 +51,7 @@ namespace Sip {
 class CallServiceContacts;
 class MonitoredLines;
 class SharedLine;
+class ConferenceSessions;
 class SipCalls;
 class SipChats;
 class SipMessageChats;
@@ -172,6 +173,7 @@ private:
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    ConferenceSessions* m_Conferences = nullptr;  // a child
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
     std::unique_ptr<MonitoredLines> m_Lines;
