@@ -15,7 +15,7 @@ RoomAddress refused(const QString& error) {
 }
 
 bool isRoomName(const QString& room) {
-    static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    static const QRegularExpression kName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,64}")));
     return kName.match(room).hasMatch() && room != QLatin1String(".") && room != QLatin1String("..");
 }
 

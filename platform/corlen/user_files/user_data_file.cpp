@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "ovra/core/log.h"
+#include "trust/peer_json.h"
 
 OVRA_LOG_SOURCE("corlen/user_files/user_data_file")
 
@@ -16,10 +17,10 @@ namespace Corlen {
 namespace UserFiles {
 
 bool jsonObjectOf(const QByteArray& bytes, QJsonObject& root, QString* why) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        if (why) *why = error.errorString();
+    QString error;
+    const QJsonDocument document = Trust::PeerJson::read(bytes, &error);
+    if (document.isNull()) {
+        if (why) *why = error;
         return false;
     }
     if (!document.isObject()) {

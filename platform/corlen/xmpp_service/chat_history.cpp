@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "ovra/core/log.h"
+#include "trust/peer_json.h"
 
 OVRA_LOG_SOURCE("corlen/xmpp_service/chat_history")
 
@@ -121,11 +122,11 @@ std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, co
     QList<QByteArray> lines = text.split('\n');
     // A line cut short by a crash while it was added, after the whole.
     if (lines.size() > 1) lines.removeLast();
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(lines.first(), &error);
+    QString error;
+    const QJsonDocument document = Trust::PeerJson::read(lines.first(), &error);
     const QJsonObject root = document.object();
     if (document.isNull() || !document.isObject()) {
-        if (why) *why = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
+        if (why) *why = document.isNull() ? error : QStringLiteral("not an object");
         return std::nullopt;
     }
     if (root.value(QStringLiteral("peer")).toString() != peer) {
@@ -137,7 +138,7 @@ std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, co
         if (const std::optional<ChatMessage> message = messageFrom(value.toObject(), peer)) messages.append(*message);
     // The messages and receipts added since, a line each.
     for (int at = 1; at < lines.size(); ++at) {
-        const QJsonObject entry = QJsonDocument::fromJson(lines.at(at)).object();
+        const QJsonObject entry = Trust::PeerJson::read(lines.at(at)).object();
         if (entry.contains(kReceipt)) {
             if (ChatMessage* sent = sentWithId(messages, entry.value(kReceipt).toString())) sent->delivered = true;
         } else if (const std::optional<ChatMessage> message = messageFrom(entry, peer)) {

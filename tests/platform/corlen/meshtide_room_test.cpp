@@ -44,6 +44,8 @@ TEST(RoomAddress, ParsesAServerAndOneRoomAndRefusesTheRest) {
         {"http://127.0.0.1:8090/room?x=1", nullptr, nullptr},
         {"http://user:pw@127.0.0.1:8090/room", nullptr, nullptr},
         {"http://127.0.0.1:8090/room with space", nullptr, nullptr},
+        {"http://127.0.0.1:8090/room%0A", nullptr, nullptr},
+        {"http://z/.%0a", nullptr, nullptr},
         {"alice-room", nullptr, nullptr},
         {"", nullptr, nullptr},
     };

@@ -196,6 +196,8 @@ TEST_F(StoredContactsTest, AnUnreadableListIsSetAsideLoggedAndTold) {
         {"a field that is no text", R"({"format": 1, "groups": [], "contacts": [{"id": 3, "fields": {"displayName": 7}}]})"},
         {"no id", R"({"format": 1, "groups": [], "contacts": [{"fields": {}}]})"},
         {"a group without a name", R"({"format": 1, "contacts": [], "groups": [{"id": 4, "position": 0}]})"},
+        {"a repeated key",
+         R"({"format": 1, "groups": [], "contacts": [{"id": 3, "fields": {"displayName": "A"}, "fields": {}}]})"},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);
