@@ -20,8 +20,8 @@
 //   string-member    a type of ours whose string member one thread assigns
 //                    while another reads it, without a lock (a race, with
 //                    Qt's string functions on both stacks)
-//   byte-array-member  the same with a byte-array member (a race, freed in
-//                    Qt's assignment)
+//   byte-array-member  the same with a byte-array member (a race, the old
+//                    value freed in Qt's assignment)
 //   list-member      the same with a list member one thread appends to (a
 //                    race, moved in Qt's growth of the list)
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
@@ -248,21 +248,28 @@ int blocking(int argc, char** argv) {
 }
 
 // One thread changes a member of a type of ours while another reads it,
-// without a lock.
+// without a lock. Each change waits until the reader has read the member
+// whole since the one before, so that every change can free or move what
+// the reader has just read, however the threads are scheduled.
 template <typename Change, typename Read>
 int raceOnAMember(Change change, Read read) {
-    // Relaxed: only keeps the two loops running side by side.
-    std::atomic<bool> reading{false};
+    // Relaxed: they pace the two loops without ordering anything.
     std::atomic<bool> written{false};
+    std::atomic<long> reads{0};
     QThread* writer = QThread::create([&] {
-        while (!reading.load(std::memory_order_relaxed)) QThread::yieldCurrentThread();
-        for (int i = 1; i <= kHandOvers; ++i) change(i);
+        for (int i = 1; i <= kHandOvers; ++i) {
+            const long before = reads.load(std::memory_order_relaxed);
+            while (reads.load(std::memory_order_relaxed) < before + 2) QThread::yieldCurrentThread();
+            change(i);
+        }
         written.store(true, std::memory_order_relaxed);
     });
     QThread* reader = QThread::create([&] {
         long seen = 0;
-        reading.store(true, std::memory_order_relaxed);
-        while (!written.load(std::memory_order_relaxed)) seen += read();
+        while (!written.load(std::memory_order_relaxed)) {
+            seen += read();
+            reads.fetch_add(1, std::memory_order_relaxed);
+        }
         std::printf("seen %ld\n", seen);
     });
     writer->start();
@@ -293,17 +300,28 @@ int stringMember() {
         [] { return gContact.name.size(); });
 }
 
+// Values made before the threads start, so that only the assignment's
+// drop of the one before races with the reader.
+QByteArray gPictures[kHandOvers + 1];
+
 int byteArrayMember() {
-    gContact.picture = QByteArray::number(0);
+    for (int i = 0; i <= kHandOvers; ++i) gPictures[i] = QByteArray::number(i);
+    gContact.picture = gPictures[0];
+    gPictures[0] = QByteArray();
     return raceOnAMember(
         [](int i) {
-            const QByteArray next = QByteArray::number(i);
+            // The member becomes the value's only holder, so Qt's
+            // assignment frees the one before.
+            QByteArray next;
+            next.swap(gPictures[i]);
             gContact.picture = next;
         },
         [] { return gContact.picture.size(); });
 }
 
 int listMember() {
+    // Made before the threads start: only the list's growth races.
+    gContact.groups.append(0);
     return raceOnAMember([](int i) { gContact.groups.append(i); }, [] { return gContact.groups.size(); });
 }
 
