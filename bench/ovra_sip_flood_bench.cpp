@@ -56,7 +56,7 @@ int main() {
     long heldKb = 0;
     long answered = 0;
     // The second flood starts once every answered request has left the
-    // registry (timer J: 64 T1).
+    // registry and the records of completed ones (timer J: 64 T1).
     BenchSupport::runTwice(
         report,
         [&] {
@@ -68,7 +68,10 @@ int main() {
             }
             return f;
         },
-        [&] { return driver.stack()->m_ActiveTransactions.isEmpty(); },
+        [&] {
+            return driver.stack()->m_ActiveTransactions.isEmpty() &&
+                   driver.stack()->m_CompletedNists.isEmpty();
+        },
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();
 

@@ -241,7 +241,10 @@ void TRecordingInputLayer::setPointer(QPoint position) {
 
 QList<TRecordingInputLayer::TPost> TRecordingInputLayer::posts() const {
     TMutexLocker lock(&fPostsLock);
-    return fPosts;
+    // A list of its own: one sharing the block would have the next post grow
+    // it inside Qt's library after the caller dropped its share, an order
+    // the thread check cannot see.
+    return QList<TPost>(fPosts.begin(), fPosts.end());
 }
 
 void TRecordingInputLayer::clear() {

@@ -18,6 +18,15 @@ QColor WithAlpha(unsigned int rgb, int alpha) {
     return color;
 }
 
+// Qt's assignment of a shared value drops the old value inside Qt's library,
+// where the thread check sees no atomic: a reader's copy dropped just before
+// looks unordered with the free. A copy moved in leaves the old value to a
+// temporary whose end, and so the last drop, is inline code it sees.
+template <typename T>
+void Replace(T& field, T const& value) {
+    field = T(value);
+}
+
 }  // namespace
 
 TShape::TShape(EType type, QUuid const& uuid, TMarkupMgr* manager) {
@@ -133,7 +142,7 @@ bool TShape::ChangeField(T TShapeImpl::*field, T const& value, bool keepWhenLock
     TMutexLocker lock(Mutex());
     if (keepWhenLocked && fImpl->fLocked) return false;
     const bool differs = !(fImpl->*field == value);
-    fImpl->*field = value;
+    Replace(fImpl->*field, value);
     return differs && fImpl->fAttached;
 }
 
@@ -178,7 +187,7 @@ bool TShape::ChangeData(QByteArray const& data, long dataSetterID, unsigned shor
     if (!fImpl) return false;
     TMutexLocker lock(Mutex());
     if (fImpl->fLocked && !fImpl->fData.isEmpty()) return false;
-    fImpl->fData = data;
+    Replace(fImpl->fData, data);
     fImpl->fDataSetterUserID = dataSetterID;
     fImpl->fDataSetterUserSequence = dataSetterSeq;
     return fImpl->fAttached;
@@ -271,7 +280,7 @@ void TShape::SetData(QByteArray const& data) {
         TMutexLocker lock(Mutex());
         ++fImpl->fLocalDataSequence;
         if (fImpl->fLocked && !fImpl->fData.isEmpty()) return;
-        fImpl->fData = data;
+        Replace(fImpl->fData, data);
         fImpl->fDataSetterUserID = fImpl->fManager->fOwnUserID;
         fImpl->fDataSetterUserSequence = fImpl->fLocalDataSequence;
         attached = fImpl->fAttached;

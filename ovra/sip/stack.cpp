@@ -115,6 +115,7 @@ void StackPtr::Terminate() {
     for (const SmartPtr<Transactions::BasePtr>& t : activeTransactions)
         t->terminated(t, Events::CallDirect);
     m_ActiveTransactions.Clear();
+    m_CompletedNists.clear();
 
     const auto transactions = m_Transactions.members();
     for (const SmartPtr<Transaction>& t : transactions) {
@@ -317,6 +318,7 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         second->receivedRequest(request);
         return;
     }
+    if (m_CompletedNists.absorb(request, *this)) return;
     const auto usages = m_ActiveDialogs;
     for (const SmartPtr<Utils::BasePtr>& usage : usages) {
         if (usage.isNull() || !usage->matchesRequest(request)) continue;
@@ -343,6 +345,15 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         answerUnclaimedRequest(request);
 }
 
+// Held by nobody but the registry and the caller, a completed transaction
+// leaves as a record of what its retransmissions need.
+void StackPtr::keepOnlyTheRetransmission(const SmartPtr<Transactions::NistPtr>& server) {
+    server->keepOnlyTheRetransmission();
+    const size_t registryAndCaller = 2;
+    if (server->ReferenceCount() != registryAndCaller || !m_CompletedNists.file(*server.Raw())) return;
+    m_ActiveTransactions.Remove(SmartPtr<Transactions::BasePtr>(server.Raw()));
+}
+
 void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
     const Bytes& method = request->getMethod();
     // Nobody takes an answer to an ACK, and it has nobody to offer it to.
@@ -355,7 +366,7 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
     newRequest(server, Events::CallDirect);
     // Whoever answered at once is done with the request by now.
     if (server->m_Handled) {
-        server->keepOnlyTheRetransmission();
+        keepOnlyTheRetransmission(server);
         return;
     }
 
@@ -379,7 +390,7 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
         response->setReasonPhrase(Bytes("No handlers installed"));
     }
     server->sendResponse(response);
-    server->keepOnlyTheRetransmission();
+    keepOnlyTheRetransmission(server);
 }
 
 void StackPtr::acceptInvite(const SmartPtr<RequestPtr>& request) {

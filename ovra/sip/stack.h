@@ -10,6 +10,7 @@
 #include "ovra/sip/identity.h"
 #include "ovra/sip/server_settings.h"
 #include "ovra/sip/transaction_registry.h"
+#include "ovra/sip/transactions/trans_nist.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -117,6 +118,8 @@ public:
     SmartPtr<UriHeaderPtr> getOurContactHeader() const;
 
     TransactionRegistry<Transactions::BasePtr> m_ActiveTransactions;
+    // Answered requests that only a retransmission still concerns.
+    Transactions::NistRecords m_CompletedNists;
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
     TransactionRegistry<Transaction> m_Transactions;
     // Filed by Call-ID: a request is offered only to the dialogs of its call.
@@ -147,6 +150,7 @@ private:
     void deleteTransportLayer();
     // The routing's steps past the registries.
     void answerUnclaimedRequest(const SmartPtr<RequestPtr>& request);
+    void keepOnlyTheRetransmission(const SmartPtr<Transactions::NistPtr>& server);
     void acceptInvite(const SmartPtr<RequestPtr>& request);
     void emitProxyLost(const Bytes& identification);
 };

@@ -1,5 +1,11 @@
 #include "ovra/sip/transactions/trans_nist.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "ovra/core/assert.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
@@ -63,9 +69,13 @@ Bytes NistPtr::currentStateName() const {
     return Bytes(m_State < sizeof kNames / sizeof kNames[0] ? kNames[m_State] : "UNKNOWN");
 }
 
+void NistPtr::logStateChange(State from, State to) {
+    OVRA_DEBUG << "Nist: state from " << static_cast<unsigned int>(from) << " to "
+               << static_cast<unsigned int>(to);
+}
+
 void NistPtr::setState(State state) {
-    OVRA_DEBUG << "Nist: state from " << static_cast<unsigned int>(m_State) << " to "
-               << static_cast<unsigned int>(state);
+    logStateChange(m_State, state);
     m_State = state;
 }
 
@@ -165,6 +175,163 @@ void NistPtr::cbAnswerTimeout() {
 
 Bytes NistPtr::transactionIdentifyRequest() const {
     return identify("NIST request: ", m_Request, currentStateName());
+}
+
+// NistRecords -----------------------------------------------------------------
+
+namespace {
+
+std::string_view view(const Bytes& text) {
+    return text.isEmpty() ? std::string_view()
+                          : std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
+}
+
+size_t hashOf(const Bytes& branch) { return std::hash<std::string_view>()(view(branch)); }
+
+// As the URI's ordering compares them: absent and empty are the same.
+bool sameText(std::string_view kept, const Bytes& text) { return kept == view(text); }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameTextNoCase(std::string_view kept, const Bytes& text) {
+    const std::string_view other = view(text);
+    if (kept.size() != other.size()) return false;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (lowerAscii(kept[i]) != lowerAscii(other[i])) return false;
+    return true;
+}
+
+bool earlier(const Events::TimeStamp& a, const Events::TimeStamp& b) {
+    return a.seconds() != b.seconds() ? a.seconds() < b.seconds() : a.microseconds() < b.microseconds();
+}
+
+}  // namespace
+
+std::string_view NistRecords::Record::text(Text t) const {
+    const uint16_t start = t == 0 ? 0 : ends[t - 1];
+    return std::string_view(texts.Ptr() + start, ends[t] - start);
+}
+
+SentDatagram NistRecords::Record::sent() const {
+    const std::string_view host = text(Destination);
+    return SentDatagram{wire, logForm,
+                        Net::Address(Bytes(host.data(), static_cast<int>(host.size())), destinationPort)};
+}
+
+bool NistRecords::Record::matches(const RequestPtr& request, const Bytes& branch) const {
+    const SmartPtr<UriPtr>& uri = request.getUri();
+    if (uri.isNull() != !hasUri) return false;
+    if (hasUri && !(sameTextNoCase(text(Scheme), uri->Prefix()) && sameText(text(User), uri->Username()) &&
+                    sameText(text(Password), uri->Password()) && uri->Port() == uriPort &&
+                    sameTextNoCase(text(Host), uri->Domain())))
+        return false;
+    return sameText(text(ArrivedToTag), tagOf(request.getTo())) &&
+           sameText(text(FromTag), tagOf(request.getFrom())) && sameText(text(CallId), request.getCallId()) &&
+           request.getCSeq() == cseq && sameText(text(Method), request.getMethod()) &&
+           sameText(text(Branch), branch);
+}
+
+NistRecords::NistRecords() { Events::Connect(m_Timer.TimeoutSignal(), this, &NistRecords::cbTimer); }
+
+NistRecords::~NistRecords() = default;
+
+bool NistRecords::file(const NistPtr& transaction) {
+    const NistPtr& t = transaction;
+    if (t.m_State != NistPtr::Completed || !t.m_Response.isNull() || !t.m_Key.known ||
+        !t.m_TimerJ.IsRunning() || t.m_Sent.wire.isEmpty())
+        return false;
+    const NistPtr::RequestKey& key = t.m_Key;
+    const bool hasUri = !key.uri.isNull();
+    const Bytes none;
+    // The destination is made again from its host at a retransmission.
+    const Bytes hostOfDestination = t.m_Sent.destination.getHost();
+    if (hostOfDestination.isEmpty()) return false;
+    const Bytes* parts[kTexts] = {hasUri ? &key.uri->Prefix() : &none,
+                                  hasUri ? &key.uri->Username() : &none,
+                                  hasUri ? &key.uri->Password() : &none,
+                                  hasUri ? &key.uri->Domain() : &none,
+                                  &t.m_ArrivedToTag,
+                                  &key.fromTag,
+                                  &key.callId,
+                                  &key.method,
+                                  &key.branch,
+                                  &hostOfDestination};
+    Record record;
+    std::string texts;
+    for (int i = 0; i < kTexts; ++i) {
+        texts.append(view(*parts[i]));
+        if (texts.size() > UINT16_MAX) return false;
+        record.ends[i] = static_cast<uint16_t>(texts.size());
+    }
+    record.texts = Bytes::Copy(texts.data(), static_cast<int>(texts.size()));
+    record.sequence = m_Next++;
+    record.uriPort = hasUri ? key.uri->Port() : 0;
+    record.cseq = key.cseq;
+    record.hasUri = hasUri;
+    record.wire = t.m_Sent.wire;
+    record.logForm = t.m_Sent.logForm;
+    record.destinationPort = t.m_Sent.destination.getPort();
+    const Deadline deadline{t.m_TimerJ.DueTime(), hashOf(key.branch), record.sequence};
+    m_Records.emplace(deadline.branchHash, std::move(record));
+    // Timer J is the same 64*T1 for all: nearly always the latest.
+    const auto at = std::upper_bound(m_Deadlines.begin(), m_Deadlines.end(), deadline,
+                                     [](const Deadline& a, const Deadline& b) { return earlier(a.due, b.due); });
+    const bool first = at == m_Deadlines.begin();
+    m_Deadlines.insert(at, deadline);
+    if (first) m_Timer.Stop(true);
+    arm();
+    return true;
+}
+
+bool NistRecords::absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack) {
+    if (request.isNull() || m_Records.empty()) return false;
+    const Bytes branch = branchOf(*request.Raw());
+    const size_t hash = hashOf(branch);
+    auto range = m_Records.equal_range(hash);
+    auto found = std::find_if(range.first, range.second,
+                              [&](const auto& entry) { return entry.second.matches(*request.Raw(), branch); });
+    if (found == range.second) return false;
+    if (!stack.m_TransportLayer) return true;
+    NistPtr::logStateChange(NistPtr::Completed, NistPtr::SendResponse);
+    if (stack.m_TransportLayer->retransmitDatagram(found->second.sent())) {
+        NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Completed);
+        return true;
+    }
+    NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Terminated);
+    m_Records.erase(found);
+    return true;
+}
+
+void NistRecords::clear() {
+    m_Timer.Stop(true);
+    m_Records.clear();
+    m_Deadlines.clear();
+}
+
+void NistRecords::drop(size_t branchHash, uint64_t sequence) {
+    auto range = m_Records.equal_range(branchHash);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.sequence != sequence) continue;
+        NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated);
+        m_Records.erase(it);
+        return;
+    }
+}
+
+void NistRecords::cbTimer() {
+    while (!m_Deadlines.empty() && m_Deadlines.front().due.isDue()) {
+        const Deadline due = m_Deadlines.front();
+        m_Deadlines.pop_front();
+        drop(due.branchHash, due.sequence);
+    }
+    arm();
+}
+
+void NistRecords::arm() {
+    if (m_Deadlines.empty() || m_Timer.IsRunning()) return;
+    const long long left = m_Deadlines.front().due.MillisecondsLeft();
+    m_Timer.SetTimeout(left > 0 ? static_cast<unsigned int>(left) : 0);
+    m_Timer.Start();
 }
 
 }  // namespace Transactions

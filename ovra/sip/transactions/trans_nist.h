@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
 #include "ovra/events/timer.h"
 #include "ovra/sip/transactions/trans_base.h"
 #include "ovra/sip/transport.h"
@@ -54,6 +60,10 @@ public:
     State state() const { return m_State; }
 
 private:
+    friend class NistRecords;
+    // The state change's debug line, as every change writes it.
+    static void logStateChange(State from, State to);
+
     State m_State;
 
 public:
@@ -83,6 +93,68 @@ private:
     // The To tag the request arrived with: the first response writes its own
     // tag on the To object the request shares.
     Bytes m_ArrivedToTag;
+};
+
+// Non-INVITE server transactions completed over UDP that nothing but the
+// stack held, each kept until its timer J as a record of what absorbing a
+// retransmitted request takes: the request's matching key, the final
+// response's datagram and the deadline, under one timer for all. Under load
+// the stack holds every answered request for 64*T1, and the transaction
+// object with its timers, signals and registry entries is most of that.
+class NistRecords : public Events::Object {
+public:
+    NistRecords();
+    ~NistRecords() override;
+
+    NistRecords(const NistRecords&) = delete;
+    NistRecords& operator=(const NistRecords&) = delete;
+
+    // Takes over the retransmission of a transaction that kept only that
+    // (keepOnlyTheRetransmission) and waits in Completed; false, and nothing
+    // taken, for any other.
+    bool file(const NistPtr& transaction);
+    // Re-sends a record's final response for a retransmission of its
+    // request, as the transaction would; false when no record matches it.
+    bool absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack);
+    bool isEmpty() const { return m_Records.empty(); }
+    void clear();
+
+private:
+    // The key's texts and the destination's host one after another in one
+    // block, each ending where its entry of ends says.
+    enum Text { Scheme, User, Password, Host, ArrivedToTag, FromTag, CallId, Method, Branch, Destination, kTexts };
+    struct Record {
+        uint64_t sequence = 0;
+        Bytes texts;
+        Bytes wire;
+        Bytes logForm;
+        uint16_t ends[kTexts] = {};
+        int uriPort = 0;
+        unsigned int cseq = 0;
+        unsigned short destinationPort = 0;
+        bool hasUri = false;
+
+        std::string_view text(Text t) const;
+        bool matches(const RequestPtr& request, const Bytes& branch) const;
+        // The datagram as it went out, for the transport to send again.
+        SentDatagram sent() const;
+    };
+    struct Deadline {
+        Events::TimeStamp due;
+        size_t branchHash;
+        uint64_t sequence;
+    };
+
+    void drop(size_t branchHash, uint64_t sequence);
+    void cbTimer();
+    void arm();
+
+    // Filed by the hash of the request's top branch.
+    std::unordered_multimap<size_t, Record> m_Records;
+    // In the order they are due; a record dropped early leaves its entry.
+    std::deque<Deadline> m_Deadlines;
+    uint64_t m_Next = 0;
+    Events::Timer m_Timer;
 };
 
 }  // namespace Transactions

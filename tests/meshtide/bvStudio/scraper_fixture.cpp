@@ -9,6 +9,8 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 
+#include <utility>
+
 namespace Meshtide::Test {
 
 namespace {
@@ -36,7 +38,7 @@ void ScraperTest::SetUp() {
         TSeenReport seen{report.fClient->fShare, report.fRegion, report.fRect, report.fEmpty, report.fResized,
                          report.screen(report.fRect).copy()};
         TMutexLocker lock(&fReportsLock);
-        fReports.append(seen);
+        fReports.push_back(std::move(seen));
     });
     setScreens({QRect(0, 0, 400, 300)});
     SharingSession()->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, kNoRegistryContent, "item",
@@ -86,7 +88,7 @@ TScraperThread& ScraperTest::scraper() {
 
 QList<TSeenReport> ScraperTest::reports() const {
     TMutexLocker lock(&fReportsLock);
-    return fReports;
+    return QList<TSeenReport>(fReports.begin(), fReports.end());
 }
 
 QList<TSeenReport> ScraperTest::reportsOf(const TAppShare* share) const {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
@@ -71,7 +72,10 @@ protected:
 
 private:
     mutable QMutex fReportsLock;
-    QList<TSeenReport> fReports;
+    // Grown by the scraper's thread and read by the case's, under the lock;
+    // handed out as copies of their own, never as a shared block that Qt's
+    // library would grow in place after a reader dropped its share.
+    std::vector<TSeenReport> fReports;
 };
 
 }  // namespace Meshtide::Test

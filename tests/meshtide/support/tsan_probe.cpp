@@ -20,13 +20,19 @@
 //   string-member    a type of ours whose string member one thread assigns
 //                    while another reads it, without a lock (a race, with
 //                    Qt's string functions on both stacks)
+//   byte-array-member  the same with a byte-array member (a race, the old
+//                    value freed in Qt's assignment)
+//   list-member      the same with a list member one thread appends to (a
+//                    race, moved in Qt's growth of the list)
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
 // (with halt_on_error) when it reported.
 
 #include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/support/queued_signal_sync.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -241,29 +247,29 @@ int blocking(int argc, char** argv) {
     return sum == long(kHandOvers) * (kHandOvers + 1) / 2 ? 0 : 1;
 }
 
-// A type of ours with a string member and no lock around it.
-struct TProbeContact {
-    QString name;
-};
-
-int stringMember() {
-    static TProbeContact contact;
-    contact.name = QString::number(0);
-    // Relaxed: only keeps the two loops running side by side.
-    static std::atomic<bool> reading{false};
-    static std::atomic<bool> written{false};
-    QThread* writer = QThread::create([] {
-        while (!reading.load(std::memory_order_relaxed)) QThread::yieldCurrentThread();
+// One thread changes a member of a type of ours while another reads it,
+// without a lock. Each change waits until the reader has read the member
+// whole since the one before, so that every change can free or move what
+// the reader has just read, however the threads are scheduled.
+template <typename Change, typename Read>
+int raceOnAMember(Change change, Read read) {
+    // Relaxed: they pace the two loops without ordering anything.
+    std::atomic<bool> written{false};
+    std::atomic<long> reads{0};
+    QThread* writer = QThread::create([&] {
         for (int i = 1; i <= kHandOvers; ++i) {
-            const QString next = QString::number(i);
-            contact.name = next;
+            const long before = reads.load(std::memory_order_relaxed);
+            while (reads.load(std::memory_order_relaxed) < before + 2) QThread::yieldCurrentThread();
+            change(i);
         }
         written.store(true, std::memory_order_relaxed);
     });
-    QThread* reader = QThread::create([] {
+    QThread* reader = QThread::create([&] {
         long seen = 0;
-        reading.store(true, std::memory_order_relaxed);
-        while (!written.load(std::memory_order_relaxed)) seen += contact.name.size();
+        while (!written.load(std::memory_order_relaxed)) {
+            seen += read();
+            reads.fetch_add(1, std::memory_order_relaxed);
+        }
         std::printf("seen %ld\n", seen);
     });
     writer->start();
@@ -273,6 +279,50 @@ int stringMember() {
     delete writer;
     delete reader;
     return 0;
+}
+
+// A type of ours with Qt's value types as members and no lock around them.
+struct TProbeContact {
+    QString name;
+    QByteArray picture;
+    QList<int> groups;
+};
+
+TProbeContact gContact;
+
+int stringMember() {
+    gContact.name = QString::number(0);
+    return raceOnAMember(
+        [](int i) {
+            const QString next = QString::number(i);
+            gContact.name = next;
+        },
+        [] { return gContact.name.size(); });
+}
+
+// Values made before the threads start, so that only the assignment's
+// drop of the one before races with the reader.
+QByteArray gPictures[kHandOvers + 1];
+
+int byteArrayMember() {
+    for (int i = 0; i <= kHandOvers; ++i) gPictures[i] = QByteArray::number(i);
+    gContact.picture = gPictures[0];
+    gPictures[0] = QByteArray();
+    return raceOnAMember(
+        [](int i) {
+            // The member becomes the value's only holder, so Qt's
+            // assignment frees the one before.
+            QByteArray next;
+            next.swap(gPictures[i]);
+            gContact.picture = next;
+        },
+        [] { return gContact.picture.size(); });
+}
+
+int listMember() {
+    // Made before the threads start: only the list's growth races.
+    gContact.groups.append(0);
+    return raceOnAMember([](int i) { gContact.groups.append(i); }, [] { return gContact.groups.size(); });
 }
 
 }  // namespace
@@ -297,6 +347,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "recursive") == 0) return recursive();
     if (std::strcmp(mode, "wait") == 0) return waitHandOver();
     if (std::strcmp(mode, "string-member") == 0) return stringMember();
+    if (std::strcmp(mode, "byte-array-member") == 0) return byteArrayMember();
+    if (std::strcmp(mode, "list-member") == 0) return listMember();
     std::fprintf(stderr, "tsan_probe: unknown mode \"%s\"\n", mode);
     return 2;
 }

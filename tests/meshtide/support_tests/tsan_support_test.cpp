@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, TsanProbe,
                                            TProbeCase{"recursive", false}, TProbeCase{"wait", false},
                                            TProbeCase{"queued-destructor", true},
                                            TProbeCase{"blocking", false},
-                                           TProbeCase{"string-member", true}),
+                                           TProbeCase{"string-member", true},
+                                           TProbeCase{"byte-array-member", true},
+                                           TProbeCase{"list-member", true}),
                          [](const ::testing::TestParamInfo<TProbeCase>& info) {
                              std::string name = info.param.mode;
                              for (char& c : name) {

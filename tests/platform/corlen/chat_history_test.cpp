@@ -130,6 +130,23 @@ TEST(ChatHistory, ALineCutShortByACrashIsPassedOver) {
     EXPECT_TRUE(again.at(1).delivered);
 }
 
+// A line added since whose object repeats a key is passed over like one
+// cut short; the lines around it are read.
+TEST(ChatHistory, ALineWithARepeatedKeyIsPassedOver) {
+    QTemporaryDir folder;
+    {
+        ChatHistory history(folder.path());
+        ASSERT_TRUE(history.append(message("1", true, "Hello")));
+    }
+    QFile file(ChatHistory(folder.path()).fileOf(kBob));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(R"({"id":"2","outgoing":false,"time":"2026-01-02T03:04:05.000Z","text":{"a":1},"text":"Twice"})" "\n");
+    file.close();
+    ChatHistory history(folder.path());
+    ASSERT_TRUE(history.append(message("3", true, "Still there?")));
+    EXPECT_EQ(texts(ChatHistory(folder.path()).messages(kBob)), (QStringList{"Hello", "Still there?"}));
+}
+
 struct Unreadable {
     const char* name;
     QByteArray content;
@@ -166,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Unreadable{"NotJson", QByteArray("\x00\x01garbage", 9)},
                       Unreadable{"AnotherPeers", QByteArray(R"({"peer":"carol@localhost","messages":[]})")},
                       Unreadable{"ARepeatedKey",
-                                 QByteArray(R"({"peer":"bob@localhost","messages":[],"messages":[]})")}),
+                                 QByteArray(R"({"peer":"bob@localhost","messages":[{"id":"1"}],"messages":[]})")}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 }  // namespace

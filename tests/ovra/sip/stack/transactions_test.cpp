@@ -292,19 +292,63 @@ TEST_F(SecondGeneration, NistKeepsOnlyTheDatagramDuringTimerJ) {
     EXPECT_FALSE(t->matchesRequest(other));
 }
 
-// The stack's own answer to a request nobody takes keeps no more.
-TEST_F(SecondGeneration, UnclaimedRequestsAnswerLetsTheRequestGo) {
+// Requests that differ from a server transaction's own in one of the
+// fields its matching reads.
+const struct {
+    const char* name;
+    void (*change)(RequestPtr&);
+} kOtherRequests[] = {
+    {"CSeq", [](RequestPtr& r) { r.setCSeq(r.getCSeq() + 1); }},
+    {"Call-ID", [](RequestPtr& r) { r.setCallId(Bytes("other")); }},
+    {"From tag", [](RequestPtr& r) { r.getFrom()->setTag(Bytes("from2")); }},
+    {"To tag", [](RequestPtr& r) { r.getTo()->setTag(Bytes("to2")); }},
+    {"branch", [](RequestPtr& r) { (*r.getVias().begin())->setBranch(Bytes("z9hG4bKnist2")); }},
+};
+
+// The stack's own answer to a request nobody takes keeps no more than a
+// record for timer J: no transaction stays, a retransmission gets the same
+// datagram, any other request an answer of its own, and once timer J has
+// run the request counts as new again.
+TEST_F(SecondGeneration, UnclaimedRequestsAnswerKeepsOnlyARecordForTimerJ) {
     Ovra::Sip::Identity identity;
     identity.setUri(Ovra::Sip::parseUri(Bytes("sip:bob@127.0.0.1")));
     stack->setIdentity(identity);
-    stack->incomingRequest(received("OPTIONS", serverPort()));
-    std::string text;
-    ASSERT_TRUE(server->receive(text));
-    EXPECT_EQ(0u, text.find("SIP/2.0 480 "));
-    const auto members = stack->m_ActiveTransactions.members();
-    ASSERT_EQ(1u, members.size());
-    ASSERT_EQ(2, members[0]->type());
-    EXPECT_TRUE(static_cast<NistPtr&>(*members[0].Raw()).m_Request.isNull());
+    const SmartPtr<RequestPtr> request = received("OPTIONS", serverPort());
+    clock.start();
+    stack->incomingRequest(request);
+    std::string first;
+    ASSERT_TRUE(server->receive(first));
+    EXPECT_EQ(0u, first.find("SIP/2.0 480 "));
+    EXPECT_TRUE(stack->m_ActiveTransactions.isEmpty());
+    EXPECT_FALSE(stack->m_CompletedNists.isEmpty());
+
+    const auto retransmission = [&] {
+        SmartPtr<RequestPtr> again = received("OPTIONS", serverPort());
+        again->setCallId(request->getCallId());
+        return again;
+    };
+    stack->incomingRequest(retransmission());
+    std::string repeated;
+    ASSERT_TRUE(server->receive(repeated));
+    EXPECT_EQ(first, repeated);
+
+    for (const auto& o : kOtherRequests) {
+        SmartPtr<RequestPtr> copy = retransmission();
+        o.change(*copy.Raw());
+        stack->incomingRequest(copy);
+        std::string answer;
+        ASSERT_TRUE(server->receive(answer)) << o.name;
+        EXPECT_EQ(0u, answer.find("SIP/2.0 480 ")) << o.name;
+        EXPECT_NE(first, answer) << o.name;
+    }
+
+    ASSERT_TRUE(spinUntil([&] { return stack->m_CompletedNists.isEmpty(); }, 9000));
+    EXPECT_GE(clock.elapsed(), 0.9 * 6400);
+    stack->incomingRequest(retransmission());
+    std::string anew;
+    ASSERT_TRUE(server->receive(anew));
+    EXPECT_EQ(0u, anew.find("SIP/2.0 480 "));
+    EXPECT_NE(first, anew);
 }
 
 TEST_F(SecondGeneration, NistProvisionalThenFinalAndTimerJZeroOverTcp) {
@@ -333,16 +377,7 @@ TEST_F(SecondGeneration, NistMatchesOnlyItsOwnRequest) {
     SmartPtr<NistPtr> t(new NistPtr);
     SmartPtr<RequestPtr> request = received("MESSAGE", serverPort());
     ASSERT_TRUE(t->Initialize(stack, request));
-    const struct {
-        const char* name;
-        void (*change)(RequestPtr&);
-    } others[] = {
-        {"CSeq", [](RequestPtr& r) { r.setCSeq(r.getCSeq() + 1); }},
-        {"Call-ID", [](RequestPtr& r) { r.setCallId(Bytes("other")); }},
-        {"From tag", [](RequestPtr& r) { r.getFrom()->setTag(Bytes("from2")); }},
-        {"To tag", [](RequestPtr& r) { r.getTo()->setTag(Bytes("to2")); }},
-    };
-    for (const auto& o : others) {
+    for (const auto& o : kOtherRequests) {
         SmartPtr<RequestPtr> copy = received("MESSAGE", serverPort());
         copy->setCallId(request->getCallId());
         o.change(*copy.Raw());

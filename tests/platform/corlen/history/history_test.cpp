@@ -150,6 +150,7 @@ TEST_F(HistoryTest, AnUnreadableHistoryIsSetAsideAndLogged) {
         {"unknown kind", R"({"format":1,"records":[{"id":"1","kind":"fax","direction":"in","outcome":"missed","start":0}]})"},
         {"no start", R"({"format":1,"records":[{"id":"1","kind":"call","direction":"in","outcome":"missed"}]})"},
         {"negative duration", R"({"format":1,"records":[{"id":"1","kind":"call","direction":"in","outcome":"missed","start":0,"duration":-1}]})"},
+        {"a repeated key", R"({"format":1,"records":[{"id":"1","kind":"call","direction":"in","outcome":"missed","start":0,"name":{"a":1},"name":"b"}]})"},
         {"two with one id", R"({"format":1,"records":[{"id":"1","kind":"call","direction":"in","outcome":"missed","start":0},{"id":"1","kind":"call","direction":"in","outcome":"missed","start":0}]})"},
         {"a name too long", "{\"format\":1,\"records\":[{\"id\":\"1\",\"kind\":\"call\",\"direction\":\"in\",\"outcome\":\"missed\",\"start\":0,\"name\":\"" +
                                 QByteArray(HistoryStore::kMaxTextLength + 1, 'a') + "\"}]}"},
