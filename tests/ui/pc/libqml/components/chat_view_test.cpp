@@ -611,6 +611,9 @@ TEST_F(ChatViewTest, OlderMessagesComingInAboveTheShownOnesAreReachedByTheWheel)
     QQuickItem* newestText = textOf(newest - 1);
     ASSERT_NE(newestText, nullptr);
     EXPECT_TRUE(newestText->property("text").toString().contains(QStringLiteral("live 2")));
+    QQuickItem* slider = findItem(view, "slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NEAR(slider->y() + slider->height(), slider->parentItem()->height(), 1);
 
     // The wheel reaches the oldest ones, above where the list began.
     wheelToTop(view);
@@ -621,6 +624,7 @@ TEST_F(ChatViewTest, OlderMessagesComingInAboveTheShownOnesAreReachedByTheWheel)
     const qreal top = oldest->y() - view->property("contentY").toReal();
     EXPECT_GE(top, 0);
     EXPECT_LT(top, view->height());
+    EXPECT_NEAR(slider->y(), 0, 1);
 }
 
 // Selection.
