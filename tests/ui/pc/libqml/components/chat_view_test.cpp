@@ -98,7 +98,7 @@ protected:
     // Turns the mouse wheel over the list, a notch at a time, up to its top.
     void wheelToTop(QQuickItem* view) {
         const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
-        for (int notch = 0; notch < 200 && view->property("contentY").toReal() > 0; ++notch) {
+        for (int notch = 0; notch < 200 && !view->property("atYBeginning").toBool(); ++notch) {
             const int delta = 120;
             QWheelEvent wheel(at, m_Window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -578,6 +578,53 @@ TEST_F(ChatViewTest, TheLowestVisibleMessageIsReportedAfterTheWaitWhileTheWindow
     view->setProperty("contentY", 40);
     TestSupport::spinFor(300);
     EXPECT_EQ(m_ChatModel.readMarks().size(), hidden);
+}
+
+// Messages caught up after a reconnection come in older-stamped above the
+// shown ones, then the live ones: the newest shows, the wheel reaches all.
+TEST_F(ChatViewTest, OlderMessagesComingInAboveTheShownOnesAreReachedByTheWheel) {
+    const auto fromBob = [this](const QString& text, int minutes, int seconds) {
+        Corlen::Data::Message::Data message;
+        message.direction = 1;
+        message.timeStamp = QDateTime(QDate(2026, 12, 1), QTime(10, minutes, seconds), Qt::UTC);
+        message.text = text;
+        message.sender = QStringLiteral("bob@example.org");
+        m_ChatModel.addMessage(message);
+    };
+    for (int i = 0; i < 30; ++i) fromBob(QStringLiteral("message %1").arg(i), 20 + i, 0);
+    open();
+    QQuickItem* view = item("messagesView");
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view->property("atYEnd").toBool(); }));
+    const qreal heightBefore = view->property("contentHeight").toReal();
+
+    for (int i = 0; i < 5; ++i) fromBob(QStringLiteral("caught up %1").arg(i), 25 + i, 30);
+    for (int i = 0; i < 3; ++i) fromBob(QStringLiteral("live %1").arg(i), 55, i);
+    const int rowsNow = m_Model->rowCount();
+    const int newest = rowsNow - 1;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        QQuickItem* row = rowOf(newest);
+        if (!row || view->property("count").toInt() != rowsNow || !view->property("atYEnd").toBool()) return false;
+        const qreal top = row->y() - view->property("contentY").toReal();
+        return top >= 0 && top + row->height() <= view->height() + 1 && row->height() > 0;
+    })) << "count " << view->property("count").toInt() << " of " << rowsNow;
+    EXPECT_GT(view->property("contentHeight").toReal(), heightBefore);
+    QQuickItem* newestText = textOf(newest - 1);
+    ASSERT_NE(newestText, nullptr);
+    EXPECT_TRUE(newestText->property("text").toString().contains(QStringLiteral("live 2")));
+    QQuickItem* slider = findItem(view, "slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NEAR(slider->y() + slider->height(), slider->parentItem()->height(), 1);
+
+    // The wheel reaches the oldest ones, above where the list began.
+    wheelToTop(view);
+    EXPECT_TRUE(view->property("atYBeginning").toBool())
+        << "contentY " << view->property("contentY").toReal() << " originY " << view->property("originY").toReal();
+    QQuickItem* oldest = rowOf(1);
+    ASSERT_NE(oldest, nullptr);
+    const qreal top = oldest->y() - view->property("contentY").toReal();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, view->height());
+    EXPECT_NEAR(slider->y(), 0, 1);
 }
 
 // Selection.

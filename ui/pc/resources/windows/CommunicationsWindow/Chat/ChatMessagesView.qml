@@ -62,9 +62,11 @@ ListView {
     // the lock. The list's own moves, as rows above grow or come, are not.
     property bool userMoved: false
     function moveToEnd() { positionViewAtEnd() }
+    // The content starts at originY, not 0, once rows came in above the
+    // ones shown (older messages caught up after a reconnection).
     function userScrollTo(y) {
         userMoved = true
-        contentY = Math.max(0, Math.min(Math.max(0, contentHeight - height), y))
+        contentY = Math.max(originY, Math.min(originY + Math.max(0, contentHeight - height), y))
     }
     function updateLock() {
         lockedToBottom = atYEnd || (lockedToBottom && contentChangePending && !userMoved)

@@ -24,8 +24,9 @@ Item {
         radius: width / 2
         color: vorqStyle.mediumDivider
         height: Math.max(bar.minimumSliderLength, bar.height * bar.ratio)
+        // A list's content may start above 0 (rows inserted above the shown ones).
         y: !bar.flickable || bar.flickable.contentHeight <= bar.flickable.height ? 0
-           : (bar.height - height) * bar.flickable.contentY
+           : (bar.height - height) * (bar.flickable.contentY - bar.flickable.originY)
              / (bar.flickable.contentHeight - bar.flickable.height)
     }
 }
