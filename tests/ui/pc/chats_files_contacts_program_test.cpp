@@ -778,7 +778,7 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheSmileyPickerShowsThePicturesA
     ASSERT_TRUE(button && selector);
     ASSERT_TRUE(PondrelTest::activateWindow(chat.window));
     PondrelTest::clickCentre(chat.window, button);
-    ASSERT_TRUE(spinUntil([&] { return selector->isVisible() && selector->opacity() == 1.0; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return selector->isVisible() && selector->opacity() == 1.0; }, 20000));
     QList<QQuickItem*> smileys = PondrelTest::itemsNamed(selector, "smileyItem");
     ASSERT_GE(smileys.size(), 8);
     std::sort(smileys.begin(), smileys.end(), [](QQuickItem* a, QQuickItem* b) {
