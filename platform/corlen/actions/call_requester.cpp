@@ -6,6 +6,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 
 namespace Corlen {
@@ -37,13 +38,18 @@ void CallRequester::run(ActionData& data, Source& source) {
         m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (!comms) return;
     // Chat on a conversation that has one reads "End Chat": it ends it, a
-    // room's as a one-to-one's.
-    if (chat)
-        if (auto* session = qobject_cast<Controllers::CommunicationSession*>(&source))
-            if (session->chatActive()) {
-                session->closeChat();
-                return;
-            }
+    // room's as a one-to-one's. Call on a communication in a call reads
+    // "End Call" the same way: it ends that call, never places another.
+    if (auto* session = qobject_cast<Controllers::CommunicationSession*>(&source)) {
+        if (chat && session->chatActive()) {
+            session->closeChat();
+            return;
+        }
+        if (data.getId() == Action::Call && session->callActive()) {
+            if (MediaEngine::CallBasePtr* call = session->getCall()) call->close();
+            return;
+        }
+    }
     QList<Contacts::ContactPtr> contacts;
     for (const QPointer<Contacts::IContact>& contact : contactsOfSource(source))
         if (contact) contacts << Contacts::ContactPtr(contact.data());

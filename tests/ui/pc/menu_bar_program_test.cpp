@@ -21,6 +21,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/xtest_input.h"
+#include "tests/ui/pc/support/openbox.h"
 #include "tests/ui/pc/support/program_environment.h"
 
 // Last: Xlib's macros clash with Qt's names.
@@ -64,8 +65,14 @@ public:
                 &free);
             if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
-            shown << Shown{QRect(geometry->x, geometry->y, geometry->width, geometry->height),
-                           title(children[i]), attributes->override_redirect != 0};
+            Shown window{QRect(geometry->x, geometry->y, geometry->width, geometry->height),
+                         title(children[i]), attributes->override_redirect != 0};
+            // A window manager's frame holds the program's window, titled.
+            if (window.title.isEmpty() && !window.overrideRedirect) {
+                const xcb_window_t client = titledWithin(children[i], 2);
+                if (client) window = Shown{areaOnScreen(client), title(client), false};
+            }
+            shown << window;
         }
         free(tree);
         return shown;
@@ -91,6 +98,32 @@ public:
     }
 
 private:
+    // The first window with a title among those in that window, that many
+    // levels down; 0 when none.
+    xcb_window_t titledWithin(xcb_window_t window, int levels) const {
+        auto* tree =
+            xcb_query_tree_reply(m_Connection, xcb_query_tree(m_Connection, window), nullptr);
+        if (!tree) return 0;
+        xcb_window_t found = 0;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+            found = !title(children[i]).isEmpty() ? children[i]
+                    : levels > 1                   ? titledWithin(children[i], levels - 1)
+                                                   : 0;
+        free(tree);
+        return found;
+    }
+    QRect areaOnScreen(xcb_window_t window) const {
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+            xcb_get_geometry_reply(m_Connection, xcb_get_geometry(m_Connection, window), nullptr),
+            &free);
+        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> origin(
+            xcb_translate_coordinates_reply(
+                m_Connection, xcb_translate_coordinates(m_Connection, window, m_Root, 0, 0), nullptr),
+            &free);
+        if (!geometry || !origin) return QRect();
+        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
     QString title(xcb_window_t window) const {
         auto* reply = xcb_get_property_reply(
             m_Connection,
@@ -135,6 +168,23 @@ bool isNewDrawing(const QImage& image, const QImage& before, double changed = 0.
            shareOf(image, [&](int x, int y) {
                return ((image.pixel(x, y) ^ before.pixel(x, y)) & 0xffffff) != 0;
            }) > changed;
+}
+
+// The middle of the first entry below that many separator lines of a
+// menu's pixels (a line: a row mostly of one colour other than the
+// menu's, below a row of the menu's); -1 when there are fewer lines.
+int firstEntryBelowLine(const QImage& menu, int lines) {
+    const auto colour = [&](int x, int y) { return menu.pixel(x, y) & 0xffffff; };
+    const QRgb background = colour(1, menu.height() / 2);
+    const int middle = menu.width() / 2;
+    for (int y = 1; y < menu.height(); ++y) {
+        const QRgb line = colour(middle, y);
+        if (line == background || colour(middle, y - 1) != background) continue;
+        const double share = shareOf(menu.copy(0, y, menu.width(), 1),
+                                     [&](int x, int) { return colour(x, y) == line; });
+        if (share > 0.8 && --lines == 0) return y + 12;
+    }
+    return -1;
 }
 
 class MenuBarProgramTest : public ::testing::Test {
@@ -248,6 +298,36 @@ protected:
             20000);
         return settled ? screen : QImage();
     }
+    // The screen once the window there shows a drawing and the screen has
+    // settled (a window manager may show the window only once drawn, so
+    // nothing earlier is left to compare with); null when it does not.
+    QImage drawnScreen(const QRect& window) {
+        QImage screen;
+        const bool settled = TestSupport::spinUntil(
+            [&] {
+                const QImage previous = screen;
+                screen = m_View->pixels(screenArea());
+                return screen == previous && isDrawn(screen.copy(window));
+            },
+            20000);
+        return settled ? screen : QImage();
+    }
+    // A window manager places a window it frames after it is first seen:
+    // where the window found so rests once the screen settles.
+    QRect restingArea(const std::function<QRect()>& find) {
+        QImage screen;
+        QRect area = find();
+        TestSupport::spinUntil(
+            [&] {
+                const QImage previous = screen;
+                const QRect previousArea = area;
+                screen = m_View->pixels(screenArea());
+                area = find();
+                return area == previousArea && screen == previous;
+            },
+            20000);
+        return area;
+    }
     static void saveShot(const QImage& image, const char* name) {
         QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
         image.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/%1").arg(QLatin1String(name)));
@@ -279,6 +359,57 @@ protected:
                            << " pop-up shows black or one colour on the screen";
     }
 
+    // Signed in to the kamailio as its first user, the user dials the
+    // second, baresip, from the dial pad by the keyboard; the call window
+    // then shown, or an empty area.
+    QRect callFromTheDialPad(Interop::OwnKamailio& kamailio, const TestSupport::PeerProcess& baresip) {
+        const QString display = m_Display.display();
+        const QRect login = acceptAgreement().isEmpty()
+                                ? QRect()
+                                : restingArea([&] { return waitForWindow(QStringLiteral("Pondrel"), 1000); });
+        if (login.isEmpty() || drawnScreen(login).isNull()) {
+            ADD_FAILURE() << "no login window drawn";
+            return QRect();
+        }
+        // A first start's form takes the address first, then the user and
+        // the password.
+        const auto& alice = kamailio.state.users.at(0);
+        TestSupport::typeTextThroughXTest(
+            display, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort));
+        TestSupport::typeKeyThroughXTest(display, XK_Tab);
+        TestSupport::typeTextThroughXTest(
+            display, QString::fromStdString(alice.first + "@" + kamailio.state.domain));
+        TestSupport::typeKeyThroughXTest(display, XK_Tab);
+        TestSupport::typeTextThroughXTest(display, QString::fromStdString(alice.second));
+        TestSupport::typeKeyThroughXTest(display, XK_Return);
+        if (!TestSupport::spinUntil(
+                [&] {
+                    return kamailio.state.kamcmd({"ul.dump"}).find(alice.first + "@") !=
+                           std::string::npos;
+                },
+                30000)) {
+            ADD_FAILURE() << "not registered: " << kamailio.state.logTail();
+            return QRect();
+        }
+        // The dial pad by its shortcut; its field takes the number, Return
+        // calls.
+        const QString number = QString::fromStdString(kamailio.state.users.at(1).first);
+        QRect call;
+        TestSupport::spinUntil(
+            [&] {
+                TestSupport::typeChordThroughXTest(display, {XK_Control_L, XK_Shift_L}, XK_d);
+                TestSupport::typeTextThroughXTest(display, number);
+                TestSupport::typeKeyThroughXTest(display, XK_Return);
+                call = waitForWindowTitled(number, 10000);
+                return !call.isEmpty();
+            },
+            30000);
+        if (call.isEmpty())
+            ADD_FAILURE() << "no call window: " << kamailio.state.logTail()
+                          << baresip.report().toStdString();
+        return restingArea([&] { return waitForWindowTitled(number, 1000); });
+    }
+
     int m_Argc = 1;
     char m_Name[16] = "menu_bar_tests";
     char* m_Argv[2] = {m_Name, nullptr};
@@ -299,8 +430,7 @@ TEST_F(MenuBarProgramTest, TheLoginWindowsFileMenuShowsItsDrawingOnTheScreen) {
                      "login_file_menu_on_screen.png");
 }
 
-// Signed in to a SIP server, the user dials baresip from the dial pad by the
-// keyboard; in the call, the call window's Communication menu and its
+// In a call with baresip, the call window's Communication menu and its
 // options button open pop-ups the screen shows drawn.
 TEST_F(MenuBarProgramTest, TheCallWindowsMenuAndOptionsShowTheirDrawingOnTheScreen) {
     // Baresip's account is a number, as a dial pad dials.
@@ -309,39 +439,8 @@ TEST_F(MenuBarProgramTest, TheCallWindowsMenuAndOptionsShowTheirDrawingOnTheScre
     TestSupport::PeerProcess baresip("baresip");
     ASSERT_TRUE(Interop::startBaresipAccount(baresip, kamailio.state, 1, {}));
     const QString display = m_Display.display();
-
-    const QRect login = acceptAgreement();
-    ASSERT_FALSE(login.isEmpty());
-    ASSERT_FALSE(settledScreen(login).isNull());
-    // A first start's form takes the address first, then the user and the
-    // password.
-    const auto& alice = kamailio.state.users.at(0);
-    ASSERT_TRUE(TestSupport::typeTextThroughXTest(
-        display, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort)));
-    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Tab));
-    ASSERT_TRUE(TestSupport::typeTextThroughXTest(
-        display, QString::fromStdString(alice.first + "@" + kamailio.state.domain)));
-    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Tab));
-    ASSERT_TRUE(TestSupport::typeTextThroughXTest(display, QString::fromStdString(alice.second)));
-    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Return));
-    ASSERT_TRUE(TestSupport::spinUntil(
-        [&] { return kamailio.state.kamcmd({"ul.dump"}).find(alice.first + "@") != std::string::npos; },
-        30000))
-        << kamailio.state.logTail();
-
-    // The dial pad by its shortcut; its field takes the number, Return calls.
-    const QString number = QString::fromStdString(kamailio.state.users.at(1).first);
-    QRect call;
-    TestSupport::spinUntil(
-        [&] {
-            TestSupport::typeChordThroughXTest(display, {XK_Control_L, XK_Shift_L}, XK_d);
-            TestSupport::typeTextThroughXTest(display, number);
-            TestSupport::typeKeyThroughXTest(display, XK_Return);
-            call = waitForWindowTitled(number, 3000);
-            return !call.isEmpty();
-        },
-        30000);
-    ASSERT_FALSE(call.isEmpty()) << kamailio.state.logTail() << baresip.report().toStdString();
+    const QRect call = callFromTheDialPad(kamailio, baresip);
+    ASSERT_FALSE(call.isEmpty());
     // Drawn over the main window, both light.
     const QImage screenBefore = settledScreen(call, 0.2);
     ASSERT_FALSE(screenBefore.isNull());
@@ -355,6 +454,62 @@ TEST_F(MenuBarProgramTest, TheCallWindowsMenuAndOptionsShowTheirDrawingOnTheScre
     // The options button: the footer's last, at its right end.
     expectPopupDrawn(call.bottomRight() - QPoint(4 + 16, 35 / 2), m_View->pixels(screenArea()),
                      "the options pop-up", "call_options_on_screen.png", changed);
+}
+
+// Under openbox, as a user's desktop runs it, the call window's
+// Communication menu shows its entries on the screen, and the one chosen
+// acts.
+TEST_F(MenuBarProgramTest, UnderOpenboxTheCallWindowsCommunicationMenuShowsItsEntriesAndActs) {
+    PondrelTest::Openbox openbox;
+    ASSERT_TRUE(openbox.start(m_Display.display())) << openbox.output().toStdString();
+    Interop::OwnKamailio kamailio("sip_service.cfg", "0", {}, {"alice", "2002"});
+    ASSERT_TRUE(kamailio.state.loaded);
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startBaresipAccount(baresip, kamailio.state, 1, {}));
+    const QRect call = callFromTheDialPad(kamailio, baresip);
+    ASSERT_FALSE(call.isEmpty());
+    const QImage screenBefore = drawnScreen(call);
+    ASSERT_FALSE(screenBefore.isNull());
+    // Light menus over the light call window change less of the screen.
+    expectPopupDrawn(call.topLeft() + QPoint(24, 11), screenBefore, "the Communication menu",
+                     "call_communication_menu_under_openbox.png", 0.05);
+    // Below the title it opens over (whose hover alone changes it), the
+    // entries' texts replace what the screen showed there.
+    const QRect popup = shownPopup().adjusted(0, 24, 0, 0);
+    QImage entries;
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] {
+            entries = m_View->pixels(popup);
+            return isNewDrawing(entries, screenBefore.copy(popup), 0.02);
+        },
+        10000))
+        << "the Communication menu shows what was under it, not its entries";
+    // The menu fills its entries in as the call's actions come: their
+    // places once they rest.
+    QRect resting = popup;
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] {
+            const QImage previous = entries;
+            const QRect previousArea = resting;
+            resting = shownPopup().adjusted(0, 24, 0, 0);
+            entries = m_View->pixels(resting);
+            return resting == previousArea && entries == previous;
+        },
+        10000));
+    saveShot(entries, "call_communication_menu_entries_under_openbox.png");
+    // This account's call has its hold and transfer entries greyed out
+    // of the first group, then the window's group, then "End Call".
+    const int endCall = firstEntryBelowLine(entries, 2);
+    ASSERT_GT(endCall, 0) << "no second line in the menu";
+    // Chosen, it ends the call (placing no second one to the same
+    // number), and the call's window goes.
+    ASSERT_TRUE(TestSupport::clickThroughXTest(m_Display.display(),
+                                               resting.topLeft() + QPoint(40, endCall)));
+    const QString number = QString::fromStdString(kamailio.state.users.at(1).first);
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] { return waitForWindowTitled(number, 100).isEmpty(); }, 20000))
+        << "a window of a call to " << number.toStdString() << " stays after End Call";
+    saveShot(m_View->pixels(screenArea()), "call_ended_from_the_menu_under_openbox.png");
 }
 
 }  // namespace
