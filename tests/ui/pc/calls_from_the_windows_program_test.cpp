@@ -358,6 +358,20 @@ Utils::Menu::MenuItem* otherCallEntryOf(Utils::Menu::MenuItem* holder, QStringLi
     return other;
 }
 
+// The other call's entry of that menu once the menu is enabled and lists
+// it (null if it never does, with what was shown said); shown as above.
+Utils::Menu::MenuItem* otherCallEntryOnceEnabled(Utils::Menu::MenuItem* holder, QStringList& shown) {
+    Utils::Menu::MenuItem* other = nullptr;
+    const bool listed = spinUntil([&] {
+        other = otherCallEntryOf(holder, shown);
+        return holder->isEnabled() && other;
+    }, kCallMs);
+    EXPECT_TRUE(listed) << QString(holder->getText()).remove(QLatin1Char('&')).toStdString() << " "
+                        << (holder->isEnabled() ? "enabled" : "greyed") << " with "
+                        << shown.join(QStringLiteral(", ")).toStdString();
+    return listed ? other : nullptr;
+}
+
 // The main window's active row of that call, shown; or null.
 QQuickItem* activeRowOf(QML::MainWindow* window, const QPointer<CallBasePtr>& call) {
     for (QQuickItem* row : PondrelTest::itemsNamed(window->contentItem(), "activeRow"))
@@ -430,13 +444,9 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicati
     ASSERT_TRUE(window);
     Utils::Menu::MenuItem* transferTo = transferToOf(window);
     ASSERT_TRUE(transferTo);
-    Utils::Menu::MenuItem* carols = nullptr;
     QStringList shown;
-    ASSERT_TRUE(spinUntil([&] {
-        carols = otherCallEntryOf(transferTo, shown);
-        return transferTo->isEnabled() && carols;
-    }, kCallMs)) << "Transfer To " << (transferTo->isEnabled() ? "enabled" : "greyed") << " with "
-                 << shown.join(QStringLiteral(", ")).toStdString();
+    Utils::Menu::MenuItem* carols = otherCallEntryOnceEnabled(transferTo, shown);
+    ASSERT_TRUE(carols);
     EXPECT_EQ(shown.size(), 2) << shown.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(QString(carols->getText()).contains(number(2))) << carols->getText().toStdString();
     carols->trigger();
@@ -776,13 +786,9 @@ TEST_F(ConferenceProgram, ConferenceWithTheOtherCallFromTheCommunicationMenu) {
     ASSERT_TRUE(window);
     Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
     ASSERT_TRUE(conferenceWith);
-    Utils::Menu::MenuItem* carols = nullptr;
     QStringList shown;
-    ASSERT_TRUE(spinUntil([&] {
-        carols = otherCallEntryOf(conferenceWith, shown);
-        return conferenceWith->isEnabled() && carols;
-    }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << " with "
-                 << shown.join(QStringLiteral(", ")).toStdString();
+    Utils::Menu::MenuItem* carols = otherCallEntryOnceEnabled(conferenceWith, shown);
+    ASSERT_TRUE(carols);
     carols->trigger();
 
     Corlen::Controllers::CommunicationSession* session = window->getSession();
