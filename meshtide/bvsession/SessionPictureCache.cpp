@@ -39,6 +39,10 @@ TSessionPictureCache::TSessionPictureCache(TSessionMgr* manager)
     fTriggerTimer->setSingleShot(true);
     fTriggerTimer->setInterval(kTriggerDownload.Interval());
     connect(fTriggerTimer, &QTimer::timeout, this, &TSessionPictureCache::OnTriggerDownloadTimer);
+    // Downloads that waited while the servers were found again go on.
+    connect(manager, &TSessionMgr::sigServersFound, this, [this](bool found) {
+        if (found) TriggerDownload();
+    });
 }
 
 TSessionPictureCache::~TSessionPictureCache() { delete fLock; }
@@ -97,6 +101,9 @@ QUrl TSessionPictureCache::DownloadUrl(const QString& path) const {
 void TSessionPictureCache::OnTriggerDownloadTimer() {
     TMutexLocker lock(fLock);
     if (fBusy || fPendingDownloads.isEmpty()) return;
+    // While the servers are found again there is no address to ask: the
+    // download waits for them instead of failing.
+    if (fSessionMgr->fContentServerURL.get().isEmpty()) return;
     if (!fRequest) {
         fRequest = new THttpRequest(this);
         if (!fRequest->Initialize(fSessionMgr->fContentServerAddress)) {

@@ -141,6 +141,17 @@ TEST_F(Pictures, AskedOnAnotherThreadWhileTheServersAreFound) {
     EXPECT_EQ(downloads().size(), 1);
 }
 
+// A download whose turn comes while the servers are found again waits for
+// them, instead of going to no address and being given up.
+TEST_F(Pictures, AskedJustBeforeTheServersAreFoundAgainItStillArrives) {
+    ASSERT_TRUE(WritePng(served(1234)));
+    ASSERT_TRUE(discovered());
+    cache()->At("1234");
+    ASSERT_TRUE(fHarness->findServer());
+    ASSERT_TRUE(until([&] { return cache()->At("1234").IsValid(); }));
+    EXPECT_EQ(downloads().size(), 1);
+}
+
 TEST_F(Pictures, KeysAreFetchedOneAfterAnotherInQueueOrder) {
     for (quint64 id : {11, 12, 13}) ASSERT_TRUE(WritePng(served(id)));
     ASSERT_TRUE(discovered());
