@@ -777,13 +777,17 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, TheSmileyPickerShowsThePicturesA
     QQuickItem* selector = PondrelTest::findItem(root, "smileySelector");
     ASSERT_TRUE(button && selector);
     ASSERT_TRUE(PondrelTest::activateWindow(chat.window));
-    // A click that comes before the window takes input under load is lost:
-    // the button is clicked again while the picker has not opened.
+    // The picker closes when its button loses the focus, and under load the
+    // window can lose it to another one, or a click can come before the
+    // window takes input: the window is raised and the button clicked again
+    // while the picker is closed.
     ASSERT_TRUE(spinUntil([&] {
-        if (!selector->isVisible()) PondrelTest::clickCentre(chat.window, button);
-        return spinUntil([&] { return selector->isVisible(); }, 3000);
-    }, 20000));
-    ASSERT_TRUE(spinUntil([&] { return selector->opacity() == 1.0; }, 20000));
+        if (!selector->isVisible()) {
+            PondrelTest::activateWindow(chat.window);
+            PondrelTest::clickCentre(chat.window, button);
+        }
+        return spinUntil([&] { return selector->isVisible() && selector->opacity() == 1.0; }, 3000);
+    }, 30000));
     QList<QQuickItem*> smileys = PondrelTest::itemsNamed(selector, "smileyItem");
     ASSERT_GE(smileys.size(), 8);
     std::sort(smileys.begin(), smileys.end(), [](QQuickItem* a, QQuickItem* b) {
