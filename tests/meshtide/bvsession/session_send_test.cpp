@@ -374,8 +374,11 @@ TEST_F(SendTest, APostFailingAgainAndAgainIsSentSixTimesMoreThenTheConnectionIsL
     for (const QJsonObject& post : posts()) EXPECT_EQ(bodyOf(post), (TBody{{240, 130}}));
     // Each failed post logs one error ending: the error answer itself or, on a
     // loaded machine where the answer comes after the send time-out, the
-    // missing request.
-    EXPECT_EQ(fLog.texts("Transport").filter("TSessionTransport::OnSendDone(ERROR)").size(), 7);
+    // missing request. The first post may instead be resubmitted by the
+    // connection's arrival before its answer, which then goes unread.
+    const auto endings = fLog.texts("Transport").filter("TSessionTransport::OnSendDone(ERROR)").size();
+    EXPECT_TRUE(endings == 6 || endings == 7) << endings << " endings:\n"
+                                              << qPrintable(fLog.texts("Transport").join('\n'));
 }
 
 TEST_F(SendTest, APostWithoutAnswerTimesOutAndIsSentAgain) {
