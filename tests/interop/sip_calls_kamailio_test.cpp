@@ -50,6 +50,7 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
+#include "platform/corlen/utils/string_conversion.h"
 #include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
@@ -1600,6 +1601,30 @@ protected:
         ring->setActive(true);
         ASSERT_TRUE(carolBecomesBound(true)) << state.kamcmd({"ul.lookup", "location", user(0)});
     }
+    // Carol signed in as Alice's assistant, at a kamailio of the case's own
+    // that knows her as such; the fixture's cores go first.
+    void throughAKamailioWhereCarolAssistsAlice() {
+        alice.reset();
+        bob.reset();
+        carol.reset();
+        m_Assisting.reset(new Interop::OwnKamailio(
+            "sip_service.cfg", "0", {"ASSISTANTS=" + state.users.at(0).first + ":" + state.users.at(2).first}));
+        ASSERT_TRUE(m_Assisting->state.loaded);
+        signInThrough(&m_Assisting->state);
+        ASSERT_NO_FATAL_FAILURE(signInAssistingAlice(carol, 2, ports.port(7)));
+    }
+    // The account's user signed in at the server in use, his document
+    // naming Alice as the executive he assists.
+    void signInAssistingAlice(std::unique_ptr<Core>& core, size_t account, unsigned short port) {
+        const std::string url = sipDocument(QString::fromStdString(server().users.at(account).first), "",
+                                            R"(, "executives": [")" + aor(0).toStdString() + R"("])");
+        ASSERT_FALSE(url.empty());
+        core.reset(new Core(port, kCarolTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(core->signIn(url, user(account), server().users.at(account).second)) << server().logTail();
+    }
+
+private:
+    std::unique_ptr<Interop::OwnKamailio> m_Assisting;
 };
 
 // Bob's call rings at Alice's program and at Carol's at once; Carol answers
@@ -1763,21 +1788,7 @@ TEST_F(CallServicesThroughTheRegistrarTest, SilentAlertShowsTheCallWithoutRingin
 // offered a call from Alice, as the server asserts it. Bob, who assists no
 // one, is refused when he asks to call as Alice.
 TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAndTheCalleeSeesTheExecutive) {
-    alice.reset();
-    bob.reset();
-    carol.reset();
-    Interop::OwnKamailio own("sip_service.cfg", "0",
-                             {"ASSISTANTS=" + state.users.at(0).first + ":" + state.users.at(2).first});
-    ASSERT_TRUE(own.state.loaded);
-    signInThrough(&own.state);
-    const std::string executives = R"(, "executives": [")" + aor(0).toStdString() + R"("])";
-    const auto signInAssisting = [&](std::unique_ptr<Core>& core, size_t account, unsigned short port) {
-        const std::string url = sipDocument(QString::fromStdString(server().users.at(account).first), "", executives);
-        ASSERT_FALSE(url.empty());
-        core.reset(new Core(port, kCarolTone, SipCall::MediaSettings()));
-        ASSERT_TRUE(core->signIn(url, user(account), server().users.at(account).second)) << server().logTail();
-    };
-    ASSERT_NO_FATAL_FAILURE(signInAssisting(carol, 2, ports.port(7)));
+    ASSERT_NO_FATAL_FAILURE(throughAKamailioWhereCarolAssistsAlice());
     bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
     ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
 
@@ -1820,11 +1831,71 @@ TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAn
     // Bob's account claims Alice as well, but the server knows him as no
     // one's assistant.
     bob.reset();
-    ASSERT_NO_FATAL_FAILURE(signInAssisting(bob, 1, ports.port(4)));
+    ASSERT_NO_FATAL_FAILURE(signInAssistingAlice(bob, 1, ports.port(4)));
     QPointer<SipCall> refused = callAsAlice(*bob, 2);
     ASSERT_TRUE(refused);
     ASSERT_TRUE(reaches(refused, CallBasePtr::Ended)) << server().logTail();
     EXPECT_EQ(refused->endStatus(), 403);
+    signInThrough(nullptr);
+}
+
+// A call to Alice rings at her program and, as an executive call for her,
+// at Carol's, her assistant's. Carol answers, Alice's ringing stops; Carol
+// hands the call to Alice ("Transfer To Executive"): Alice's program is
+// offered Bob's call, which does not ring at Carol's again, and Bob talks
+// to Alice.
+TEST_F(CallServicesThroughTheRegistrarTest, AnExecutiveCallPushedToAliceLetsBobTalkToAlice) {
+    ASSERT_NO_FATAL_FAILURE(throughAKamailioWhereCarolAssistsAlice());
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(address(), user(0), server().users.at(0).second)) << server().logTail();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
+    const QString bobsNumber = QString::fromStdString(server().users.at(1).first);
+    const QString alicesName = QString::fromStdString(server().users.at(0).first);
+
+    outgoing = bob->place(aor(0));
+    QPointer<SipCall> atAlice = alice->nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atAlice && atCarol) << server().logTail();
+    EXPECT_FALSE(atAlice->isExecutiveCall());
+    EXPECT_TRUE(atCarol->isExecutiveCall());
+    EXPECT_EQ(UTQS(atCarol->getExecutiveUri(), false), aor(0));
+    EXPECT_EQ(atCarol->getExecutiveName(), alicesName);
+    EXPECT_EQ(atCarol->getNumber(), bobsNumber);
+    atCarol->accept();
+    ASSERT_TRUE(reaches(atCarol, CallBasePtr::Active)) << server().logTail();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+
+    carol->comms()->pushCallToExecutive();
+    QPointer<SipCall> pushed = alice->nextOffered();
+    ASSERT_TRUE(pushed) << server().logTail();
+    EXPECT_FALSE(pushed->isExecutiveCall());
+    EXPECT_EQ(pushed->getNumber(), bobsNumber);
+    pushed->accept();
+    EXPECT_TRUE(reaches(pushed, CallBasePtr::Active)) << server().logTail();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kAliceTone); }, 10000))
+        << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kBobTone); }, 10000))
+        << "Alice heard " << heardText(alice->heard());
+    EXPECT_EQ(carol->offered.size(), 1u) << "the call handed to Alice rang at Carol's again";
+    pushed->close();
+    signInThrough(nullptr);
+}
+
+// The mark of an executive call comes from the server alone: Dave's own
+// INVITE to Carol, marked as Alice's call, reaches Carol's core as Dave's.
+TEST_F(CallServicesThroughTheRegistrarTest, AnExecutiveCallsMarkACallerSendsIsNotPassedOn) {
+    ASSERT_NO_FATAL_FAILURE(throughAKamailioWhereCarolAssistsAlice());
+    const std::unique_ptr<QProcess> dave = Interop::inviteWithHeader(
+        server(), server().users.at(3).first, server().users.at(3).second, server().users.at(2).first,
+        "Diversion: <" + aor(0).toStdString() + ">;reason=follow-me");
+    incoming = carol->nextOffered();
+    ASSERT_TRUE(incoming) << server().logTail();
+    EXPECT_FALSE(incoming->isExecutiveCall());
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(server().users.at(3).first));
+    incoming->decline();
+    EXPECT_TRUE(dave->waitForFinished(15000));
     signInThrough(nullptr);
 }
 

@@ -11,12 +11,14 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/file_transfer_binding.h"
 #include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/incoming_file.h"
 #include "platform/corlen/sip_service/outgoing_file.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/controllers")
 
@@ -120,6 +122,29 @@ void CommsSessionController::handleAction(int id, CommunicationSession* own, Com
     own->setCallTransferAssociatedSession(other, true);
     // No number: own's call goes to the party of other's call.
     own->transferCall(QString());
+}
+
+void CommsSessionController::pushCallToExecutive() {
+    CommunicationSession* held = nullptr;
+    for (CommunicationSession* session : commsList()) {
+        const MediaEngine::CallBasePtr* call = session->getCall();
+        if (!call || !call->isExecutiveCall() || call->getExecutiveUri().isNull()) continue;
+        switch (call->getCallState()) {
+        case MediaEngine::CallBasePtr::Active:
+        case MediaEngine::CallBasePtr::Established:
+            session->transferCall(UTQS(call->getExecutiveUri(), false));
+            return;
+        case MediaEngine::CallBasePtr::HeldLocal:
+        case MediaEngine::CallBasePtr::HeldRemote:
+        case MediaEngine::CallBasePtr::HeldBoth:
+            if (!held) held = session;
+            break;
+        default:
+            break;
+        }
+    }
+    if (held) held->transferCall(UTQS(held->getCall()->getExecutiveUri(), false));
+    else OVRA_WARN << "No executive call to hand to its executive";
 }
 
 bool FtController::isAcceptedFile(const QString& path) const {

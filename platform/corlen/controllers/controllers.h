@@ -155,9 +155,9 @@ public slots:
     // Runs the transfer that the sending entry names: to the other session's
     // call, else to the entry's destination address.
     virtual void handleCommsCustomActions();
-    // Pushes the sending entry's call back to its executive; no service of
-    // the core has executives yet.
-    virtual void pushCallToExecutive() {}
+    // Hands the executive call the user talks in (else the first one she
+    // holds) to its executive: a blind transfer to the executive's address.
+    virtual void pushCallToExecutive();
     // Joins (or starts) the group chat of a room.
     virtual void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         emit groupChatRequested(roomJid, type);

@@ -318,6 +318,12 @@ PublishAnswer registerContactFor(const KamailioState& state, const std::string& 
 std::unique_ptr<QProcess> inviteAssertingIdentity(const KamailioState& state, const std::string& user,
                                                   const std::string& password, const std::string& aorUser,
                                                   const std::string& asserted) {
+    return inviteWithHeader(state, user, password, aorUser, "P-Asserted-Identity: <" + asserted + ">");
+}
+
+std::unique_ptr<QProcess> inviteWithHeader(const KamailioState& state, const std::string& user,
+                                           const std::string& password, const std::string& aorUser,
+                                           const std::string& header) {
     const QByteArray offer = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                              "m=audio 9 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
     auto peer = std::make_unique<QProcess>();
@@ -326,7 +332,7 @@ std::unique_ptr<QProcess> inviteAssertingIdentity(const KamailioState& state, co
                  QString::number(state.sipPort), "--user", QString::fromStdString(aorUser), "--host",
                  QString::fromStdString(state.domain), "--content-type", "application/sdp", "--header",
                  QString::fromStdString("Contact: <sip:" + user + "@127.0.0.1:9>"), "--header",
-                 QString::fromStdString("P-Asserted-Identity: <" + asserted + ">"), "--body-hex",
+                 QString::fromStdString(header), "--body-hex",
                  QString::fromLatin1(offer.toHex()), "--from-user", QString::fromStdString(user), "--password",
                  QString::fromStdString(password)});
     return peer;

@@ -113,6 +113,10 @@ PublishAnswer publishMessageSummary(const KamailioState& state, const std::strin
 std::unique_ptr<QProcess> inviteAssertingIdentity(const KamailioState& state, const std::string& user,
                                                   const std::string& password, const std::string& aorUser,
                                                   const std::string& asserted);
+// The same INVITE carrying that header line of its own.
+std::unique_ptr<QProcess> inviteWithHeader(const KamailioState& state, const std::string& user,
+                                           const std::string& password, const std::string& aorUser,
+                                           const std::string& header);
 // A REGISTER from user (answering the challenge with password) that binds
 // contact to the address of record of aorUser.
 PublishAnswer registerContactFor(const KamailioState& state, const std::string& user, const std::string& password,

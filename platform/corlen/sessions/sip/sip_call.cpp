@@ -199,7 +199,8 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     }
     listen();
     if (anonymous) m_Call->setAnonymousCall();
-    if (!m_Replaces.isEmpty())
+    // A blind transfer's call names its referrer too (RFC 3892).
+    if (!m_Replaces.isEmpty() || !m_ReplacingReferrer.isNull())
         if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
             sip->setReplacing(Ovra::Bytes(m_Replaces.constData(), m_Replaces.size()), m_ReplacingReferrer);
     if (!m_PreferredIdentity.isEmpty())
@@ -250,12 +251,23 @@ void SipCall::onRemoteNamed() {
         for (const SmartPtr<Ovra::Sip::UriPtr>& asserted : sip->m_AssertedIdentities)
             if (!asserted.isNull() && asserted->Username().Length() > 0 &&
                 text(asserted->Username()) != text(remote->Username())) {
-                setCaller(text(asserted->Username()), text(asserted->Username()));
+                setCaller(text(asserted->Username()), text(asserted->Username()), executiveName());
                 return;
             }
     const QString number = text(remote->Username());
     const QString name = text(remote->DisplayName());
-    setCaller(name.isEmpty() ? number : name, number);
+    setCaller(name.isEmpty() ? number : name, number, executiveName());
+}
+
+QString SipCall::executiveName() const {
+    const SmartPtr<Ovra::Sip::UriPtr> executive = getExecutiveUri();
+    if (!isExecutiveCall() || executive.isNull()) return QString();
+    const QString name = text(executive->DisplayName());
+    return name.isEmpty() ? text(executive->Username()) : name;
+}
+
+SmartPtr<Ovra::Sip::UriPtr> SipCall::executiveOf(const OvraCall& call) {
+    return call.isNull() ? SmartPtr<Ovra::Sip::UriPtr>() : call->m_DiversionUri;
 }
 
 SmartPtr<Ovra::Sip::UriPtr> SipCall::remoteOf(const OvraCall& call) {

@@ -71,6 +71,10 @@ public:
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
                const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false,
                bool video = false);
+    // The executive an offered call is for, as the server marked it (RFC
+    // 5806 follow-me diversion from the executive's address); null when
+    // the call is the user's own.
+    static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> executiveOf(const OvraCall& call);
     // Takes an offered call, which waits for accept() or decline(); an
     // offer with video makes it a video call.
     void take(const OvraCall& offered,
@@ -89,8 +93,9 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
-    // Calls over the SIP server are never taken for an executive: there is
-    // no executive to hand them back to.
+    // The SIP server's calls are handed to their executive by the
+    // communication's transfer (CommsSessionController::pushCallToExecutive);
+    // this is the desk phone's way, which they have not.
     void pushToExecutive() override;
     // Attended transfer: hands the far end of this call to the far end of
     // other, whose call the new one replaces (REFER with Replaces).
@@ -182,6 +187,8 @@ private:
                  const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
     void onRemoteNamed();
+    // The executive's name for an executive call; empty for any other.
+    QString executiveName() const;
     void startMedia(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                     const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void end();

@@ -104,6 +104,10 @@ public:
     // The availability rule of the user's state as a call arrives.
     using AvailabilitySource = std::function<IncomingCallRules::AvailabilityRule()>;
     void setAvailabilitySource(AvailabilitySource source) { m_Availability = std::move(source); }
+    // Whether the user assists the executive of that address, whose calls
+    // the server offers her too.
+    using AssistsCheck = std::function<bool(const Ovra::Sip::UriPtr& executive)>;
+    void setAssistsCheck(AssistsCheck check) { m_Assists = std::move(check); }
 
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
@@ -150,6 +154,7 @@ private:
     SipCall::MediaSettings m_Media;
     SettingsSource m_Settings;
     AvailabilitySource m_Availability;
+    AssistsCheck m_Assists;
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.

@@ -9,6 +9,7 @@
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
+#include "ovra/sip/uriparser.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/party_contact.h"
@@ -186,6 +187,7 @@ void SipSession::startStack(const QString& ip) {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
     m_Calls->setAvailabilitySource([this] { return availabilityRule(); });
+    m_Calls->setAssistsCheck([this](const Ovra::Sip::UriPtr& executive) { return assists(executive); });
     startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
@@ -321,6 +323,27 @@ QString SipSession::onBehalfOf() const {
     // Chosen as oneself: the user's own identity.
     if (!executive || (contacts && executive.data() == contacts->getOwnContact(0))) return QString();
     return callAddressOf(*executive, Contacts::Properties::Key(0));
+}
+
+bool SipSession::assists(const Ovra::Sip::UriPtr& executive) const {
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts =
+        m_Session ? m_Session->contactsManager() : Corlen::Utils::SharedPointer<Contacts::Contacts>();
+    const QAbstractItemModel* executives = contacts ? contacts->getExecutivesModel() : nullptr;
+    const Contacts::IContact* own = contacts ? contacts->getOwnContact(0) : nullptr;
+    const auto same = [](const Ovra::Bytes& one, const Ovra::Bytes& other) {
+        return BTQS(one).compare(BTQS(other), Qt::CaseInsensitive) == 0;
+    };
+    for (int row = 0; executives && row < executives->rowCount(); ++row) {
+        const auto* listed = qobject_cast<const Contacts::IContact*>(
+            executives->index(row, 0).data(Contacts::Contacts::ContactRole).value<QObject*>());
+        if (!listed || listed == own) continue;
+        const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> address =
+            Ovra::Sip::parseUri(QSTB(callAddressOf(*listed, Contacts::Properties::Key(0))));
+        if (!address.isNull() && same(address->Username(), executive.Username()) &&
+            same(address->Domain(), executive.Domain()))
+            return true;
+    }
+    return false;
 }
 
 IncomingCallRules::AvailabilityRule SipSession::availabilityRule() const {

@@ -139,6 +139,8 @@ private:
     QString onBehalfOf() const;
     // The rule the user set for the availability the user is in now.
     IncomingCallRules::AvailabilityRule availabilityRule() const;
+    // Whether that address is one of the executives the user assists.
+    bool assists(const Ovra::Sip::UriPtr& executive) const;
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
