@@ -150,6 +150,10 @@ void installExecutives(SessionManagerBase& session, const QStringList& executive
         executive->setId(contacts->nextTemporaryId());
         executive->setCallUri(address);
         executive->setDisplayName(address.section(QLatin1Char(':'), 1).section(QLatin1Char('@'), 0, 0));
+        // Found by the address an executive call names, to hand the call to.
+        executive->setIdentityKey(address);
+        executive->setExecutiveRouting(address);
+        if (!contacts->getContactByAddress(address)) contacts->setContactAddress(address, executive);
         contacts->addExecutive(executive);
     }
 }

@@ -70,14 +70,17 @@ protected:
     // X server is hers alone.
     // With features: Alice signs in with a device-management document of
     // the case's, which turns them on for her account.
-    void signInAll(bool ownDisplay = false, const std::string& features = std::string()) {
+    // account: further members of her document ("@DOMAIN@" stands for the
+    // SIP domain); kamailio: settings of the SIP server's configuration.
+    void signInAll(bool ownDisplay = false, const std::string& features = std::string(),
+                   const std::string& account = std::string(), const std::vector<std::string>& kamailio = {}) {
         const QByteArray suiteDisplay = qgetenv("DISPLAY");
         if (ownDisplay) {
             m_OwnDisplay = std::make_unique<TestSupport::PrivateXServer>();
             ASSERT_TRUE(m_OwnDisplay->isRunning());
             m_OwnDisplay->useForQt();
         }
-        m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
+        m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", kamailio,
                                                             std::vector<std::string>{"alice", "2002", "2003"});
         ASSERT_TRUE(m_Kamailio->state.loaded);
         if (features.empty()) {
@@ -90,7 +93,12 @@ protected:
             m_Documents.serve(QStringLiteral("/alice.json"),
                               QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
                                                         std::to_string(m_Kamailio->state.sipPort) + R"(", "domain": ")" +
-                                                        m_Kamailio->state.domain + R"("}}, "features": {)" + features + "}}"));
+                                                        m_Kamailio->state.domain + R"("}}, "features": {)" + features + "}" +
+                                                        QString::fromStdString(account)
+                                                            .replace(QLatin1String("@DOMAIN@"),
+                                                                     QString::fromStdString(m_Kamailio->state.domain))
+                                                            .toStdString() +
+                                                        "}"));
             const auto& alice = m_Kamailio->state.users.at(0);
             ASSERT_NO_FATAL_FAILURE(
                 signInAs(m_Documents.url(QStringLiteral("/alice.json")).toStdString(), alice.first, alice.second,
@@ -682,6 +690,27 @@ protected:
         return m_Kamailio->state.kamcmd({"ul.lookup", "location", "alice@" + m_Kamailio->state.domain})
                    .find("sip:" + number(2).toStdString() + "@") != std::string::npos;
     }
+    // Alice signed in as Carol's assistant: her document names Carol as
+    // her executive, and the SIP server knows her as Carol's assistant.
+    void signInAssistingCarol() {
+        ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("ExecutiveFeaturesEnabled": true, "CallHandlingEnabled1": true)",
+                                          R"(, "executives": ["sip:2003@@DOMAIN@"])",
+                                          {"ASSISTANTS=2003:alice"}));
+    }
+    // The call toast shown now, once it says that text; saved as shot.
+    bool toastSays(const QString& text, const char* shot) {
+        QML::CommunicationNotification* toast = nullptr;
+        spinUntil([&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                auto* candidate = qobject_cast<QML::CommunicationNotification*>(window);
+                if (candidate && candidate->isVisible() && PondrelTest::drawnText(candidate->contentItem(), text))
+                    toast = candidate;
+            }
+            return toast != nullptr;
+        }, kCallMs);
+        if (toast && QTest::qWaitForWindowExposed(toast)) save(toast, shot);
+        return toast != nullptr;
+    }
     // Bob calls Alice; her program shows the call ringing.
     QPointer<CallBasePtr> bobCallsAlice() {
         if (!m_Bob.run(QStringLiteral("call ") + address(0))) return nullptr;
@@ -768,6 +797,75 @@ TEST_F(CallServicesFromThePreferencesProgram, BusyForwardToOfTheServicesPageSend
     EXPECT_TRUE(calls()->calls().isEmpty()) << "the call rang at Alice's while she is busy";
     ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
     ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+}
+
+// Alice assists Carol: her main window's executive selector ("Call As:")
+// lists Carol beside herself.
+TEST_F(CallServicesFromThePreferencesProgram, TheExecutiveSelectorListsTheExecutiveAliceAssists) {
+    ASSERT_NO_FATAL_FAILURE(signInAssistingCarol());
+    QML::MainWindow* main = app().getMainWindow();
+    main->showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QQuickItem* selector = PondrelTest::findItem(main->contentItem(), "executiveSelector");
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(spinUntil([&] { return selector->isVisible() && selector->height() > 0; }, kCallMs))
+        << "the executive selector stays hidden";
+    PondrelTest::clickItem(main, selector);
+    QQuickItem* choices = PondrelTest::findItem(main->contentItem(), "executiveChoices");
+    ASSERT_TRUE(choices);
+    QStringList listed;
+    EXPECT_TRUE(spinUntil([&] {
+        listed.clear();
+        for (QQuickItem* text : PondrelTest::itemsNamed(choices, "executiveChoiceText"))
+            listed << text->property("text").toString().mid(2).trimmed();
+        return choices->isVisible() && listed.contains(number(2));
+    }, kCallMs)) << listed.join(QLatin1Char(',')).toStdString();
+    save(main, "executive_selector_alice.png");
+}
+
+// Bob calls Carol, whom Alice assists: Alice's program offers the call as
+// Carol's executive call; she answers it from the toast, and "Transfer To"
+// Carol in her call window's Communication menu hands it to Carol, whose
+// program rings, and Carol talks with Bob.
+TEST_F(CallServicesFromThePreferencesProgram, TransferToExecutiveHandsTheExecutiveCallToCarolsProgram) {
+    ASSERT_NO_FATAL_FAILURE(signInAssistingCarol());
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("call ") + address(2))) << told(m_Bob);
+    ASSERT_TRUE(toastSays(QStringLiteral("Executive Call (%1)").arg(number(2)), "executive_call_toast_alice.png"))
+        << told(m_Bob);
+    const QString failure = PondrelTest::answerFromToast();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QPointer<CallBasePtr> fromBob = callWith(1);
+    ASSERT_TRUE(runsIn(fromBob, CallBasePtr::Active)) << told(m_Bob);
+    EXPECT_TRUE(fromBob->isExecutiveCall());
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+
+    QML::CommunicationsWindow* window = windowOf(fromBob);
+    ASSERT_TRUE(window);
+    Utils::Menu::MenuItem* transferTo = transferToOf(window);
+    ASSERT_TRUE(transferTo);
+    Utils::Menu::MenuItem* toCarol = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        Utils::Menu::MenuModel* menu = transferTo->getMenuModel();
+        for (int i = 0; menu && i < menu->count(); ++i) {
+            Utils::Menu::MenuItem* item = menu->getItemAt(i);
+            if (item && item->getLayoutItemType() == Utils::MenuBar::ItemType::EMenuBarAction &&
+                item->getLayoutItemId() == Utils::MenuBar::ActionId::ETransferToExecutive)
+                toCarol = item;
+        }
+        return transferTo->isVisible() && transferTo->isEnabled() && toCarol && toCarol->isVisible() &&
+               toCarol->isEnabled();
+    }, kCallMs)) << "Transfer To " << (transferTo->isVisible() ? "shown" : "hidden") << ", the executive's entry "
+                 << (!toCarol ? "missing" : toCarol->isVisible() ? "shown" : "hidden");
+    EXPECT_EQ(toCarol->getText(), number(2));
+    save(window, "transfer_to_executive_alice.png");
+    // What the menu's entry does when clicked.
+    toCarol->trigger();
+
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("ringing"))) << told(m_Carol);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return !fromBob || fromBob->getCallState() == CallBasePtr::Ended; }, kCallMs));
 }
 
 // Conferences Alice's own program hosts, made from her call windows.

@@ -144,7 +144,7 @@ void bindExecutiveTransfer(Menu::MenuItem* menuItem, Corlen::Controllers::Commun
             const Corlen::MediaEngine::CallBasePtr* call = session->getCall();
             QObject* executive = nullptr;
             if (call && call->isExecutiveCall())
-                executive = contacts->getContactByAddress(UTQS(call->getRemoteUri(), false)).data();
+                executive = contacts->getContactByAddress(UTQS(call->getExecutiveUri(), false)).data();
             executiveName->setProvider(executive);
         },
         menuItem);

@@ -232,7 +232,8 @@ TEST_F(TransferToTest, EntriesShowOnlyDuringAnExecutiveCallWithoutItsOwnExecutiv
     call.setExecutive(uri("ann"));
     m_Comms.setCall(&call);
     EXPECT_TRUE(transferToExecutive()->isVisible());
-    EXPECT_EQ(shown(menu), QStringList({"", "Bob"}));
+    // The call's own executive heads the menu, named.
+    EXPECT_EQ(shown(menu), QStringList({"Ann", "Bob"}));
 
     menu->getItemAt(3)->trigger();
     EXPECT_EQ(m_Comms.callTransfers(), QStringList({"sip:bob@x"}));
