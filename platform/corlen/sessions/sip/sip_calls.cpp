@@ -65,7 +65,8 @@ public:
         taken->setRingingForbidden(decision.silent);
         // Only an executive the user assists makes the call an executive call.
         const SmartPtr<Ovra::Sip::UriPtr> executive = SipCall::executiveOf(call);
-        if (!executive.isNull() && m_Calls.m_Assists && m_Calls.m_Assists(*executive.Raw())) taken->setExecutive(executive);
+        if (!executive.isNull() && m_Calls.m_Assists && m_Calls.m_Assists(*executive.Raw()))
+            taken->setExecutive(executive);
         taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] { m_Calls.holdActiveCalls(taken); });
