@@ -51,6 +51,8 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/utils/string_conversion.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
@@ -1613,6 +1615,13 @@ protected:
         signInThrough(&m_Assisting->state);
         ASSERT_NO_FATAL_FAILURE(signInAssistingAlice(carol, 2, ports.port(7)));
     }
+    // Alice and Bob signed in at the server in use, without documents.
+    void signInAliceAndBobPlain() {
+        alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(alice->signIn(address(), user(0), server().users.at(0).second)) << server().logTail();
+        bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
+    }
     // The account's user signed in at the server in use, his document
     // naming Alice as the executive he assists.
     void signInAssistingAlice(std::unique_ptr<Core>& core, size_t account, unsigned short port) {
@@ -1846,10 +1855,7 @@ TEST_F(CallServicesThroughTheRegistrarTest, OnlyAnAssistantCallsAsTheExecutiveAn
 // to Alice.
 TEST_F(CallServicesThroughTheRegistrarTest, AnExecutiveCallPushedToAliceLetsBobTalkToAlice) {
     ASSERT_NO_FATAL_FAILURE(throughAKamailioWhereCarolAssistsAlice());
-    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
-    ASSERT_TRUE(alice->signIn(address(), user(0), server().users.at(0).second)) << server().logTail();
-    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
-    ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
+    ASSERT_NO_FATAL_FAILURE(signInAliceAndBobPlain());
     const QString bobsNumber = QString::fromStdString(server().users.at(1).first);
     const QString alicesName = QString::fromStdString(server().users.at(0).first);
 
@@ -1880,6 +1886,32 @@ TEST_F(CallServicesThroughTheRegistrarTest, AnExecutiveCallPushedToAliceLetsBobT
         << "Alice heard " << heardText(alice->heard());
     EXPECT_EQ(carol->offered.size(), 1u) << "the call handed to Alice rang at Carol's again";
     pushed->close();
+    signInThrough(nullptr);
+}
+
+// Only calls are offered to the assistant: Bob's chat with Alice reaches
+// her core, and none opens at Carol's.
+TEST_F(CallServicesThroughTheRegistrarTest, AChatWithTheExecutiveIsNotOfferedToTheAssistant) {
+    ASSERT_NO_FATAL_FAILURE(throughAKamailioWhereCarolAssistsAlice());
+    ASSERT_NO_FATAL_FAILURE(signInAliceAndBobPlain());
+    QSignalSpy atCarol(carol->comms(), &Corlen::Controllers::CommsSessionController::sessionCreated);
+    const auto chatWith = [](Core& core) -> Corlen::Controllers::ChatInterface* {
+        for (CommunicationSession* session : core.comms()->commsList())
+            if (session->getChatInterface()) return session->getChatInterface();
+        return nullptr;
+    };
+    const Corlen::Contacts::ContactPtr alicesContact =
+        bob->client.getSession()->contactsManager()->getContactByAddress(aor(0), true, 0);
+    ASSERT_TRUE(alicesContact);
+    alicesContact->setCallUri(aor(0));
+    bob->comms()->createChat({alicesContact});
+    ASSERT_TRUE(chatWith(*bob));
+    chatWith(*bob)->sendMessage(QStringLiteral("Hello Alice"));
+    ASSERT_TRUE(spinUntil([&] {
+        Corlen::Controllers::ChatInterface* chat = chatWith(*alice);
+        return chat && chat->getChatModel() && chat->getChatModel()->getMessages().size() == 1;
+    }, 15000)) << server().logTail();
+    EXPECT_EQ(atCarol.count(), 0) << "the chat opened at Carol's";
     signInThrough(nullptr);
 }
 
