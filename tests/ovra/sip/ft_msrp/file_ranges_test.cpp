@@ -2,7 +2,9 @@
 // piece is checked against that piece's bytes while the bound keeps them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "ovra/sip/ft_msrp/file_ranges.h"
 
@@ -58,5 +60,73 @@ TEST(FileRanges, TheLatestPiecesWithinTheBoundAreCheckedByteForByte) {
     EXPECT_EQ(place(ranges, 3, 8), FileRanges::Conflict);
     EXPECT_EQ(ranges.bytesHeld(), 16);
 }
+
+// What pieces that meet held ones give, whether the held bytes are still
+// kept or only their digest is: a disagreement anywhere they meet is a
+// conflict that takes nothing in, so the gaps around it stay open.
+struct Step {
+    int64_t first;
+    int64_t last;
+    int64_t alteredAt;  // the file byte given another value; 0 for none
+    FileRanges::Outcome outcome;
+};
+struct OverlapCase {
+    const char* name;
+    int64_t maxKept;
+    std::vector<Step> steps;
+    int64_t held;  // bytes held at the end
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+FileRanges::Outcome placeAltered(FileRanges& ranges, const Step& step) {
+    std::string piece = kFile.substr(static_cast<size_t>(step.first - 1),
+                                     static_cast<size_t>(step.last - step.first + 1));
+    if (step.alteredAt) piece[static_cast<size_t>(step.alteredAt - step.first)] = '#';
+    return ranges.place(step.first, Bytes::Copy(piece.data(), static_cast<int>(piece.size())));
+}
+
+class FileRangesOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(FileRangesOverlap, DisagreementIsAConflictThatTakesNothingIn) {
+    const OverlapCase& c = GetParam();
+    FileRanges ranges(30, 64, c.maxKept);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        const int64_t before = ranges.bytesHeld();
+        EXPECT_EQ(placeAltered(ranges, step), step.outcome) << "step " << i;
+        if (step.outcome != FileRanges::Placed) {
+            EXPECT_TRUE(ranges.fresh().empty()) << "step " << i;
+            EXPECT_EQ(ranges.bytesHeld(), before) << "step " << i;
+        }
+    }
+    EXPECT_EQ(ranges.bytesHeld(), c.held);
+}
+
+const FileRanges::Outcome P = FileRanges::Placed, C = FileRanges::Conflict;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, FileRangesOverlap,
+    ::testing::Values(
+        // All bytes kept: every byte where pieces meet is compared.
+        OverlapCase{"KeptFirstByte", 1 << 20, {{1, 10, 0, P}, {1, 10, 1, C}}, 10},
+        OverlapCase{"KeptSecondOfTwoPieces", 1 << 20,
+                    {{1, 5, 0, P}, {6, 10, 0, P}, {1, 10, 8, C}, {1, 10, 0, P}}, 10},
+        OverlapCase{"KeptBytesAcrossAGap", 1 << 20,
+                    {{1, 5, 0, P}, {11, 15, 0, P}, {3, 13, 12, C}, {3, 13, 7, P}, {1, 15, 0, C}}, 15},
+        OverlapCase{"KeptLastByteOfAPieceOverlappedAtItsEnd", 1 << 20,
+                    {{5, 10, 0, P}, {1, 5, 5, C}, {1, 5, 1, P}}, 10},
+        // Past the bound only the digest is left: a whole resend must repeat
+        // every byte, one differing byte anywhere is a conflict.
+        OverlapCase{"DigestFirstByte", 10, {{1, 10, 0, P}, {11, 20, 0, P}, {1, 10, 1, C}}, 20},
+        OverlapCase{"DigestMiddleByte", 10, {{1, 10, 0, P}, {11, 20, 0, P}, {1, 10, 5, C}}, 20},
+        OverlapCase{"DigestWithNewBytesBehind", 10,
+                    {{1, 10, 0, P}, {11, 20, 0, P}, {1, 25, 4, C}, {1, 25, 23, P}}, 25},
+        OverlapCase{"DigestBesideKeptBytes", 8,
+                    {{1, 5, 0, P}, {6, 10, 0, P}, {11, 20, 0, P}, {1, 10, 3, C}, {1, 10, 7, C}, {1, 10, 0, P}},
+                    20}),
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
