@@ -27,18 +27,14 @@ public:
     QString getDescription() const { return m_Description; }
     QString getVersion() const { return m_Version; }
     int getState() const { return m_State; }
-    // Whether the add-in is connected to the client just now.
-    bool connected() const { return m_Connected; }
+    // Whether the add-in is connected to the client just now: no add-in
+    // connects yet; a change is announced through changed().
+    virtual bool connected() const { return false; }
     void setState(int state) {
         if (state == m_State) return;
         m_State = state;
         emit stateChanged();
     }
-
-    // Control face: the add-in connects or goes, and the core announces
-    // the change.
-    void setConnected(bool connected) { m_Connected = connected; }
-    void announceChange() { emit changed(*this); }
 
 signals:
     void stateChanged();
@@ -47,7 +43,6 @@ signals:
 private:
     QString m_Name, m_Vendor, m_Description, m_Version;
     int m_State = Pending;
-    bool m_Connected = false;
 };
 
 }  // namespace ApiProvider

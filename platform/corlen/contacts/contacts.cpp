@@ -216,7 +216,6 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
-    m_AddressLookups << QStringLiteral("%1 %2").arg(address).arg(int(create));
     if (ContactPtr stored = getContactByAddress(address)) return stored;
     if (ContactPtr made = temporaryFor(address)) return made;
     if (!create || address.isEmpty()) return ContactPtr();
@@ -227,8 +226,7 @@ ContactPtr Contacts::getContactByAddress(const QString& address, bool create, in
     return ContactPtr(temporary);
 }
 
-ContactPtr Contacts::findContactForCaller(const QString& address, bool matchable, bool temporaries) const {
-    m_CallerLookups << QStringLiteral("%1 %2 %3").arg(address).arg(int(matchable)).arg(int(temporaries));
+ContactPtr Contacts::findContactForCaller(const QString& address, bool, bool temporaries) const {
     if (address.isEmpty()) return ContactPtr();
     if (ContactPtr stored = getContactByAddress(address)) return stored;
     return temporaries ? temporaryFor(address) : ContactPtr();

@@ -196,12 +196,6 @@ public:
     // The contacts of the user's list, in the order they were added.
     QList<Corlen::Contacts::IContact*> getContacts() const;
 
-    // The caller look-ups, in order: "<address> <matchable> <temporaries>"
-    // with the flags as 0 or 1.
-    QStringList callerLookups() const { return m_CallerLookups; }
-    // The look-ups by address that may create, in order: "<address> <create>".
-    QStringList addressLookups() const { return m_AddressLookups; }
-
     // What the contact list's services set.
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
@@ -279,8 +273,6 @@ private:
     ContactPtr m_OwnContact;
     ContactPtr temporaryFor(const QString& address) const;
 
-    mutable QStringList m_CallerLookups;
-    QStringList m_AddressLookups;
     mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;
 };
 

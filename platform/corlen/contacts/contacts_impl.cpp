@@ -50,28 +50,17 @@ ContactsImpl::~ContactsImpl() {
 }
 
 IContact* ContactsImpl::createContact(int id) {
-    if (m_RefuseCreate) {
-        m_RefuseCreate = false;
-        return nullptr;
-    }
     auto* contact = new IContact;
     if (id >= 0) contact->setId(id);
     contact->setActions(directoryHitActions(false));
     // Chatting follows the hit's IM address, which its fields bring later.
     connect(contact, &IContact::jidChanged, contact,
             [contact] { contact->setActions(directoryHitActions(!contact->getJid().isEmpty())); });
-    if (m_RefuseProperties) {
-        m_RefuseProperties = false;
-        contact->refuseProperties(true);
-    }
     return contact;
 }
 
 bool ContactsImpl::addContact(IContact* contact, bool, bool) {
-    if (!contact || m_RefuseAdd || m_Contacts.contains(contact)) {
-        m_RefuseAdd = false;
-        return false;
-    }
+    if (!contact || m_Contacts.contains(contact)) return false;
     const int row = m_Contacts.size();
     for (ContactListModel* model : qAsConst(m_Models)) model->beginAppend(row);
     m_Contacts << contact;

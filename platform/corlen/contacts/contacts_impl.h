@@ -25,9 +25,10 @@ public:
 
     // A new contact with a directory hit's actions (Chat once it has an IM
     // address), owned by the caller until added; null when refused.
-    Corlen::Contacts::IContact* createContact(int id);
-    // Takes the contact over; false when refused (the caller keeps it).
-    bool addContact(Corlen::Contacts::IContact* contact, bool notify, bool sort);
+    virtual Corlen::Contacts::IContact* createContact(int id);
+    // Takes the contact over; false when refused (the caller keeps it): a
+    // contact it holds already, or none.
+    virtual bool addContact(Corlen::Contacts::IContact* contact, bool notify, bool sort);
     void removeAllContacts();
     // The contacts as a list model of that kind (one row a contact, the
     // contact in the role "contact"); the container keeps it.
@@ -38,12 +39,8 @@ public:
 
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
 
-    // Control face.
+    // The contacts held, in the order they were added.
     QList<Corlen::Contacts::IContact*> contacts() const { return m_Contacts; }
-    void refuseNextCreate() { m_RefuseCreate = true; }
-    // The next created contact refuses its properties.
-    void refuseNextPropertySet() { m_RefuseProperties = true; }
-    void refuseNextAdd() { m_RefuseAdd = true; }
 
 signals:
     void primarySortFieldChanged();
@@ -53,9 +50,6 @@ private:
     const Corlen::Configuration::Config* m_Config;
     QList<Corlen::Contacts::IContact*> m_Contacts;
     QMap<int, ContactListModel*> m_Models;
-    bool m_RefuseCreate = false;
-    bool m_RefuseProperties = false;
-    bool m_RefuseAdd = false;
 };
 
 }  // namespace Contacts

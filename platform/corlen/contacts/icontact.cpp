@@ -113,10 +113,6 @@ QString IContact::getName() const {
 
 bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
                              const QMap<Attributes::Key, QVariant>&, bool) {
-    if (m_RefuseProperties) {
-        m_RefuseProperties = false;
-        return false;
-    }
     m_KeyedProperties = properties;
     // A directory hit shows its fields on the card like any contact's; one
     // without a display name of its own is shown by its names.

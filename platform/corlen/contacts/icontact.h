@@ -198,9 +198,9 @@ public:
 
     // Takes a directory hit's properties and attributes; false when the
     // contact refuses them (nothing is changed then).
-    bool setProperties(const QMap<Corlen::Contacts::Properties::Key, QVariant>& properties,
-                       const QMap<Corlen::Contacts::Attributes::Key, QVariant>& attributes,
-                       bool notify);
+    virtual bool setProperties(const QMap<Corlen::Contacts::Properties::Key, QVariant>& properties,
+                               const QMap<Corlen::Contacts::Attributes::Key, QVariant>& attributes,
+                               bool notify);
     QMap<Corlen::Contacts::Properties::Key, QVariant> getProperties() const {
         return m_KeyedProperties;
     }
@@ -303,8 +303,6 @@ public:
         emit temporaryChanged();
     }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
-    // The next setProperties() call is refused.
-    void refuseProperties(bool refuse) { m_RefuseProperties = refuse; }
     void setGroupIds(const QList<int>& ids);
 
     // The number or address a temporary contact was made for.
@@ -418,7 +416,6 @@ private:
     bool m_DialStringUsed = false;
     int m_Key = -1;
     QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;
-    bool m_RefuseProperties = false;
     QString m_SearchText;
     bool m_Enterprise = true;
     bool m_Deletable = false;

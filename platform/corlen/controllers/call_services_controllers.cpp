@@ -6,29 +6,22 @@
 namespace Corlen {
 namespace Controllers {
 
-namespace {
-QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
-}  // namespace
-
 SimultaneousRingController::SimultaneousRingController(QObject* parent)
     : QObject(parent), m_Locations(new SimultaneousRingDetailList(this)) {}
 
 void SimultaneousRingController::setActive(bool active) {
-    m_Requests << QStringLiteral("setActive(%1)").arg(flag(active));
     if (!m_AppliedAtOnce) return;
     if (active != m_Active) reportActive(active);
     succeed();
 }
 
 void SimultaneousRingController::setDoNotRing(bool doNotRing) {
-    m_Requests << QStringLiteral("setDoNotRing(%1)").arg(flag(doNotRing));
     if (m_AppliedAtOnce && doNotRing != m_DoNotRing) reportDoNotRing(doNotRing);
 }
 
 QObject* SimultaneousRingController::getLocations() const { return m_Locations; }
 
 void SimultaneousRingController::addNewLocation(const QString& number, bool active) {
-    m_Requests << QStringLiteral("addNewLocation(%1, %2)").arg(number, flag(active));
     m_PendingNumbers << qMakePair(number, active);
     if (m_AppliedAtOnce) succeed();
 }
@@ -58,41 +51,31 @@ void SimultaneousRingController::fail(Corlen::Teqa::TeqaCallback::Error error, i
     emit operationFailed(error, Corlen::Teqa::TeqaErrorInfo{code, text});
 }
 
-namespace {
-QString numberOf(const TamsuLocation* location) { return location ? location->getPhoneNumber() : QString(); }
-}  // namespace
-
 VantrelAnywhereController::VantrelAnywhereController(QObject* parent)
     : QObject(parent), m_Locations(new TamsuLocationList(this)) {}
 
 QObject* VantrelAnywhereController::getLocations() const { return m_Locations; }
 
 void VantrelAnywhereController::fetchLocationDetails(TamsuLocation* location) {
-    m_Requests << QStringLiteral("fetchLocationDetails(%1)").arg(numberOf(location));
     if (m_AppliedAtOnce && location) reportDetails(location);
 }
 
-void VantrelAnywhereController::saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll) {
-    m_Requests << QStringLiteral("saveLocationDetails(%1, %2, %3)")
-                      .arg(numberOf(location), flag(notifyDetails), flag(notifyAll));
+void VantrelAnywhereController::saveLocationDetails(TamsuLocation* location, bool, bool) {
     m_Open << OpenRequest{OpenRequest::Save, location, QString(), false};
     if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::addLocation(const QString& number, bool active) {
-    m_Requests << QStringLiteral("addLocation(%1, %2)").arg(number, flag(active));
     m_Open << OpenRequest{OpenRequest::Add, nullptr, number, active};
     if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::removeLocation(TamsuLocation* location) {
-    m_Requests << QStringLiteral("removeLocation(%1)").arg(numberOf(location));
     m_Open << OpenRequest{OpenRequest::Remove, location, QString(), false};
     if (m_AppliedAtOnce) succeed();
 }
 
 void VantrelAnywhereController::setAlertAll(bool alertAll) {
-    m_Requests << QStringLiteral("setAlertAll(%1)").arg(flag(alertAll));
     if (m_AppliedAtOnce && alertAll != m_AlertAll) reportAlertAll(alertAll);
 }
 

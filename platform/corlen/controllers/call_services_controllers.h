@@ -14,9 +14,9 @@ class TamsuLocation;
 class SimultaneousRingDetailList;
 class TamsuLocationList;
 
-// The simultaneous-ring service of the session. Requests are recorded; the
-// control face answers them as the server would, or, for a service the
-// core carries out itself, they take effect at once.
+// The simultaneous-ring service of the session. For a service the core
+// carries out itself requests take effect at once; otherwise they wait for
+// the service's answer (succeed, fail).
 class SimultaneousRingController : public QObject {
     Q_OBJECT
 public:
@@ -26,18 +26,15 @@ public:
     void setAppliedAtOnce(bool atOnce) { m_AppliedAtOnce = atOnce; }
 
     bool getActive() const { return m_Active; }
-    void setActive(bool active);
+    virtual void setActive(bool active);
     bool getDoNotRing() const { return m_DoNotRing; }
     // A SimultaneousRingDetailList.
     QObject* getLocations() const;
-    void addNewLocation(const QString& number, bool active);
-    void fetchServiceStatus() { ++m_StatusFetches; }
+    virtual void addNewLocation(const QString& number, bool active);
+    // The core keeps the service's state itself: it is current, there is
+    // nothing to fetch.
+    virtual void fetchServiceStatus() {}
 
-    // Control face.
-    int statusFetchCount() const { return m_StatusFetches; }
-    // "setActive(true)", "setDoNotRing(false)", "addNewLocation(+4930123, true)".
-    const QStringList& requests() const { return m_Requests; }
-    void clearRequests() { m_Requests.clear(); }
     void setNumbers(const QList<QPair<QString, bool>>& numbers);
     // The server's state, announced as the core would.
     void reportActive(bool active);
@@ -48,7 +45,7 @@ public:
     void fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text);
 
 public slots:
-    void setDoNotRing(bool doNotRing);
+    virtual void setDoNotRing(bool doNotRing);
 
 signals:
     void activeChanged(bool active);
@@ -60,16 +57,14 @@ signals:
 private:
     SimultaneousRingDetailList* m_Locations;
     QList<QPair<QString, bool>> m_PendingNumbers;
-    QStringList m_Requests;
     bool m_Active = false;
     bool m_DoNotRing = false;
     bool m_AppliedAtOnce = false;
-    int m_StatusFetches = 0;
 };
 
-// The Vantrel Anywhere service of the session. Requests are recorded in
-// order; the control face answers the open ones as the server would, or,
-// for a service the core carries out itself, they take effect at once.
+// The Vantrel Anywhere service of the session. For a service the core
+// carries out itself requests take effect at once; otherwise adds, saves and
+// removals stay open until the service answers them (succeed, fail).
 class VantrelAnywhereController : public QObject {
     Q_OBJECT
 public:
@@ -81,19 +76,14 @@ public:
     // A TamsuLocationList.
     QObject* getLocations() const;
     bool getAlertAll() const { return m_AlertAll; }
-    void fetchLocationDetails(TamsuLocation* location);
-    void saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll);
-    void addLocation(const QString& number, bool active);
-    void removeLocation(TamsuLocation* location);
-    void fetchServiceStatus() { ++m_StatusFetches; }
+    virtual void fetchLocationDetails(TamsuLocation* location);
+    virtual void saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll);
+    virtual void addLocation(const QString& number, bool active);
+    virtual void removeLocation(TamsuLocation* location);
+    // The core keeps the service's state itself: it is current, there is
+    // nothing to fetch.
+    virtual void fetchServiceStatus() {}
 
-    // Control face.
-    int statusFetchCount() const { return m_StatusFetches; }
-    // "fetchLocationDetails(+4930111)", "saveLocationDetails(+4930111, false,
-    // false)", "addLocation(+4930222, true)", "removeLocation(+4930111)",
-    // "setAlertAll(true)".
-    const QStringList& requests() const { return m_Requests; }
-    void clearRequests() { m_Requests.clear(); }
     // A location the server already holds; listed without announcement.
     TamsuLocation* addListedLocation(const QString& number, bool active, const QString& description = QString());
     void reportServiceStatus() { emit serviceStatusReady(); }
@@ -113,7 +103,7 @@ public:
                       const QString& text);
 
 public slots:
-    void setAlertAll(bool alertAll);
+    virtual void setAlertAll(bool alertAll);
 
 signals:
     void alertAllChanged(bool alertAll);
@@ -136,10 +126,8 @@ private:
 
     TamsuLocationList* m_Locations;
     QList<OpenRequest> m_Open;
-    QStringList m_Requests;
     bool m_AlertAll = false;
     bool m_AppliedAtOnce = false;
-    int m_StatusFetches = 0;
 };
 
 }  // namespace Controllers

@@ -77,7 +77,7 @@ private:
 };
 
 // The levels a call can be given, by name; CurrentLevelRole reads true for
-// the level in force.
+// the level in force. No service puts a level in force yet: none is (-1).
 class CallClassificationsModel : public QStringListModel {
     Q_OBJECT
 public:
@@ -86,20 +86,12 @@ public:
     using QStringListModel::QStringListModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == CurrentLevelRole) return index.isValid() && index.row() == m_Current;
+        if (role == CurrentLevelRole) return index.isValid() && index.row() == currentLevel();
         return QStringListModel::data(index, role);
     }
-    int currentLevel() const { return m_Current; }
-
-    // Control face: another level comes in force (-1: none), announced as a
-    // change of every row's data.
-    void setCurrentLevel(int row) {
-        m_Current = row;
-        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {CurrentLevelRole});
-    }
-
-private:
-    int m_Current = -1;
+    // The row of the level in force, -1 for none; a change is announced as a
+    // change of every row's CurrentLevelRole.
+    virtual int currentLevel() const { return -1; }
 };
 
 // The classification banner of the session; the program passes it to QML
@@ -112,8 +104,6 @@ public:
 
     // The levels a call can be given; owned by the controller.
     QStringListModel* getCallClassificationsModel() const { return m_CallClassifications; }
-    // Control face.
-    CallClassificationsModel* callClassifications() const { return m_CallClassifications; }
 
 private:
     CallClassificationsModel* m_CallClassifications;

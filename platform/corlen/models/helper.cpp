@@ -1,23 +1,17 @@
 #include "platform/corlen/models/helper.h"
 
-#include <optional>
-
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/settings.h"
 
 namespace Corlen {
 namespace Models {
-namespace {
-bool gFuriganaSelected = false;
-std::optional<int> gPrimarySortField;
-}  // namespace
-
-bool Helper::furiganaSelected(const QVariant&) { return gFuriganaSelected; }
-
-void Helper::setFuriganaSelected(bool selected) { gFuriganaSelected = selected; }
+bool Helper::furiganaSelected(const QVariant& language) {
+    const QString active =
+        Settings(Settings::Application).value(QStringLiteral("settings/language/active"), language).toString();
+    return active == QLatin1String("ja") || active.startsWith(QLatin1String("ja_"));
+}
 
 int Helper::getPrimarySortField() {
-    if (gPrimarySortField) return *gPrimarySortField;
     // What the user chose in the contact list's menu.
     const QString chosen = Settings(Settings::User).value(QStringLiteral("contactlist/sort")).toString();
     return chosen == QLatin1String("last name") ? LastNameSort : FirstNameSort;
@@ -31,8 +25,6 @@ QString Helper::sortKey(const Contacts::IContact& contact, int field) {
     if (key.isEmpty()) key = contact.getDisplayName();
     return key.toCaseFolded();
 }
-
-void Helper::setPrimarySortField(int field) { gPrimarySortField = field; }
 
 }  // namespace Models
 }  // namespace Corlen

@@ -15,8 +15,10 @@ public:
     // The name field contact lists sort by first.
     enum PrimarySortField { FirstNameSort = 0, LastNameSort = 1 };
 
-    // Whether contacts are sorted by a phonetic reading (furigana) for the
-    // given language.
+    // Whether contacts are sorted by a phonetic reading (furigana): so they
+    // are while the program shows Japanese ("settings/language/active" of the
+    // application's settings); the given language stands in while none is
+    // chosen.
     static bool furiganaSelected(const QVariant& language);
 
     // The field the contact and participant lists sort by first: the one
@@ -26,10 +28,6 @@ public:
     // the display name; case folded.
     static QString sortKey(const Corlen::Contacts::IContact& contact, int field);
 
-    // Seam for tests: the reading aid sorted by.
-    static void setFuriganaSelected(bool selected);
-    // Overrides the user's choice for the rest of the process.
-    static void setPrimarySortField(int field);
 };
 
 }  // namespace Models

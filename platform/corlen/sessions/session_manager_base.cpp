@@ -180,6 +180,24 @@ void SessionManagerBase::setSearchController(Controllers::Search::SearchControll
     m_SearchController = controller;
 }
 
+namespace {
+template <typename Controller>
+void replaceOwned(Controller*& held, Controller* controller, QObject* owner) {
+    if (controller == held) return;
+    delete held;
+    held = controller;
+    if (held) held->setParent(owner);
+}
+}  // namespace
+
+void SessionManagerBase::setSimultaneousRingController(Controllers::SimultaneousRingController* controller) {
+    replaceOwned(m_SimultaneousRingController, controller, this);
+}
+
+void SessionManagerBase::setVantrelAnywhereController(Controllers::VantrelAnywhereController* controller) {
+    replaceOwned(m_VantrelAnywhereController, controller, this);
+}
+
 void SessionManagerBase::setPresenceOnDemandHandler(Presence::PresenceOnDemandHandler* handler) {
     m_PresenceOnDemandHandler = handler;
     emit presenceOnDemandFeatureEnabled(handler);

@@ -255,6 +255,10 @@ public:
     Corlen::Controllers::VantrelAnywhereController* getVantrelAnywhereController() const {
         return m_VantrelAnywhereController;
     }
+    // Seam: another controller in place of the session's own, which goes; the
+    // session owns the new one.
+    void setSimultaneousRingController(Corlen::Controllers::SimultaneousRingController* controller);
+    void setVantrelAnywhereController(Corlen::Controllers::VantrelAnywhereController* controller);
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
     // A meeting room's calendar and screensaver; null outside a room.

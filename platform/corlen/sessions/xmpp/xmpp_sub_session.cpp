@@ -81,6 +81,12 @@ void XmppSession::close() {
     m_Connection->stop();
 }
 
+void XmppSession::start() {
+    if (!m_Connection) return;
+    setCurrentHost(m_Connection->host());
+    m_Connection->start();
+}
+
 bool XmppSession::isRosterReceived() const { return m_Roster && m_Roster->isReceived(); }
 
 void XmppSession::followState() {

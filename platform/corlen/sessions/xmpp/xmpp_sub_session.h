@@ -53,6 +53,10 @@ public:
     Xmpp::XmppChats* chats() const { return m_Chats; }
     // Goes offline and closes the connection; Disconnected at once.
     void close();
+    // The session debug window's buttons: the opened connection again, or
+    // closed (as close()).
+    void start() override;
+    void stop() override { close(); }
     bool isRosterReceived() const;
     Corlen::XmppService::Connection* connection() const { return m_Connection.get(); }
     // The multi-user chat rooms; null until opened.

@@ -10,7 +10,6 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/models/helper.h"
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/services/call_center_agent_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -69,7 +68,6 @@ class MenuActionProviderTest : public ::testing::Test {
 protected:
     MenuActionProviderTest() {
         QCoreApplication::setApplicationName(QStringLiteral("Pondrel"));
-        Corlen::Models::Helper::setFuriganaSelected(false);
     }
     ~MenuActionProviderTest() override { MenuActionProvider::setGuestReplyTimeoutMs(3000); }
 
@@ -184,7 +182,7 @@ TEST_F(MenuActionProviderTest, TheSessionDecidesWhatShows) {
         Config config;
         for (Config::Attribute attribute : c.on) config.setValue(attribute, true);
         Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), &config);
-        Corlen::Models::Helper::setFuriganaSelected(c.furigana);
+        PondrelTest::chooseLanguage(c.furigana ? QStringLiteral("ja") : QStringLiteral("en"));
         m_Provider->updateSessionActions(&session);
         m_Provider->updateContactActions(&session);
         for (MenuActionId id : c.shown) EXPECT_TRUE(action(id)->isVisible()) << id;

@@ -270,8 +270,9 @@ TEST_F(CallSettingsMenuTest, AnywhereLocationsAndSimultaneousRingNumbersAreListe
     EXPECT_EQ(texts(subMenu(ring)), (QStringList{"Disable", "+4930999", "-", "Configure"}));
     EXPECT_FALSE(entry(subMenu(ring), "+4930999")->isEnabled());
     EXPECT_TRUE(ring->isChecked());
+    simRing->setAppliedAtOnce(true);
     subMenu(ring)->getItems().first()->trigger();
-    EXPECT_TRUE(simRing->requests().contains("setActive(false)")) << simRing->requests().join(',').toStdString();
+    EXPECT_FALSE(simRing->getActive());
 }
 
 TEST_F(CallSettingsMenuTest, RebuildingTheLocationsKeepsOneConnectionPerLocation) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ovra/sip/uriparser.h"
 #include "tests/support/recording_call.h"
@@ -769,39 +770,44 @@ TEST_F(CallHelperTest, AConferenceIsNamedFromItsMatchableAddress) {
     bool mapped = true;
     EXPECT_EQ(helper()->getDisplayName(&call, mapped), QStringLiteral("sip:team@conf.example"));
     EXPECT_FALSE(mapped);
-    EXPECT_EQ(m_Session.contactsManager()->callerLookups(), QStringList{"sip:team@conf.example 0 1"});
+    // A contact made for the room's matchable address names it.
+    Corlen::Contacts::ContactPtr room =
+        m_Session.contactsManager()->getContactByAddress(QStringLiteral("sip:team@conf.example"), true, 0);
+    ASSERT_TRUE(room);
+    room->setName(QStringLiteral("Team Room"));
+    EXPECT_EQ(helper()->getDisplayName(&call, mapped), QStringLiteral("Team Room"));
 }
 
 TEST_F(CallHelperTest, AKnownCallerIsNamedByTheContactFoundInTurn) {
     Corlen::Contacts::Contacts* store = m_Session.contactsManager().data();
     make();
+    // The transferred party's contact comes first, then the remote party's,
+    // then any identity's, decoded.
     const struct {
         const char* name;
-        const char* contactAddress;
-        QStringList lookups;
+        QStringList contactAddresses;
+        const char* expected;
     } cases[] = {
-        {"transferred", "sip:carol@127.0.0.1", {"sip:carol@127.0.0.1 0 1"}},
-        {"remote", "sip:bob@127.0.0.1", {"sip:carol@127.0.0.1 0 1", "sip:bob@127.0.0.1 0 1"}},
-        {"identity",
-         "sip:ann@127.0.0.1",
-         {"sip:carol@127.0.0.1 0 1", "sip:bob@127.0.0.1 0 1", "sip:carol@127.0.0.1 1 1", "sip:bob@127.0.0.1 1 1",
-          "sip:ann@127.0.0.1 1 1"}},
+        {"transferred", {"sip:ann@127.0.0.1", "sip:bob@127.0.0.1", "sip:carol@127.0.0.1"}, "Contact at sip:carol@127.0.0.1"},
+        {"remote", {"sip:ann@127.0.0.1", "sip:bob@127.0.0.1"}, "Contact at sip:bob@127.0.0.1"},
+        {"identity", {"sip:ann@127.0.0.1"}, "Contact at sip:ann@127.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case's contact goes with it, and the store forgets it.
-        auto ann = std::make_unique<Corlen::Contacts::IContact>();
-        ann->setName(QStringLiteral("Ann Example"));
-        store->setContactAddress(QString::fromLatin1(c.contactAddress), ann.get());
-        const int before = store->callerLookups().size();
+        // Each case's contacts go with it, and the store forgets them.
+        std::vector<std::unique_ptr<Corlen::Contacts::IContact>> held;
+        for (const QString& address : c.contactAddresses) {
+            held.push_back(std::make_unique<Corlen::Contacts::IContact>());
+            held.back()->setName(QStringLiteral("Contact at ") + address);
+            store->setContactAddress(address, held.back().get());
+        }
         TestSupport::RecordingCall call;
         call.setRemoteUri(uri("\"Bob\" <sip:bob@127.0.0.1>"));
         call.setTransferredUri(uri("sip:carol@127.0.0.1"));
         call.setFurtherIdentities({QStringLiteral("sip:%61nn@127.0.0.1")});
         bool mapped = true;
-        EXPECT_EQ(helper()->getDisplayName(&call, mapped), QStringLiteral("Ann Example"));
+        EXPECT_EQ(helper()->getDisplayName(&call, mapped), QString::fromLatin1(c.expected));
         EXPECT_FALSE(mapped);
-        EXPECT_EQ(store->callerLookups().mid(before), c.lookups);
     }
 }
 

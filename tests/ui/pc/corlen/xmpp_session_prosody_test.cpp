@@ -411,6 +411,50 @@ TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
     }
 }
 
+// The session debug window's button closes the chat connection and opens it
+// again: the contact sees the user go offline and come back.
+TEST_F(XmppSessionProsodyTest, TheSessionDebugWindowStopsAndStartsTheChatConnection) {
+    Core alice(startWithAliceAndBobListed());
+    Core bob(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob.signInAndWait(QStringLiteral("bob")));
+    const QString aliceJid = QStringLiteral("alice@localhost");
+    ASSERT_TRUE(spinUntil([&] { return bob.presenceOf(aliceJid) == Corlen::Presence::AvailableState; }, kWaitMs));
+
+    QML::SessionDebugWindow window(nullptr);
+    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml"), true));
+    window.setModel(alice.client.getSession()->getSessionModel());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&](const char* name) { return PondrelTest::visibleTexts(window.contentItem(), name); };
+    // Pressed once the row is laid out and says what pressing does.
+    const auto press = [&](const char* label) {
+        QList<QQuickItem*> buttons;
+        const bool ready = spinUntil(
+            [&] {
+                buttons.clear();
+                PondrelTest::collectItems(window.contentItem(), QStringLiteral("sessionButton"), &buttons);
+                return buttons.size() == 1 && buttons.first()->x() > 0 &&
+                       shown("sessionButton") == QStringList{QLatin1String(label)};
+            },
+            kWaitMs);
+        if (ready) click(&window, buttons.first());
+        return ready;
+    };
+    EXPECT_EQ(shown("sessionKind"), QStringList{QStringLiteral("Type: XMPP")});
+    EXPECT_EQ(shown("sessionHost"), QStringList{QStringLiteral("CurrentHost: 127.0.0.1")});
+
+    ASSERT_TRUE(press("Stop"));
+    EXPECT_TRUE(spinUntil([&] { return bob.presenceOf(aliceJid) == Corlen::Presence::OfflineState; }, kWaitMs));
+    EXPECT_EQ(alice.xmpp()->getState(), SubSession::Disconnected);
+
+    ASSERT_TRUE(press("Start"));
+    EXPECT_TRUE(spinUntil([&] { return bob.presenceOf(aliceJid) == Corlen::Presence::AvailableState; }, kWaitMs));
+    EXPECT_EQ(alice.xmpp()->getState(), SubSession::Connected);
+    EXPECT_TRUE(spinUntil([&] { return shown("sessionButton") == QStringList{QStringLiteral("Stop")}; }, kWaitMs));
+    EXPECT_EQ(shown("sessionHost"), QStringList{QStringLiteral("CurrentHost: 127.0.0.1")});
+}
+
 // Beside a service that keeps the session open, a chat server whose
 // certificate comes from an authority the client does not trust is refused
 // before any credential goes, and the main window's chat banner says why;

@@ -10,6 +10,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/staged_connector.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -51,8 +52,8 @@ TEST_F(ExtensionsPageRenderTest, ThePageShowsTheOutlookSwitchTheRulesAndAConnect
     config.setValue(Config::OutlookContactSearchEnabled, true);
     Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/outlook_search_enabled"), true);
     Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("settings/api_provider_enabled"), true);
-    Corlen::ApiProvider::ConnectorData notes(QStringLiteral("Notes"), QStringLiteral("V"), QStringLiteral("D"),
-                                            QStringLiteral("1.2"));
+    TestSupport::StagedConnectorData notes(QStringLiteral("Notes"), QStringLiteral("V"), QStringLiteral("D"),
+                                           QStringLiteral("1.2"));
     notes.setState(Corlen::ApiProvider::ConnectorData::Accepted);
     notes.setConnected(true);
     auto* row = new QStandardItem;

@@ -24,4 +24,10 @@ private:
     QTemporaryDir m_Dir;
 };
 
+// The program's language as the user chose it, as the program keeps it
+// ("ja" makes contacts sort by their phonetic reading).
+inline void chooseLanguage(const QString& code) {
+    Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("settings/language/active"), code);
+}
+
 }  // namespace PondrelTest

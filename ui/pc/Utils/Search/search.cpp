@@ -49,6 +49,12 @@ Search::Search(CoreSearch::SearchController* controller, const Corlen::Configura
 
 Search::~Search() { delete m_Results; }
 
+void Search::setResults(Corlen::Contacts::ContactsImpl* results) {
+    if (results == m_Results) return;
+    delete m_Results;
+    m_Results = results;
+}
+
 Search* Search::createSearch(CoreSearch::SearchController* controller,
                              Corlen::Contacts::Search::SearchType type,
                              const Corlen::Configuration::Config* config,

@@ -66,6 +66,9 @@ public:
     virtual Corlen::Contacts::IContact* handleContactResult(const ContactSearchResult& hit);
 
     Corlen::Contacts::ContactsImpl* getResults() const { return m_Results; }
+    // Seam: another results container in place of the search's own, which
+    // goes; before the search is shown. The search owns it.
+    void setResults(Corlen::Contacts::ContactsImpl* results);
     Corlen::Contacts::GroupPtr getGroup() const { return m_Group; }
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
     int getMinimumSearchLength() const { return m_MinimumSearchLength; }

@@ -6,6 +6,7 @@
 
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/staged_classifications.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Utils/Menu/call_security_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -39,7 +40,7 @@ protected:
 
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
-    Corlen::Controllers::CallClassificationsModel m_Levels;
+    TestSupport::StagedClassificationsModel m_Levels;
     std::unique_ptr<Utils::Menu::MenuModel> m_Menu;
 };
 

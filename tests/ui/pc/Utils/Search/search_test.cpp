@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "tests/support/log_capture.h"
+#include "tests/support/refusing_contacts.h"
 #include "tests/ui/pc/Utils/Search/search_fixture.h"
 #include "ui/pc/Utils/Search/search.h"
 #include "ui/pc/Utils/Search/search_manager.h"
@@ -275,21 +276,24 @@ TEST_F(SearchTest, PartialResultsReplaceAndDoneOrErrorEndTheSearch) {
 TEST_F(SearchTest, RefusedHitsAreLeftOutAndTheOthersShown) {
     const struct {
         const char* refusal;
-        std::function<void(Corlen::Contacts::ContactsImpl*)> refuse;
+        std::function<void(TestSupport::RefusingContactsImpl*)> refuse;
     } refusals[] = {
-        {"create", [](Corlen::Contacts::ContactsImpl* c) { c->refuseNextCreate(); }},
-        {"properties", [](Corlen::Contacts::ContactsImpl* c) { c->refuseNextPropertySet(); }},
-        {"add", [](Corlen::Contacts::ContactsImpl* c) { c->refuseNextAdd(); }},
+        {"create", [](TestSupport::RefusingContactsImpl* c) { c->refuseNextCreate(); }},
+        {"properties", [](TestSupport::RefusingContactsImpl* c) { c->refuseNextPropertySet(); }},
+        {"add", [](TestSupport::RefusingContactsImpl* c) { c->refuseNextAdd(); }},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.refusal);
-        auto search = shownSearch();
+        auto search = make(Corlen::Contacts::Search::TeqaSearch, groups.get());
+        auto* results = new TestSupport::RefusingContactsImpl(&config);
+        search->setResults(results);
+        search->insertGroup();
         search->search(QStringLiteral("abc"));
         const Search::ContactSearchResult first(
             new Corlen::Controllers::Search::ContactSearchResultPtr(person("Ann", "A")));
         const Search::ContactSearchResult second(
             new Corlen::Controllers::Search::ContactSearchResultPtr(person("Ben", "B")));
-        refusal.refuse(search->getResults());
+        refusal.refuse(results);
         EXPECT_EQ(search->handleContactResult(first), nullptr);
         EXPECT_NE(search->handleContactResult(second), nullptr);
         EXPECT_EQ(firstNames(search->getResults()), QStringList{"Ben"});

@@ -9,6 +9,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_services.h"
 #include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/vantrel_anywhere_location_item.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace Utils::Settings;
 using Service = Corlen::Services::CallSettingsObject;
-using Controller = Corlen::Controllers::VantrelAnywhereController;
+using Controller = TestSupport::RecordingAnywhereController;
 using Corlen::Controllers::TamsuLocation;
 using Id = SettingsItemTextId;
 using Error = Corlen::Teqa::TeqaCallback;
@@ -29,8 +30,9 @@ protected:
         TestSupport::EnsureGuiApplication();
         session.setCallSettingsHandler(&services);
         services.addObject(Service::Anywhere);
+        session.setVantrelAnywhereController(m_Anywhere);
     }
-    Controller* controller() { return session.getVantrelAnywhereController(); }
+    Controller* controller() { return m_Anywhere; }
     TamsuLocation* listed(const QString& number, bool active, const QString& description = QString()) {
         return controller()->addListedLocation(number, active, description);
     }
@@ -70,6 +72,7 @@ protected:
     }
 
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), nullptr, nullptr};
+    Controller* m_Anywhere = new Controller;
     TestSupport::RecordingCallSettingsHandler services;
     IncomingCallsHandler handler{nullptr};
     QObject sectionParent;

@@ -15,6 +15,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/staged_connector.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/extensions/extensions_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
@@ -57,8 +58,9 @@ protected:
         return Corlen::Settings(Corlen::Settings::Application).value(QLatin1String(key));
     }
     // A connector in a new row of the model.
-    ConnectorData* install(const char* name, int state = ConnectorData::Accepted, bool connected = true) {
-        auto* connector = new ConnectorData(QString::fromUtf8(name), "V", "D", "1.2", &owner);
+    TestSupport::StagedConnectorData* install(const char* name, int state = ConnectorData::Accepted,
+                                              bool connected = true) {
+        auto* connector = new TestSupport::StagedConnectorData(QString::fromUtf8(name), "V", "D", "1.2", &owner);
         connector->setState(state);
         connector->setConnected(connected);
         auto* row = new QStandardItem;
@@ -201,7 +203,7 @@ TEST_F(ExtensionsPageTest, ConnectorsAreListedAcceptedAndFollowed) {
     EXPECT_EQ(column->getType(), SettingsItemType::Column);
     EXPECT_TRUE(column->childItems().isEmpty());
 
-    ConnectorData* connector = install("Notes");
+    TestSupport::StagedConnectorData* connector = install("Notes");
     // A row without a connector is skipped.
     auto* empty = new QStandardItem;
     empty->setData(QVariant::fromValue<QObject*>(&owner), kConnectorRole);

@@ -13,6 +13,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_services.h"
 #include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
@@ -315,6 +316,10 @@ TEST_F(IncomingCallsTest, TheRemoteOfficeNumberGoesToTheServerOnce) {
 }
 
 TEST_F(IncomingCallsTest, ActivationReloadsEveryServiceAndBothControllers) {
+    auto* ring = new TestSupport::RecordingSimultaneousRingController;
+    auto* anywhere = new TestSupport::RecordingAnywhereController;
+    session.setSimultaneousRingController(ring);
+    session.setVantrelAnywhereController(anywhere);
     offerAll();
     build();
     services.announceReady();
@@ -322,8 +327,8 @@ TEST_F(IncomingCallsTest, ActivationReloadsEveryServiceAndBothControllers) {
     EXPECT_EQ(services.fetchAllCount(), 0);
     handler.activate(true);
     EXPECT_EQ(services.fetchAllCount(), 1);
-    EXPECT_EQ(session.getSimultaneousRingController()->statusFetchCount(), 1);
-    EXPECT_EQ(session.getVantrelAnywhereController()->statusFetchCount(), 1);
+    EXPECT_EQ(ring->statusFetchCount(), 1);
+    EXPECT_EQ(anywhere->statusFetchCount(), 1);
 }
 
 TEST_F(IncomingCallsTest, TheDescriptionsOfThePage) {

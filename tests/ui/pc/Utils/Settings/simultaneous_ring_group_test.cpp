@@ -11,6 +11,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_call_services.h"
 #include "tests/support/recording_call_settings.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace Utils::Settings;
 using Config = Corlen::Configuration::Config;
 using Service = Corlen::Services::CallSettingsObject;
-using Controller = Corlen::Controllers::SimultaneousRingController;
+using Controller = TestSupport::RecordingSimultaneousRingController;
 using Id = SettingsItemTextId;
 using Numbers = QList<QPair<QString, bool>>;
 
@@ -38,9 +39,9 @@ protected:
         config.setValue(Config::SimultaneousRingAnswerConfirmationEnabled, true);
         session.setCallSettingsHandler(&services);
         services.addObject(Service::SimultaneousRing);
-        controller()->clearRequests();
+        session.setSimultaneousRingController(m_Ring);
     }
-    Controller* controller() { return session.getSimultaneousRingController(); }
+    Controller* controller() { return m_Ring; }
     // The page with the group built over the given numbers.
     void open(const Numbers& numbers = {}) {
         controller()->setNumbers(numbers);
@@ -73,6 +74,7 @@ protected:
 
     Config config;
     Corlen::Sessions::SessionManagerBase session{QStringLiteral("ann"), &config, nullptr};
+    Controller* m_Ring = new Controller;
     TestSupport::RecordingCallSettingsHandler services;
     IncomingCallsHandler handler{nullptr};
     QObject sectionParent;

@@ -452,9 +452,7 @@ TEST_F(BlfPickupTest, ThePickupDialsTheCodeAndTheLineWithCallOrCallFromPhone) {
     IContact* dialled = target(QStringLiteral("*982001"));
     QML::BlfWindow& window = make();
     triggered(window);
-    const int lookups = m_Manager->contactsManager()->addressLookups().count(QStringLiteral("*982001 1"));
     window.pickupBlfCall(m_Line);
-    EXPECT_EQ(m_Manager->contactsManager()->addressLookups().count(QStringLiteral("*982001 1")), lookups + 1);
     EXPECT_EQ(dialled->getDialString(), QStringLiteral("*982001"));
     EXPECT_TRUE(dialled->isDialStringUsed());
     EXPECT_EQ(window.getActionsProvider()->getActionSource(), dialled);
@@ -476,6 +474,15 @@ TEST_F(BlfPickupTest, ThePickupDialsTheCodeAndTheLineWithCallOrCallFromPhone) {
     window.pickupBlfCall(m_Line);
     EXPECT_EQ(plain->getDialString(), QStringLiteral("2001"));
     EXPECT_EQ(m_Triggered, QList<int>{Corlen::Actions::Action::Call});
+
+    // A dial string no contact holds yet gets a contact of its own.
+    m_Manager->setCallPickupCode(QStringLiteral("*97"));
+    window.pickupBlfCall(m_Line);
+    auto* made = qobject_cast<IContact*>(window.getActionsProvider()->getActionSource());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, plain);
+    EXPECT_TRUE(made->isTemporary());
+    EXPECT_EQ(made->getDialString(), QStringLiteral("*972001"));
 }
 
 TEST_F(BlfPickupTest, MenuActionsPickUpAndOddCallersDoNothing) {

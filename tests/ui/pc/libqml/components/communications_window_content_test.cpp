@@ -25,6 +25,7 @@
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/models/helper.h"
 #include "platform/corlen/models/search_filter.h"
+#include "platform/corlen/settings.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/myroom/meet_me_teqa_actions_handler.h"
 #include "tests/support/event_loop_runner.h"
@@ -421,14 +422,14 @@ TEST_F(CommunicationsWindowParticipantsTest, TheListShowsTheParticipantsWithANew
     m_Participants.rename(QStringLiteral("ann"), QStringLiteral("Anna"));
     EXPECT_GE(resorted.count(), 1);
     QSignalSpy ownName(&window, &CommunicationsWindow::ownNameChanged);
-    Corlen::Models::Helper::setPrimarySortField(5);
-    invoke("primarySortFieldChanged");
-    Corlen::Models::Helper::setPrimarySortField(0);
-    EXPECT_EQ(ownName.count(), 1);
     auto* sort = qobject_cast<Corlen::Models::CommsSessionParticipantsSort*>(
         static_cast<QAbstractProxyModel*>(list)->sourceModel());
     ASSERT_NE(sort, nullptr);
-    EXPECT_EQ(sort->getPrimarySortField(), 5);
+    EXPECT_EQ(sort->getPrimarySortField(), Corlen::Models::Helper::FirstNameSort);
+    Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("contactlist/sort"), QStringLiteral("last name"));
+    invoke("primarySortFieldChanged");
+    EXPECT_EQ(ownName.count(), 1);
+    EXPECT_EQ(sort->getPrimarySortField(), Corlen::Models::Helper::LastNameSort);
 }
 
 TEST_F(CommunicationsWindowParticipantsTest, WithoutASessionNothingIsShown) {

@@ -12,7 +12,6 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/search/search_controller.h"
-#include "platform/corlen/models/helper.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -39,6 +38,8 @@ protected:
         qputenv("QT_QUICK_BACKEND", "software");
         m_Program = std::make_unique<ProgramQml>();
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
+        m_ApplicationFolder = Corlen::Settings::path(Corlen::Settings::Application);
+        Corlen::Settings::setPath(Corlen::Settings::Application, m_Dir.path());
         for (Config::Attribute shown :
              {Config::ContactCardDisplayNameShown, Config::ContactCardFirstNameShown,
               Config::ContactCardLastNameShown, Config::ContactCardHiraganaFirstNameShown,
@@ -67,8 +68,9 @@ protected:
     void TearDown() override {
         for (const auto& card : m_Cards) delete card.data();
         m_Factory.reset();
-        Corlen::Models::Helper::setFuriganaSelected(false);
         Corlen::Settings(Corlen::Settings::User).clear();
+        Corlen::Settings(Corlen::Settings::Application).clear();
+        Corlen::Settings::setPath(Corlen::Settings::Application, m_ApplicationFolder);
     }
 
     Corlen::Contacts::Contacts& contacts() { return *m_Session->contactsManager(); }
@@ -138,6 +140,7 @@ protected:
         bool displayReady;
     } m_Gui;
     QTemporaryDir m_Dir;
+    QString m_ApplicationFolder;
     std::unique_ptr<ProgramQml> m_Program;
     Config m_Config;
     QObject m_Owner;

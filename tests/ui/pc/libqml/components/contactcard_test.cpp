@@ -13,6 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/ui/pc/libqml/components/contactcard_fixture.h"
+#include "tests/ui/pc/support/settings_folder.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Models/contact_card_fields_model.h"
 
@@ -381,7 +382,7 @@ TEST_F(ContactCardTest, FieldsComeInTheReadingOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.furigana);
-        Corlen::Models::Helper::setFuriganaSelected(c.furigana);
+        PondrelTest::chooseLanguage(c.furigana ? QStringLiteral("ja") : QStringLiteral("en"));
         QObject owner;
         EXPECT_EQ(proxyOrder(typesModel(scrambled, &owner)), c.order);
     }
