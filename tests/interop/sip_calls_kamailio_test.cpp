@@ -42,6 +42,7 @@
 #include "platform/corlen/services/presence_rules_handler.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_conference.h"
@@ -2116,6 +2117,50 @@ TEST_F(ConferenceCallsTest, ABusyPartyLeavesTheCallAsItWas) {
     const auto since = RecordedAudio::Clock::now();
     EXPECT_TRUE(hearsAgain(bob->heard(), kAliceTone, since)) << "Bob heard " << heardText(bob->heard());
     EXPECT_TRUE(hearsAgain(alice->heard(), kBobTone, since)) << "Alice heard " << heardText(alice->heard());
+}
+
+// Alice's core is the conference's focus: Bob's and Carol's cores learn it
+// in their calls, subscribe to it there, and their calls' sessions list the
+// three of them, Alice as the moderator. Bob hanging up leaves Carol's
+// session with a plain call again.
+TEST_F(ConferenceCallsTest, TheOtherPartiesSessionsListTheConference) {
+    aliceBringsInCarol();
+    if (HasFatalFailure()) return;
+    const auto namesIn = [](const CommunicationSession& window) {
+        QStringList names;
+        const auto* parties = window.getParticipants();
+        for (int row = 0; row < parties->rowCount(); ++row) names << parties->index(row).data().toString();
+        return names.join(QStringLiteral(", "));
+    };
+    const struct {
+        const char* who;
+        Core* core;
+        int other;
+    } parties[] = {{"Bob", bob.get(), 2}, {"Carol", carol.get(), 1}};
+    for (const auto& party : parties) {
+        ASSERT_EQ(party.core->sessions.size(), 1u) << party.who;
+        QPointer<CommunicationSession> window = party.core->sessions.front();
+        ASSERT_TRUE(spinUntil([&] { return window && window->isGroup() && window->getParticipants()->rowCount() == 3; },
+                              15000))
+            << party.who << " lists " << qPrintable(window ? namesIn(*window) : QString()) << state.logTail();
+        const QString names = namesIn(*window);
+        EXPECT_TRUE(names.contains(QString::fromStdString(state.users.at(0).first), Qt::CaseInsensitive))
+            << party.who << ": " << qPrintable(names);
+        EXPECT_TRUE(names.contains(QString::fromStdString(state.users.at(party.other).first), Qt::CaseInsensitive))
+            << party.who << ": " << qPrintable(names);
+        EXPECT_EQ(window->getParticipants()->getParticipants().at(1)->getCallParticipantRole(),
+                  Corlen::Data::CommsSessionParticipant::RoleModerator)
+            << party.who << ": the host first, as moderator";
+    }
+    expectEachHearsTheTwoOthers();
+
+    incoming->close();
+    QPointer<CommunicationSession> carols = carol->sessions.front();
+    EXPECT_TRUE(spinUntil([&] { return carols && !carols->isGroup() && carols->getParticipants()->rowCount() == 0; },
+                          15000))
+        << "Carol lists " << qPrintable(carols ? namesIn(*carols) : QString()) << state.logTail();
+    EXPECT_EQ(atCarol->getCallState(), CallBasePtr::Active);
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kAliceTone); }, 10000)) << levelsText(carol->heard());
 }
 
 // Alice's two calls, Bob's on hold while she talks to Carol, become one

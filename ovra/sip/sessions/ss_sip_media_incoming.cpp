@@ -258,6 +258,7 @@ void MediaSessionPtr::cbIncomingInvite(SmartPtr<SessionPtr>, SmartPtr<RequestPtr
     SmartPtr<MediaSessionPtr> self(this);
     readSessionInfo(*this, *request.Raw());
     updateIdentities(request->getPAssertedIdentities());
+    if (!m_Call.isNull()) m_Call->joinFocus(extractConferenceId(request->getContacts()));
     const PartList parts = m_Parts;
     if (request->getContentLength() == 0) {
         // The remote party asks for our offer.

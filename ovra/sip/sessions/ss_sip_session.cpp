@@ -714,6 +714,7 @@ SmartPtr<RequestPtr> SessionPtr::InviteTemplate(bool call, bool chat, bool fileT
         }
         request->addCustomHeader(Bytes("Accept-Contact"), acceptContact);
     }
+    if (servesConference()) contact->Params().Set(Bytes("isfocus"));
     request->getContacts().Append(contact);
     BytesList& supported = request->getSupported();
     supported.Append(Bytes("timer"));
@@ -747,6 +748,7 @@ SmartPtr<ResponsePtr> SessionPtr::ResponseTemplate() {
                 contact->Params().Set(tag);
         }
     }
+    if (servesConference()) contact->Params().Set(Bytes("isfocus"));
     response->getContacts().Append(contact);
     response->addCustomHeader(Bytes("Recv-Info"), recvInfo(settings));
     BytesList& supported = response->getSupported();
@@ -931,6 +933,8 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
         infoReceived(self, request, Events::CallQueued);
     } else if (method == "REFER") {
         answerRefer(request);
+    } else if (method == "SUBSCRIBE" && servesConference()) {
+        m_ConferenceNotifier->answer(*this, request);
     } else {
         answer(request, 488, "Not Acceptable Here");
     }
@@ -1048,7 +1052,11 @@ SmartPtr<Utils::SubscriptionPtr> SessionPtr::createSubscription() {
     subscription->Initialize(m_Stack);
     subscription->setRouteSet(m_RouteSet);
     subscription->setCallId(m_CallId);
-    if (hasRemoteTarget()) subscription->setDestination(m_RemoteTarget->getUri());
+    // RFC 3261 12.2.1.1: requests of the dialog go to its remote target.
+    if (hasRemoteTarget()) {
+        subscription->setDestination(m_RemoteTarget->getUri());
+        subscription->setRequestUri(m_RemoteTarget->getUri());
+    }
     subscription->setTo(m_RemoteParty);
     subscription->setFrom(m_LocalParty);
     subscription->setCSeq(m_LocalCSeq);
@@ -1069,6 +1077,11 @@ SmartPtr<ManagedNICTPtr> SessionPtr::createNotify() {
     SmartPtr<UriHeaderPtr> contact = m_Stack->getOurContactHeader();
     if (!contact.isNull()) notify->m_Request->getContacts().Append(contact);
     return notify;
+}
+
+void SessionPtr::serveConference(const ConferenceNotifierPtr::Users& users) {
+    if (m_ConferenceNotifier.isNull()) m_ConferenceNotifier = new ConferenceNotifierPtr;
+    m_ConferenceNotifier->setUsers(*this, users);
 }
 
 unsigned int SessionPtr::getNextCSeq() { return m_LocalCSeq++; }

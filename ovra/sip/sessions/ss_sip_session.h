@@ -6,6 +6,7 @@
 #include "ovra/sdp/sdp_types.h"
 #include "ovra/sip/auth/sip_auth.h"
 #include "ovra/sip/dialog.h"
+#include "ovra/sip/sessions/conference_notifier.h"
 #include "ovra/sip/utils/sip_subscription.h"
 #include "ovra/string/bytes.h"
 
@@ -83,6 +84,11 @@ public:
     // A NOTIFY of a subscription that shares the dialog (a REFER's); also
     // after the BYE, for the subscription outlives the call.
     SmartPtr<ManagedNICTPtr> createNotify();
+    // We host a conference the far end is in: our Contact says isfocus
+    // from the next request or answer on, and the far end may subscribe
+    // in the dialog to its users, the others than the two of us.
+    void serveConference(const ConferenceNotifierPtr::Users& users);
+    bool servesConference() const { return !m_ConferenceNotifier.isNull(); }
     // m_LocalCSeq before the call; it then goes up by one.
     unsigned int getNextCSeq();
     Container::List<Bytes> getSupported() const { return m_RemoteSupported; }
@@ -142,6 +148,7 @@ public:
     SessionState m_State;
     Container::List<SmartPtr<Utils::ReferPtr>> m_Refers;
     Container::List<SmartPtr<Utils::SubscriptionPtr>> m_Subscriptions;
+    SmartPtr<ConferenceNotifierPtr> m_ConferenceNotifier;
     Container::List<Bytes> m_RemoteSupported;
 
     Events::Signal2<SmartPtr<SessionPtr>, SmartPtr<RequestPtr>> incomingInvite;

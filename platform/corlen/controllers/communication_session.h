@@ -158,9 +158,6 @@ public:
         m_SessionOwner = owner;
         emit sessionOwnerChanged();
     }
-    // The participants addParticipants was called with, "<addresses>|<names>"
-    // per call.
-    QStringList addedParticipants() const { return m_AddedParticipants; }
     void setHasAssociatedFirstCall(bool associated) {
         if (associated == m_AssociatedFirstCall) return;
         m_AssociatedFirstCall = associated;
@@ -213,7 +210,6 @@ public:
     QStringList parkedCalls() const { return m_ParkedCalls; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    int closes() const { return m_Closes; }
     int chatAccepts() const { return m_ChatAccepts; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
@@ -254,12 +250,10 @@ public slots:
     // Invites the addresses (as a drop or the add list gives them) with the
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
-        m_AddedParticipants << addresses + QLatin1Char('|') + names;
         emit participantsAdded(addresses, names);
     }
     // Ends the whole session: call, chat and share.
     void close() {
-        ++m_Closes;
         emit closeRequested();
     }
     // Takes up the chat the other party started.
@@ -384,7 +378,6 @@ private:
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
-    int m_Closes = 0;
     int m_ChatAccepts = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
@@ -397,7 +390,6 @@ private:
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
     QStringList m_CallTransfers;
-    QStringList m_AddedParticipants;
     QList<QUrl> m_DroppedFiles;
     bool m_MyRoomConfNumberDefined = false;
     Corlen::Models::CommsSessionParticipants* m_Participants;

@@ -869,7 +869,43 @@ TEST_F(CallServicesFromThePreferencesProgram, TransferToExecutiveHandsTheExecuti
 }
 
 // Conferences Alice's own program hosts, made from her call windows.
-class ConferenceProgram : public CallsFromTheWindowsProgram {};
+class ConferenceProgram : public CallsFromTheWindowsProgram {
+protected:
+    // In her call with Bob, Alice chooses Communication, Conference With,
+    // New, types Carol's number into the add-people list and presses Add;
+    // Carol answers, and the window's session holds the conference.
+    void aliceBringsInCarolByNumber(QPointer<CallBasePtr>& withBob, QML::CommunicationsWindow*& window) {
+        ASSERT_NO_FATAL_FAILURE(signInAll());
+        ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+        window = windowOf(withBob);
+        ASSERT_TRUE(window);
+        Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
+        ASSERT_TRUE(conferenceWith);
+        Utils::Menu::MenuItem* entry = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            entry = entryOf(conferenceWith->getMenuModel(), QStringLiteral("New"));
+            return conferenceWith->isEnabled() && entry && entry->isVisible() && entry->isEnabled();
+        }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << ", New "
+                     << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
+        entry->trigger();
+        ASSERT_NO_FATAL_FAILURE(
+            useTheList(window, "addParticipantList", number(2), QStringLiteral("Add"), "add_people_alice.png"));
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+        Corlen::Controllers::CommunicationSession* session = window->getSession();
+        ASSERT_TRUE(session);
+        ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
+    }
+    // Bob's and Carol's windows each list the three of them: the user's own
+    // entry by address, Alice by name.
+    void othersListTheConference() {
+        const QString own = QStringLiteral("@") + QString::fromStdString(m_Kamailio->state.domain);
+        const QString atBob = QStringList{QStringLiteral("alice"), number(1) + own, number(2)}.join(QLatin1Char(','));
+        const QString atCarol = QStringList{QStringLiteral("alice"), number(1), number(2) + own}.join(QLatin1Char(','));
+        // The peer waits up to 30 s for the list.
+        EXPECT_TRUE(m_Bob.run(QStringLiteral("conference ") + atBob, 40000)) << told(m_Bob);
+        EXPECT_TRUE(m_Carol.run(QStringLiteral("conference ") + atCarol, 40000)) << told(m_Carol);
+    }
+};
 
 // Alice talks with Carol while Bob waits; in Bob's call window she chooses
 // Communication, Conference With and Carol's call: one window lists the
@@ -909,8 +945,7 @@ TEST_F(ConferenceProgram, ConferenceWithTheOtherCallFromTheCommunicationMenu) {
                 session->getCall()->getCallerName().contains(number(2)))
         << session->getCall()->getCallerName().toStdString();
     save(window, "conference_alice.png");
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    othersListTheConference();
 
     // Bob hangs up: Alice's window goes on with Carol.
     EXPECT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
@@ -937,8 +972,7 @@ TEST_F(ConferenceProgram, DroppingOneCallOnTheOtherJoinsThem) {
     }, kCallMs));
     EXPECT_EQ(window->getSession()->getParticipants()->rowCount(), 3);
     EXPECT_TRUE(runsIn(withBob, CallBasePtr::Active)) << told(m_Bob);
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    othersListTheConference();
     save(window, "conference_by_drop_alice.png");
 }
 
@@ -947,30 +981,26 @@ TEST_F(ConferenceProgram, DroppingOneCallOnTheOtherJoinsThem) {
 // types Carol's number into the add-people list and presses Add; Carol
 // answers, and Alice's window lists the three of them.
 TEST_F(ConferenceProgram, ConferenceWithANewNumberFromTheAddPeopleList) {
-    ASSERT_NO_FATAL_FAILURE(signInAll());
     QPointer<CallBasePtr> withBob;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
-    QML::CommunicationsWindow* window = windowOf(withBob);
-    ASSERT_TRUE(window);
-    Utils::Menu::MenuItem* conferenceWith = communicationEntryOf(window, QStringLiteral("Conference With"));
-    ASSERT_TRUE(conferenceWith);
-    Utils::Menu::MenuItem* entry = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        entry = entryOf(conferenceWith->getMenuModel(), QStringLiteral("New"));
-        return conferenceWith->isEnabled() && entry && entry->isVisible() && entry->isEnabled();
-    }, kCallMs)) << "Conference With " << (conferenceWith->isEnabled() ? "enabled" : "greyed") << ", New "
-                 << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
-    entry->trigger();
-    ASSERT_NO_FATAL_FAILURE(
-        useTheList(window, "addParticipantList", number(2), QStringLiteral("Add"), "add_people_alice.png"));
-    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
-    Corlen::Controllers::CommunicationSession* session = window->getSession();
-    ASSERT_TRUE(session);
-    ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
-    EXPECT_EQ(session->getParticipants()->rowCount(), 3);
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(aliceBringsInCarolByNumber(withBob, window));
+    EXPECT_EQ(window->getSession()->getParticipants()->rowCount(), 3);
+    othersListTheConference();
     save(window, "conference_new_alice.png");
+}
+
+// Alice brings Carol into her call with Bob: Bob's and Carol's windows each
+// list the three of them. Bob hangs up, and Carol's window is her call with
+// Alice again.
+TEST_F(ConferenceProgram, TheOtherPartiesWindowsListTheConference) {
+    QPointer<CallBasePtr> withBob;
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(aliceBringsInCarolByNumber(withBob, window));
+    othersListTheConference();
+    save(window, "conference_seen_by_all_alice.png");
+
+    ASSERT_TRUE(m_Bob.run(QStringLiteral("hangup"))) << told(m_Bob);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"), 40000)) << told(m_Carol);
 }
 
 

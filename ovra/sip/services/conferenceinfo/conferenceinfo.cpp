@@ -24,6 +24,8 @@ const char* const ConferenceInfoPtr::kExtensionNamespace =
 namespace {
 
 const char kConferenceInfo[] = "urn:ietf:params:xml:ns:conference-info";
+// Six parties' document is a few KiB; a peer's larger one is refused.
+const unsigned long kMaxDocument = 64 * 1024;
 const Bytes kAnyNamespace;
 
 Xml::Element child(const Xml::Element& parent, const char* name, const char* ns) {
@@ -201,6 +203,10 @@ void ConferenceInfoPtr::cbEventReceived(SmartPtr<Utils::SubscriptionPtr>,
 }
 
 void ConferenceInfoPtr::processDocument(const Bytes& body) {
+    if (body.Length() > kMaxDocument) {
+        OVRA_WARN << "Conference document of " << body.Length() << " bytes refused";
+        return;
+    }
     OVRA_INFO << body;
     SmartPtr<ConferenceInfoPtr> self(this);
     Xml::Parser parser;

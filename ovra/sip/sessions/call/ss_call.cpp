@@ -509,6 +509,15 @@ void CallPtr::setConferenceSubscriptionsUri(const Bytes& uri) {
         m_ConferenceInfo->Start(parseUri(uri), true);
 }
 
+void CallPtr::joinFocus(const SmartPtr<UriPtr>& focus) {
+    if (focus.isNull() || !m_ConferenceCall.isNull()) return;
+    OVRA_INFO << "The call joined the conference at " << focus->toString(false);
+    createConferenceCall();
+    m_ConferenceCall->setConferenceId(focus);
+    m_ConferenceCall->setConferenceInfo(m_ConferenceInfo);
+    m_ConferenceCall->subscribeConferenceInfo(true);
+}
+
 bool CallPtr::hasConferenceInfoForSubscription() const {
     return !m_ConferenceInfo.isNull() && !m_ConferenceSubscriptionsUri.isEmpty();
 }

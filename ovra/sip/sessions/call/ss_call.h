@@ -138,6 +138,10 @@ public:
     // Out of the dialog, the service starts toward it while idle.
     void setConferenceSubscriptionsUri(const Bytes& uri);
     bool hasConferenceInfoForSubscription() const;
+    // The far end named itself a focus in the dialog (RFC 4579): the call
+    // becomes one of its conference, whose users we subscribe to in the
+    // dialog.
+    void joinFocus(const SmartPtr<UriPtr>& focus);
     void createConferenceCall();
     void createConferenceInfo();
     void cbParticipantsChanged(SmartPtr<Service::ConferenceInfoPtr> service,

@@ -57,6 +57,11 @@ void ConferenceSessions::offer(CommunicationSession& session) {
             [this, guarded](const QString& ids, const QString& addresses) {
                 if (guarded) add(*guarded, ids, addresses);
             });
+    // A conference the other party hosts is shown as it tells of it.
+    if (SipCall* call = sipCallOf(session))
+        connect(call, &SipCall::conferencePartiesChanged, this, [this, guarded, call] {
+            if (guarded && guarded->getCall() == call) showJoined(*guarded, *call);
+        });
 }
 
 void ConferenceSessions::add(CommunicationSession& session, const QString& ids, const QString& addresses) {
@@ -119,10 +124,7 @@ void ConferenceSessions::follow(SipConference* conference, SipCall* first) {
                                : nullptr)
                 host->setContact(party);
             host->setUri(UTQS(remaining->getRemoteUri(), false));
-            host->getParticipants()->resetParticipants({});
-            host->setAllowedToInvite(true);
-            host->setGroup(false);
-            host->changeState(host->getState() & ~unsigned(CommunicationSession::Group));
+            showPlainCall(*host);
         } else if (m_Comms) {
             m_Comms->endSession(host);
             host->deleteLater();
@@ -131,32 +133,59 @@ void ConferenceSessions::follow(SipConference* conference, SipCall* first) {
 }
 
 void ConferenceSessions::showParties(CommunicationSession& session, const SipConference& conference) {
+    QList<ConferenceParty> legs;
+    for (SipCall* leg : conference.legs()) legs << ConferenceParty{UTQS(leg->getRemoteUri(), false), leg->getCallerName()};
+    listParties(session, legs, true, QString());
+    // A full conference offers no more entries to bring others in.
+    session.setAllowedToInvite(!conference.isFull());
+    emit session.participantUpdated();
+}
+
+void ConferenceSessions::showJoined(CommunicationSession& session, const SipCall& call) {
+    const QList<ConferenceParty> parties = call.conferenceParties();
+    // The host alone left with us: a plain call again.
+    if (parties.size() < 2) {
+        if (session.isGroup()) showPlainCall(session);
+        return;
+    }
+    listParties(session, parties, false, UTQS(call.getRemoteUri(), false));
+    emit session.participantUpdated();
+}
+
+void ConferenceSessions::listParties(CommunicationSession& session, const QList<ConferenceParty>& others,
+                                     bool hosting, const QString& host) {
     QList<CommsSessionParticipant*> parties;
     Models::CommsSessionParticipants* model = session.getParticipants();
     for (CommsSessionParticipant* old : model->getParticipants()) old->deleteLater();
+    const auto role = [](bool moderator) {
+        return moderator ? CommsSessionParticipant::RoleModerator : CommsSessionParticipant::RoleParticipant;
+    };
     if (m_Contacts) {
         auto* self = new CommsSessionParticipant(model);
         self->setContact(m_Contacts->getOwnContact(0));
         self->setOwnParticipant(true);
         self->setState(CommsSessionParticipant::Call);
-        self->setCallParticipantRole(CommsSessionParticipant::RoleModerator);
+        self->setCallParticipantRole(role(hosting));
         parties << self;
     }
-    for (SipCall* leg : conference.legs()) {
+    for (const ConferenceParty& other : others) {
         auto* party = new CommsSessionParticipant(model);
-        party->setContact(m_Contacts ? Contacts::partyContact(*m_Contacts, UTQS(leg->getRemoteUri(), false),
-                                                              leg->getCallerName())
-                                     : nullptr);
+        party->setContact(m_Contacts ? Contacts::partyContact(*m_Contacts, other.address, other.name) : nullptr);
         party->setState(CommsSessionParticipant::Call);
-        party->setCallParticipantRole(CommsSessionParticipant::RoleParticipant);
+        party->setCallParticipantRole(role(!hosting && other.address.compare(host, Qt::CaseInsensitive) == 0));
         parties << party;
     }
     model->resetParticipants(parties);
-    // A full conference offers no more entries to bring others in.
-    session.setAllowedToInvite(!conference.isFull());
     session.setGroup(true);
     if (!(session.getState() & CommunicationSession::Group))
         session.changeState(session.getState() | CommunicationSession::Group);
+}
+
+void ConferenceSessions::showPlainCall(CommunicationSession& session) {
+    session.getParticipants()->resetParticipants({});
+    session.setAllowedToInvite(true);
+    session.setGroup(false);
+    session.changeState(session.getState() & ~unsigned(CommunicationSession::Group));
     emit session.participantUpdated();
 }
 

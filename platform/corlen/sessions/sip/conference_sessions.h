@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@ namespace Sip {
 class SipCall;
 class SipCalls;
 class SipConference;
+struct ConferenceParty;
 
 // The windows' side of the conferences the user hosts: a call's session
 // takes participants (a contact, a typed address, another call of the
@@ -45,6 +47,12 @@ private:
     void addOne(Controllers::CommunicationSession& session, SipCall& call, const QString& id, const QString& address);
     void follow(SipConference* conference, SipCall* first);
     void showParties(Controllers::CommunicationSession& session, const SipConference& conference);
+    // The conference the call's far end hosts, as it last told of it.
+    void showJoined(Controllers::CommunicationSession& session, const SipCall& call);
+    // The user first, then the others; the host is the moderator.
+    void listParties(Controllers::CommunicationSession& session, const QList<ConferenceParty>& others, bool hosting,
+                     const QString& host);
+    void showPlainCall(Controllers::CommunicationSession& session);
     // The session whose window shows call; null for none.
     Controllers::CommunicationSession* sessionShowing(const QObject* call) const;
 

@@ -45,15 +45,46 @@ QList<CodecEntry> offeredCodecs(const QList<QByteArray>& wanted) {
     return picked;
 }
 
-Ovra::Sip::Dialogs::MediaSessionPtr* mediaSessionOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
+Ovra::Sip::Dialogs::CallPtr* partOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
     auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
-    return sip && !sip->m_Call.isNull() ? sip->m_Call->m_MediaSession.Raw() : nullptr;
+    return sip ? sip->m_Call.Raw() : nullptr;
+}
+
+Ovra::Sip::Dialogs::MediaSessionPtr* mediaSessionOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
+    Ovra::Sip::Dialogs::CallPtr* part = partOf(call);
+    return part ? part->m_MediaSession.Raw() : nullptr;
 }
 
 // The part's whole media session goes, so that nothing holds the call.
 void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
     if (Ovra::Sip::Dialogs::MediaSessionPtr* session = mediaSessionOf(call)) session->Reset();
 }
+
+// Holds a closing conference call until its part has closed, then lets its
+// media session go: the conference's subscription ends before the BYE, and
+// the dialog is needed until then, though the call's window may be gone.
+class MediaReleaser : public Ovra::Events::Object {
+public:
+    static bool takeClosing(const SmartPtr<Ovra::Call::CallPtr>& call) {
+        Ovra::Sip::Dialogs::CallPtr* part = partOf(call);
+        if (!part || !part->isConference() || part->m_CallState == Ovra::Sip::Dialogs::CallState::sClosed)
+            return false;
+        auto* releaser = new MediaReleaser(call);
+        Ovra::Events::Connect(part->sigStateChanged, releaser, &MediaReleaser::partState);
+        return true;
+    }
+    void partState(SmartPtr<Ovra::Sip::Dialogs::CallPtr>, Ovra::Sip::Dialogs::CallState state) {
+        if (state != Ovra::Sip::Dialogs::CallState::sClosed || m_Call.isNull()) return;
+        const SmartPtr<Ovra::Call::CallPtr> call = m_Call;
+        m_Call = nullptr;
+        releaseMedia(call);
+        QTimer::singleShot(0, [this] { delete this; });
+    }
+
+private:
+    explicit MediaReleaser(const SmartPtr<Ovra::Call::CallPtr>& call) : m_Call(call) {}
+    SmartPtr<Ovra::Call::CallPtr> m_Call;
+};
 
 // "mm:ss", with the hours in front once there are any.
 QString runningTimeText(qint64 milliseconds) {
@@ -85,6 +116,7 @@ public:
         emit m_Call.dtmfReceived(tone);
     }
     void videoOffered(CallRef, SdpRef) { m_Call.onVideoOffered(); }
+    void participants(CallRef, SmartPtr<Ovra::Call::ParticipantsPtr> list) { m_Call.onConferenceParties(list); }
 
 private:
     SipCall& m_Call;
@@ -147,6 +179,12 @@ void SipCall::onVideoOffered() {
 
 void SipCall::release() {
     if (m_Call.isNull()) return;
+    if (m_ReleasedOnceClosed) {
+        m_Call = nullptr;
+        m_Stream->stop();
+        if (m_Video) m_Video->stop();
+        return;
+    }
     if (m_Call->m_State != Ovra::Call::Closed) m_Call->Close(false);
     releaseMedia(m_Call);
     m_Call = nullptr;
@@ -184,6 +222,38 @@ void SipCall::listen() {
     if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
         Connect(sip->sigDtmfInfoReceived, m_Listener.get(), &Listener::dtmfInfo);
     Connect(m_Call->sigAddVideo, m_Listener.get(), &Listener::videoOffered);
+    Connect(m_Call->sigParticipantsChanged, m_Listener.get(), &Listener::participants);
+}
+
+void SipCall::serveConference(const QList<ConferenceParty>& others) {
+    const SmartPtr<Ovra::Sip::Dialogs::SessionPtr> session = dialog();
+    if (session.isNull()) return;
+    if (session->servesConference() ? others == m_ServedParties : others.isEmpty()) return;
+    m_ServedParties = others;
+    Ovra::Sip::Dialogs::ConferenceNotifierPtr::Users users;
+    for (const ConferenceParty& party : others)
+        users.push_back({QSTB(party.address), QSTB(party.name), Ovra::Call::ParticipantConnected});
+    m_FocusUnannounced = m_FocusUnannounced || !session->servesConference();
+    session->serveConference(users);
+    announceFocus();
+}
+
+void SipCall::announceFocus() {
+    if (!m_FocusUnannounced || m_Call.isNull() || m_Call->m_State != Ovra::Call::Active) return;
+    if (m_Call->ReInvite()) m_FocusUnannounced = false;
+}
+
+void SipCall::onConferenceParties(const SmartPtr<Ovra::Call::ParticipantsPtr>& parties) {
+    QList<ConferenceParty> present;
+    for (const SmartPtr<Ovra::Call::ParticipantPtr>& party :
+         parties.isNull() ? Ovra::Container::List<SmartPtr<Ovra::Call::ParticipantPtr>>() : parties->participants) {
+        if (party.isNull() || party->uri.isNull() || party->status == Ovra::Call::ParticipantDisconnected ||
+            party->status == Ovra::Call::ParticipantDisconnecting)
+            continue;
+        present << ConferenceParty{text(party->uri->toString(false)), text(party->displayText)};
+    }
+    m_ConferenceParties = present;
+    emit conferencePartiesChanged();
 }
 
 bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
@@ -301,6 +371,7 @@ void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, cons
             startRunningTime();
             announceOpened();
         }
+        announceFocus();
         break;
     }
     case Ovra::Call::Closed: end(); break;
@@ -355,9 +426,16 @@ void SipCall::end() {
     QPointer<SipCall> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        if (!self->m_Call.isNull()) releaseMedia(self->m_Call);
+        if (!self->m_Call.isNull()) self->releaseMediaOnceClosed();
         self->announceClosed();
     });
+}
+
+void SipCall::releaseMediaOnceClosed() {
+    if (MediaReleaser::takeClosing(m_Call))
+        m_ReleasedOnceClosed = true;
+    else
+        releaseMedia(m_Call);
 }
 
 void SipCall::startRunningTime() {

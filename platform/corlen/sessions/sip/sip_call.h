@@ -39,6 +39,13 @@ namespace Sip {
 class CallMediaProperties;
 class CallVideo;
 
+// A party of a conference, as its focus names it.
+struct ConferenceParty {
+    QString address;
+    QString name;
+    bool operator==(const ConferenceParty& other) const { return address == other.address && name == other.name; }
+};
+
 // One call through the SIP server: libovra's call object under the call the
 // windows drive, and the media engine's streams of its audio and, once
 // given a video engine, its video. The call's states follow the call
@@ -151,6 +158,15 @@ public:
 
     bool audioFailed() const { return m_AudioFailed; }
 
+    // This call is a leg of a conference the user hosts with others (none:
+    // the conference is over): the far end is told we are its focus and
+    // may subscribe to them.
+    void serveConference(const QList<ConferenceParty>& others);
+    // The conference the far end hosts and this call is in: its parties
+    // other than the user, the host first, as last notified; empty when
+    // the call is no conference.
+    QList<ConferenceParty> conferenceParties() const { return m_ConferenceParties; }
+
 signals:
     void audioFailedChanged();
     // A tone from the far end (an RFC 4733 event, or an INFO when no
@@ -173,6 +189,7 @@ signals:
     // The far end asks to add video to the running call; accept() takes
     // it, acceptAudioOnly() or decline() keeps the call without.
     void videoRequested();
+    void conferencePartiesChanged();
 
 private:
     class Listener;
@@ -189,9 +206,13 @@ private:
     void onRemoteNamed();
     // The executive's name for an executive call; empty for any other.
     QString executiveName() const;
+    void onConferenceParties(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::ParticipantsPtr>& parties);
+    // The focus is named in a re-INVITE once the call is settled.
+    void announceFocus();
     void startMedia(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                     const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void end();
+    void releaseMediaOnceClosed();
     // The window's running time, from the answer on, once a second.
     void startRunningTime();
     void showRunningTime();
@@ -216,6 +237,11 @@ private:
     // The far end's re-offer with video waits for the user.
     bool m_VideoOffered = false;
     bool m_AnswerWithVideo = false;
+    bool m_FocusUnannounced = false;
+    // The media session goes once the closing call's part has closed.
+    bool m_ReleasedOnceClosed = false;
+    QList<ConferenceParty> m_ConferenceParties;
+    QList<ConferenceParty> m_ServedParties;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
     std::function<bool()> m_ConfirmationNeeded;

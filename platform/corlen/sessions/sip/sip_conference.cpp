@@ -6,6 +6,7 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/conference_mix.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip")
 
@@ -162,6 +163,7 @@ void SipConference::dissolve() {
             remaining->audioStream()->setMuted(isMicrophoneMuted());
         }
     }
+    if (remaining) remaining->serveConference({});
     setCallState(Ended);
     emit dissolved(remaining);
 }
@@ -185,6 +187,23 @@ void SipConference::showLegs() {
     for (SipCall* leg : legs()) names << leg->getCallerName();
     setDisplayName(names.join(QStringLiteral(", ")));
     if (!m_Legs.isEmpty()) setCallState(m_Held ? HeldLocal : Active);
+    tellLegs();
+}
+
+void SipConference::tellLegs() {
+    const QList<SipCall*> joined = legs();
+    if (joined.size() < 2) return;
+    for (SipCall* leg : joined) {
+        QList<ConferenceParty> others;
+        for (SipCall* other : joined) {
+            if (other == leg) continue;
+            const QString address = UTQS(other->getRemoteUri(), false);
+            // A name that only repeats the address tells nothing.
+            const QString name = other->getCallerName();
+            others << ConferenceParty{address, name == address ? QString() : name};
+        }
+        leg->serveConference(others);
+    }
 }
 
 void SipConference::close(int) {

@@ -76,6 +76,8 @@ private:
     void dissolve();
     void mixLeg(SipCall* call);
     void showLegs();
+    // Each leg's far end learns who else is in.
+    void tellLegs();
     int parties() const;
 
     std::shared_ptr<MediaEngine::Audio::ConferenceMix> m_Mix;

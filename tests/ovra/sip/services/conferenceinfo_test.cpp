@@ -2,6 +2,7 @@
 // body seam: version and state rules, descriptions, users, endpoints,
 // party information and the subscriber's own entries.
 #include "ovra/sip/services/conferenceinfo/conferenceinfo.h"
+#include "ovra/sip/services/conferenceinfo/conference_document.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,50 @@ TEST_F(ConferenceDocuments, BadBodiesEndAtTheVersion) {
     }
     EXPECT_TRUE(heard.events.empty());
     EXPECT_EQ(0, service->m_LastVersion);
+}
+
+// What a focus of ours writes reads back as it was meant: each user once,
+// with its status and name, markup in a name kept as text; the reader
+// itself left out.
+TEST_F(ConferenceDocuments, WhatOurFocusWritesReadsBack) {
+    using Ovra::Sip::Service::ConferenceUser;
+    const std::vector<ConferenceUser> written = {
+        {Bytes("sip:alice@example.test"), Bytes("Alice"), Ovra::Call::ParticipantConnected},
+        {Bytes("sip:bob@example.test"), Bytes("Bob <desk> & co"), Ovra::Call::ParticipantOnHold},
+        {Bytes("sip:carol@example.test"), Bytes(), Ovra::Call::ParticipantAlerting},
+        {Bytes("sip:dave@example.test"), Bytes("Dave"), Ovra::Call::ParticipantConnected}};
+    const Bytes body = Ovra::Sip::Service::writeConferenceDocument(Bytes("sip:focus@192.0.2.9:5070"), 4, written);
+    const SmartPtr<ParticipantsPtr> list = participantsOf(str(body));
+    ASSERT_FALSE(list.isNull()) << str(body);
+    ASSERT_EQ(3u, list->participants.Count()) << str(body);
+    const struct {
+        const char* uri;
+        int status;
+        const char* display;
+    } expected[] = {{"sip:bob@example.test", Ovra::Call::ParticipantOnHold, "Bob <desk> & co"},
+                    {"sip:carol@example.test", Ovra::Call::ParticipantAlerting, ""},
+                    {"sip:dave@example.test", Ovra::Call::ParticipantConnected, "Dave"}};
+    for (unsigned int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const SmartPtr<ParticipantPtr> p = list->getParticipant(i);
+        EXPECT_EQ(expected[i].uri, uriText(p->uri));
+        EXPECT_EQ(expected[i].status, p->status);
+        EXPECT_EQ(expected[i].display, str(p->displayText));
+    }
+    EXPECT_EQ(4, service->m_LastVersion);
+}
+
+// A peer's document past any conference's size is refused unread.
+TEST_F(ConferenceDocuments, AnOversizedDocumentIsRefused) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(user("sip:u" + std::to_string(i) + "@example.test",
+                            endpoint("sip:u" + std::to_string(i) + "@192.0.2.1", "connected")));
+    const std::string body = document("version=\"1\" state=\"full\"", users(many));
+    ASSERT_GT(body.size(), 64u * 1024u);
+    EXPECT_TRUE(participantsOf(body).isNull());
+    EXPECT_EQ(0, service->m_LastVersion);
+    EXPECT_FALSE(participantsOf(document("version=\"1\" state=\"full\"", kOneUser)).isNull());
 }
 
 TEST_F(ConferenceDocuments, AConferenceOfThreeUsers) {

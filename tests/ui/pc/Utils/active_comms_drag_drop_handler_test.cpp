@@ -15,6 +15,7 @@
 
 #include "platform/corlen/contacts/contacts.h"
 #include "tests/support/recording_call.h"
+#include "tests/support/session_requests.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -43,6 +44,7 @@ class ActiveCommsDropTest : public ::testing::Test {
 public:
     ActiveCommsDropTest() {
         m_Ann = session(3, "Ann");
+        m_AnnAsked = TestSupport::SessionRequests::watch(m_Ann);
         m_Bob = session(12, "Bob");
         m_Cy = contact(15, "Cy");
     }
@@ -112,6 +114,7 @@ public:
     Corlen::Sessions::SessionManagerBase m_Manager{QStringLiteral("user"), nullptr};
     Utils::CommunicationSessionUiHelper m_Texts{&m_Manager, nullptr, nullptr};
     CommunicationSession* m_Ann;
+    TestSupport::SessionRequests* m_AnnAsked = nullptr;
     CommunicationSession* m_Bob;
     IContact* m_Cy;
     std::unique_ptr<ActiveCommsDragDropHandler> m_Handler;
@@ -251,19 +254,19 @@ TEST_F(ActiveCommsDropTest, ADropOfSeveralCommunicationsMovesTheirChatsIntoOneRe
     QSignalSpy deeClosed(cy, &CommunicationSession::chatClosed);
     QStringList addedWhenClosed;
     QObject::connect(cy, &CommunicationSession::chatClosed,
-                     [&] { addedWhenClosed = m_Ann->addedParticipants(); });
+                     [&] { addedWhenClosed = m_AnnAsked->added; });
     handler().handleDropOnActiveComm(m_Ann, "12,16", false);
     EXPECT_EQ(bobClosed.size(), 1);
     EXPECT_EQ(deeClosed.size(), 1);
     EXPECT_TRUE(addedWhenClosed.isEmpty()) << "chats close first";
-    EXPECT_EQ(m_Ann->addedParticipants(), QStringList{"12,16|"});
+    EXPECT_EQ(m_AnnAsked->added, QStringList{"12,16|"});
     EXPECT_EQ(m_Boxes.count(), 0);
 
     // With contacts among the items the chats stay.
     m_Bob->setChatActive(true);
     handler().handleDropOnActiveComm(m_Ann, "12,15", true);
     EXPECT_EQ(bobClosed.size(), 1);
-    EXPECT_EQ(m_Ann->addedParticipants(), (QStringList{"12,16|", "12,15|"}));
+    EXPECT_EQ(m_AnnAsked->added, (QStringList{"12,16|", "12,15|"}));
     handler().handleDropOnActiveComm(nullptr, "12,15", true);
 }
 
@@ -390,7 +393,7 @@ TEST_F(ActiveCommsDropTest, TransferPairsTheCallsBeforeTransferringTheDraggedOne
     ASSERT_EQ(m_Ann->transferAssociations().size(), 1);
     EXPECT_EQ(m_Ann->transferAssociations().first().session, m_Bob);
     EXPECT_EQ(m_Bob->transferAssociations().first().session, m_Ann);
-    EXPECT_TRUE(m_Ann->addedParticipants().isEmpty());
+    EXPECT_TRUE(m_AnnAsked->added.isEmpty());
 
     m_Handler->transferButtonClicked("3");
     m_Handler->transferButtonClicked("3,99");
@@ -404,10 +407,10 @@ TEST_F(ActiveCommsDropTest, ConferenceAddsBothToTheTarget) {
     QPushButton* conference = button(box, "Conference");
     ASSERT_NE(conference, nullptr);
     conference->click();
-    EXPECT_EQ(m_Ann->addedParticipants(), QStringList{"3,12|"});
+    EXPECT_EQ(m_AnnAsked->added, QStringList{"3,12|"});
     EXPECT_TRUE(m_Bob->callTransfers().isEmpty());
     m_Handler->conferenceButtonClicked("3");
-    EXPECT_EQ(m_Ann->addedParticipants().size(), 1);
+    EXPECT_EQ(m_AnnAsked->added.size(), 1);
     delete box;
 }
 
@@ -427,9 +430,9 @@ TEST_F(ActiveCommsGroupDropTest, TheButtonAddsOnlyWhenPressed) {
     Dialogs::MessageWindow* box = ask();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(helper(), nullptr);
-    EXPECT_TRUE(m_Ann->addedParticipants().isEmpty());
+    EXPECT_TRUE(m_AnnAsked->added.isEmpty());
     button(box, "Chat")->click();
-    EXPECT_EQ(m_Ann->addedParticipants(), QStringList{"3,12|"});
+    EXPECT_EQ(m_AnnAsked->added, QStringList{"3,12|"});
     delete box;
 }
 
@@ -441,7 +444,7 @@ TEST_F(ActiveCommsGroupDropTest, ClosingTheQuestionAddsNobodyAndDeletesTheHelper
     // Gone in the event loop, as a closed box goes.
     QTimer::singleShot(0, box, [box] { delete box; });
     ASSERT_TRUE(TestSupport::spinUntil([&] { return delayed.isNull(); }));
-    EXPECT_TRUE(m_Ann->addedParticipants().isEmpty());
+    EXPECT_TRUE(m_AnnAsked->added.isEmpty());
 }
 
 TEST_F(ActiveCommsGroupDropTest, TheTargetEndingFirstLeavesTheButtonWithoutEffect) {
@@ -459,18 +462,19 @@ TEST_F(ActiveCommsGroupDropTest, TheTargetEndingFirstLeavesTheButtonWithoutEffec
 
 TEST(DelayedAddParticipant, AddsTheListAsOneTextUntilAborted) {
     CommunicationSession session;
+    const TestSupport::SessionRequests* asked = TestSupport::SessionRequests::watch(&session);
     Utils::DelayedAddParticipant delayed;
     QSignalSpy added(&delayed, &Utils::DelayedAddParticipant::participantsAdded);
     QSignalSpy aborted(&delayed, &Utils::DelayedAddParticipant::aborted);
     delayed.setSession(&session);
     delayed.setParticipants(QStringList{"sip:a@127.0.0.1", "sip:b@127.0.0.1"});
     delayed.addParticipants();
-    EXPECT_EQ(session.addedParticipants(), QStringList{"sip:a@127.0.0.1,sip:b@127.0.0.1|"});
+    EXPECT_EQ(asked->added, QStringList{"sip:a@127.0.0.1,sip:b@127.0.0.1|"});
     EXPECT_EQ(added.size(), 1);
     delayed.abort();
     EXPECT_EQ(aborted.size(), 1);
     delayed.addParticipants();
-    EXPECT_EQ(session.addedParticipants().size(), 1);
+    EXPECT_EQ(asked->added.size(), 1);
 }
 
 TEST(DelayedAddParticipant, AGoneSessionGetsNothing) {

@@ -10,6 +10,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/session_requests.h"
 #include "tests/support/recording_comms_controller.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
@@ -140,6 +141,7 @@ protected:
     }
     CommunicationSession* newSession() {
         auto* session = new CommunicationSession;
+        TestSupport::SessionRequests::watch(session);
         m_Sessions << session;
         return session;
     }
@@ -498,13 +500,13 @@ TEST_F(CommunicationsWindowManagerTest, TheLimitClosesTheOldestSessionWithoutMed
     m_LogCapture.clear();
     m_Manager->closeLastSessionWithChatOnly();
     EXPECT_TRUE(m_LogCapture.contains("Max amount of comms sessions reached, trying to close existing"));
-    for (CommunicationSession* session : {calling, teqa, sharing}) EXPECT_EQ(session->closes(), 0);
+    for (CommunicationSession* session : {calling, teqa, sharing}) EXPECT_EQ(TestSupport::SessionRequests::of(session)->closes, 0);
 
     announce(chatOnly, true);
     announce(laterChat, true);
     m_Manager->closeLastSessionWithChatOnly();
-    EXPECT_EQ(chatOnly->closes(), 1);
-    EXPECT_EQ(laterChat->closes(), 0);
+    EXPECT_EQ(TestSupport::SessionRequests::of(chatOnly)->closes, 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(laterChat)->closes, 0);
 }
 
 TEST_F(CommunicationsWindowManagerTest, TheManagerDeletesItsWindowsNewestFirst) {
@@ -529,8 +531,8 @@ TEST_F(CommunicationsWindowManagerTest, AnAddressIsAddedThroughItsContact) {
     make();
     CommunicationSession* session = newSession();
     m_Manager->addParticipant(session, QStringLiteral("sip:ann@127.0.0.1"), -1);
-    ASSERT_EQ(session->addedParticipants().size(), 1);
-    const QString added = session->addedParticipants().at(0);
+    ASSERT_EQ(TestSupport::SessionRequests::of(session)->added.size(), 1);
+    const QString added = TestSupport::SessionRequests::of(session)->added.at(0);
     const Corlen::Contacts::ContactPtr contact =
         m_Session.contactsManager()->getContactByAddress(QStringLiteral("sip:ann@127.0.0.1"), false, 0);
     ASSERT_TRUE(contact);
@@ -539,16 +541,16 @@ TEST_F(CommunicationsWindowManagerTest, AnAddressIsAddedThroughItsContact) {
     EXPECT_EQ(added, QString::number(contact->getId()) + "|sip:ann@127.0.0.1");
 
     m_Manager->addParticipant(session, QStringLiteral("sip:bob@127.0.0.1"), 7);
-    EXPECT_EQ(session->addedParticipants().last(), QStringLiteral("7|sip:bob@127.0.0.1"));
+    EXPECT_EQ(TestSupport::SessionRequests::of(session)->added.last(), QStringLiteral("7|sip:bob@127.0.0.1"));
     // Nobody for an address the store cannot give, or without a session.
     m_Manager->addParticipant(session, QString(), -1);
     m_Manager->addParticipant(nullptr, QStringLiteral("sip:bob@127.0.0.1"), 7);
-    EXPECT_EQ(session->addedParticipants().size(), 2);
+    EXPECT_EQ(TestSupport::SessionRequests::of(session)->added.size(), 2);
 
     // A window's request reaches the manager.
     announce(session, true);
     emit windowOf(session)->addParticipant(session, QStringLiteral("sip:carl@127.0.0.1"), 9);
-    EXPECT_EQ(session->addedParticipants().last(), QStringLiteral("9|sip:carl@127.0.0.1"));
+    EXPECT_EQ(TestSupport::SessionRequests::of(session)->added.last(), QStringLiteral("9|sip:carl@127.0.0.1"));
 }
 
 TEST_F(CommunicationsWindowManagerTest, AutoAcceptAnswersDuringTheEmissionWhetherTheWindowShows) {

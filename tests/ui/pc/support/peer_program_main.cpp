@@ -20,7 +20,9 @@
 // message field); "send" (Return there); "link LINK" (a link the system
 // hands the program, as when the user clicks it in a mail); "room
 // NAME,NAME" (waits for a communication window listing exactly these
-// participants and saves meshtide_peer_USER_room.png); "titled TITLE"
+// participants and saves meshtide_peer_USER_room.png); "conference
+// NAME,NAME" (the same for a call window, saving
+// calls_peer_USER_conference.png); "titled TITLE"
 // (waits for a communication window of that title); "leave" (closes
 // that window as the user does, answers "End" where it asks and waits
 // until the room is left); "sharecolour RRGGBB" (waits until a
@@ -682,6 +684,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("room"),
          [&](const QString& names) {
              return awaitRoom(names, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_room.png"));
+         }},
+        {QStringLiteral("conference"),
+         [&](const QString& names) {
+             return awaitRoom(names, artifacts + QStringLiteral("/calls_peer_") + user + QStringLiteral("_conference.png"));
          }},
         {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},

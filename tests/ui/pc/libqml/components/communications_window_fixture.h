@@ -13,6 +13,7 @@
 
 #include "platform/corlen/configuration/config.h"
 #include "tests/support/recording_call.h"
+#include "tests/support/session_requests.h"
 #include "tests/support/recording_comms_controller.h"
 #include "tests/support/recording_presence_controller.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -57,6 +58,7 @@ protected:
         m_Factory = std::make_unique<Providers::Factory>(m_Manager.get(), m_Manager->contactsManager(),
                                                          nullptr, nullptr);
         m_Session = new CommunicationSession;
+        TestSupport::SessionRequests::watch(m_Session);
     }
     ~CommunicationsWindowFixture() override {
         m_Window.reset();

@@ -606,7 +606,7 @@ TEST_F(CommunicationsWindowFrameTest, AContactDropInvitesOnlyWhileInvitingIsAllo
     EXPECT_FALSE(drop("application/vorq.contact", "sip:bob@127.0.0.1"));
     m_Session->setAllowedToInvite(true);
     EXPECT_TRUE(drop("application/vorq.contact", "sip:bob@127.0.0.1"));
-    EXPECT_EQ(m_Session->addedParticipants(), QStringList{QStringLiteral("sip:bob@127.0.0.1|sip:bob@127.0.0.1")});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->added, QStringList{QStringLiteral("sip:bob@127.0.0.1|sip:bob@127.0.0.1")});
     EXPECT_EQ(dropped.count(), 1);
     // File drags are always welcome.
     EXPECT_TRUE(drop("text/uri-list", "file:///tmp/a.txt\r\n", false));
@@ -839,7 +839,7 @@ TEST_F(CommunicationsWindowLifeTest, ClosingAsksOnlyWhenTheCommunicationWouldEnd
     make();
     EXPECT_TRUE(closeWindow());
     EXPECT_EQ(m_Boxes.count(), 0);
-    EXPECT_EQ(m_Session->closes(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->closes, 1);
 
     // With a call: Cancel keeps both, and the next close asks again.
     giveCall();
@@ -854,7 +854,7 @@ TEST_F(CommunicationsWindowLifeTest, ClosingAsksOnlyWhenTheCommunicationWouldEnd
     EXPECT_TRUE(m_Log.contains("Querying confirmation!"));
     EXPECT_TRUE(m_Log.contains("Rejected!"));
     EXPECT_TRUE(m_Log.contains("Disconnecting dialog signaling!"));
-    EXPECT_EQ(m_Session->closes(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->closes, 1);
 
     // End closes the session once and the window goes.
     m_Boxes.script({PondrelTest::MessageBoxAnswerer::press(QStringLiteral("End"))});
@@ -867,7 +867,7 @@ TEST_F(CommunicationsWindowLifeTest, ClosingAsksOnlyWhenTheCommunicationWouldEnd
     }));
     (void)m_Window.release();
     EXPECT_TRUE(m_Log.contains("Confirmed!"));
-    EXPECT_EQ(m_Session->closes(), 2);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->closes, 2);
 
     // Without the confirmation setting the window closes at once.
     setConfirmation(false);
