@@ -3,6 +3,8 @@
 // (pondrel_peer_program), all signed in to one kamailio. Alice drives her
 // windows; the others' programs say what their windows show.
 #include <QPointer>
+#include <QQmlListReference>
+#include <QQmlProperty>
 #include <QRegularExpression>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include "tests/ui/pc/support/missing_audio_devices.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/preferences_window.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -171,6 +174,21 @@ protected:
         ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
         app().getMainWindow()->showAndActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+    }
+    // Alice talks with Carol while Bob waits; her call window with Bob.
+    void openBobsWindowWhileAliceTalksWithCarol(QPointer<CallBasePtr>& withBob, QML::CommunicationsWindow*& window) {
+        ASSERT_NO_FATAL_FAILURE(signInAll());
+        QPointer<CallBasePtr> withCarol;
+        ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
+        window = windowOf(withBob);
+        ASSERT_TRUE(window);
+    }
+    // Bob's and Carol's programs talk with each other, and Alice's calls
+    // are over.
+    void expectBobAndCarolTalkingWithoutAlice() {
+        EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+        EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+        EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
     }
     // Alice's call window of that call shown now, or null.
     static QML::CommunicationsWindow* shownWindowOf(const QPointer<CallBasePtr>& call) {
@@ -444,12 +462,9 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
 // window she chooses Communication, Transfer To and Carol's call: Bob and
 // Carol talk, and Alice's calls are over.
 TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicationMenu) {
-    ASSERT_NO_FATAL_FAILURE(signInAll());
     QPointer<CallBasePtr> withBob;
-    QPointer<CallBasePtr> withCarol;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
-    QML::CommunicationsWindow* window = windowOf(withBob);
-    ASSERT_TRUE(window);
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBobsWindowWhileAliceTalksWithCarol(withBob, window));
     Utils::Menu::MenuItem* transferTo = transferToOf(window);
     ASSERT_TRUE(transferTo);
     QStringList shown;
@@ -459,9 +474,128 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferToTheOtherCallFromTheCommunicati
     EXPECT_TRUE(QString(carols->getText()).contains(number(2))) << carols->getText().toStdString();
     carols->trigger();
 
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
-    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+    expectBobAndCarolTalkingWithoutAlice();
+}
+
+// The menu pop-ups shown now, the one opened last at the end.
+QList<QQuickWindow*> shownMenus() {
+    QList<QQuickWindow*> shown;
+    for (QWindow* top : QGuiApplication::topLevelWindows())
+        if (top->isVisible() && top->inherits("QQuickMenuPopupWindow1")) shown << static_cast<QQuickWindow*>(top);
+    return shown;
+}
+
+// The rows a menu's pop-up draws, each row the entry (a menu item or a
+// sub-menu) it draws.
+QList<QObject*> drawnEntries(QQuickWindow* popup) {
+    QList<QObject*> entries;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* from) {
+        for (QQuickItem* child : from->childItems()) {
+            auto* entry = child->property("__menuItem").value<QObject*>();
+            if (entry && child->isVisible()) entries << entry;
+            visit(child);
+        }
+    };
+    visit(popup->contentItem());
+    return entries;
+}
+
+// The widths of the rows a menu's pop-up draws, by their texts.
+QStringList drawnRowWidths(QQuickWindow* popup) {
+    QStringList rows;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* from) {
+        for (QQuickItem* child : from->childItems()) {
+            const QString text = child->property("text").toString().remove(QLatin1Char('&'));
+            if (child->isVisible() && !text.isEmpty() && child->height() > 0)
+                rows << QStringLiteral("%1 %2").arg(text).arg(child->width());
+            visit(child);
+        }
+    };
+    visit(popup->contentItem());
+    return rows;
+}
+
+// What an entry of a drawn menu reads, mnemonics left out.
+QString textOf(QObject* entry) {
+    const QString title = entry->property("title").toString();
+    QString text = title.isEmpty() ? entry->property("text").toString() : title;
+    return text.remove(QLatin1Char('&'));
+}
+
+// The shown entries of a menu (a drawn menu or a sub-menu of one).
+QList<QObject*> shownEntriesOf(QObject* menu) {
+    QList<QObject*> shown;
+    QQmlListReference items = QQmlProperty::read(menu, QStringLiteral("items")).value<QQmlListReference>();
+    for (int i = 0; i < items.count(); ++i)
+        if (items.at(i)->property("visible").toBool() && !textOf(items.at(i)).isEmpty()) shown << items.at(i);
+    return shown;
+}
+
+QString textsOf(const QList<QObject*>& entries) {
+    QStringList texts;
+    for (QObject* entry : entries) texts << textOf(entry);
+    return texts.join(QStringLiteral(", "));
+}
+
+// Alice talks with Bob, then with Carol (Bob waits on hold). In Bob's call
+// window she clicks the menu bar's Communication and goes down to Transfer
+// To and right into it: its menu lists Carol's call beside "New" (though
+// it was made while only Bob's call ran); she chooses Carol's call: Bob
+// and Carol talk, and Alice's calls are over.
+TEST_F(CallsFromTheWindowsProgram, TheFirstCallsMenuBarTransferToShowsTheSecondCallAndHandsBobToCarol) {
+    QPointer<CallBasePtr> withBob;
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBobsWindowWhileAliceTalksWithCarol(withBob, window));
+    window->raise();
+    window->requestActivate();
+    QQuickItem* title = nullptr;
+    for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
+        QStringList texts;
+        PondrelTest::collectShownTexts(found, &texts);
+        if (found->isVisible() && texts == QStringList{QStringLiteral("Communication")}) title = found;
+    }
+    ASSERT_TRUE(title) << "no Communication in the menu bar";
+    PondrelTest::clickItem(window, title);
+    QQuickWindow* communication = nullptr;
+    QObject* transferTo = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        communication = shownMenus().value(0);
+        const QList<QObject*> rows = communication ? drawnEntries(communication) : QList<QObject*>();
+        transferTo = rows.value(0);
+        return transferTo && textOf(transferTo) == QStringLiteral("Transfer To") &&
+               transferTo->property("enabled").toBool() && QTest::qWaitForWindowExposed(communication);
+    }, kCallMs)) << "the Communication menu draws "
+                 << (communication ? textsOf(drawnEntries(communication)).toStdString() : std::string("nothing"));
+    // Each row drawn across the menu, sub-menus' too.
+    const QStringList widths = drawnRowWidths(communication);
+    for (const QString& row : widths)
+        EXPECT_EQ(row.section(QLatin1Char(' '), -1).toStdString(), widths.value(0).section(QLatin1Char(' '), -1).toStdString())
+            << widths.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(widths.value(0).section(QLatin1Char(' '), -1).toDouble(), 0) << widths.value(0).toStdString();
+    // Down to its first entry, right into it.
+    QTest::keyClick(communication, Qt::Key_Down);
+    QTest::keyClick(communication, Qt::Key_Right);
+    EXPECT_TRUE(spinUntil([&] { return transferTo->property("__popupVisible").toBool(); }, kCallMs))
+        << "Transfer To does not open";
+    QObject* carols = nullptr;
+    QString shown;
+    const bool listed = spinUntil([&] {
+        const QList<QObject*> entries = shownEntriesOf(transferTo);
+        shown = textsOf(entries);
+        carols = nullptr;
+        for (QObject* entry : entries)
+            if (textOf(entry).contains(number(2)) && entry->property("enabled").toBool()) carols = entry;
+        return carols && entries.size() == 2 && shown.contains(QStringLiteral("New"));
+    }, kCallMs);
+    save(window, "transfer_to_menu_of_the_first_call_alice.png");
+    const QList<QQuickWindow*> menus = shownMenus();
+    for (int i = 0; i < menus.size(); ++i)
+        save(menus.at(i), i == 0 ? "transfer_to_menu_communication_alice.png" : "transfer_to_menu_entries_alice.png");
+    ASSERT_TRUE(listed) << "Transfer To shows " << shown.toStdString();
+    // What choosing it in the drawn menu does.
+    ASSERT_TRUE(QMetaObject::invokeMethod(carols, "trigger"));
+
+    expectBobAndCarolTalkingWithoutAlice();
 }
 
 // Alice talks with Bob, then with Carol (Bob waits on hold); she drags
@@ -472,9 +606,7 @@ TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) 
     QPointer<CallBasePtr> withCarol;
     ASSERT_NO_FATAL_FAILURE(dropBobsCallOnCarols(withBob, withCarol, QStringLiteral("Transfer")));
 
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
-    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+    expectBobAndCarolTalkingWithoutAlice();
 }
 
 // With transfers that talk first, Alice types Carol's number into the
@@ -511,9 +643,7 @@ TEST_F(CallsFromTheWindowsProgram, AttendedTransferFromTheTransferList) {
     save(carols, "attended_transfer_completion_alice.png");
     PondrelTest::clickItem(carols, transfer);
 
-    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
-    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
-    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+    expectBobAndCarolTalkingWithoutAlice();
 }
 
 // On a machine without a microphone or speaker, Alice's call with Bob

@@ -36,6 +36,11 @@ protected:
                 qml += QByteArray("import Kelvane.") + sub + " 2.0\n";
         return loadQmlText(m_Dir, QStringLiteral("Test%1.qml").arg(++m_Files), qml + body, prepare);
     }
+    // A window holding a ContextMenu named "menu" on that menu model.
+    std::unique_ptr<QML::Window> loadContextMenu(QObject* model) {
+        return load("Item { ContextMenu { objectName: 'menu'; menuModel: testMenus } }\n", QString(),
+                    [model](QML::Window& w) { w.setContextProperty("testMenus", model); });
+    }
     static QObject* findObject(QML::Window* window, const char* name) {
         QObject* root = window->rootObject();
         if (!root) return nullptr;

@@ -23,6 +23,7 @@
 #include "tests/support/gui_application.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/ui/pc/libqml/kelvane_module_fixture.h"
+#include "tests/ui/pc/support/menu_model_changing_on_read.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/text_field_actions_handler.h"
@@ -288,6 +289,101 @@ TEST_F(KelvaneModuleTest, ContextMenuRebuildsWhenItsModelChanges) {
     EXPECT_EQ(entries(), 4);
     menus.bar.clear();
     EXPECT_EQ(entries(), 0);
+}
+
+// What a menu shows, entry by entry: an entry's text, a sub-menu's title,
+// "-" for a line.
+QList<QObject*> entriesOf(QObject* menu) {
+    QQmlListReference items = QQmlProperty::read(menu, QStringLiteral("items")).value<QQmlListReference>();
+    QList<QObject*> entries;
+    for (int i = 0; i < items.count(); ++i) entries << items.at(i);
+    return entries;
+}
+std::string textsOf(QObject* menu) {
+    QStringList texts;
+    for (QObject* entry : entriesOf(menu)) {
+        const QString title = entry->property("title").toString();
+        const QString text = entry->property("text").toString();
+        texts << (!title.isEmpty() ? title : !text.isEmpty() ? text : QStringLiteral("-"));
+    }
+    return texts.join(QLatin1Char('|')).toStdString();
+}
+
+// A sub-menu's entry holding a model of entries of those texts.
+Utils::Menu::MenuModel* addSubMenu(Utils::Menu::MenuModel& to, const char* title, const QStringList& texts) {
+    Utils::Menu::MenuItem* holder = to.createItem(QString::fromLatin1(title));
+    auto* sub = new Utils::Menu::MenuModel(holder, to.getWindowContext());
+    for (const QString& text : texts) sub->addMenuItem(sub->createItem(text), -1);
+    holder->setMenuModel(sub);
+    to.addMenuItem(holder, -1);
+    return sub;
+}
+
+// Entries that come and go in one sub-menu's model show in that sub-menu,
+// whose title and model follow its entry too; the menu above and the other
+// sub-menu keep the entries they showed.
+TEST_F(KelvaneModuleTest, ASubMenuShowsEntriesAddedToItsModelLater) {
+    Utils::Menu::MenuModel bar{nullptr, Utils::MenuBar::WindowContext::EMainWindow};
+    Utils::Menu::MenuModel* transfers = addSubMenu(bar, "Transfer To", {"New", "Anna", "Bob"});
+    addSubMenu(bar, "Conference With", {"New"});
+    TestSupport::QtMessageCapture messages;
+    auto window = loadContextMenu(&bar);
+    ASSERT_TRUE(window);
+    QObject* menu = findObject(window.get(), "menu");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(textsOf(menu), "Transfer To|Conference With");
+    const QList<QObject*> shown = entriesOf(menu);
+    QObject* transferTo = shown.at(0);
+    const QList<QObject*> conferences = entriesOf(shown.at(1));
+    EXPECT_EQ(textsOf(transferTo), "New|Anna|Bob");
+
+    transfers->addMenuItem(transfers->createItem(QStringLiteral("Carol")), -1);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return textsOf(transferTo) == "New|Anna|Bob|Carol"; }, 2000))
+        << textsOf(transferTo);
+    transfers->removeMenuItem(1);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return textsOf(transferTo) == "New|Bob|Carol"; }, 2000))
+        << textsOf(transferTo);
+    EXPECT_EQ(entriesOf(menu), shown);
+    EXPECT_EQ(entriesOf(shown.at(1)), conferences);
+
+    Utils::Menu::MenuItem* holder = bar.getItemAt(0);
+    holder->setText(QStringLiteral("Transfer"));
+    auto* replaced = new Utils::Menu::MenuModel(holder, bar.getWindowContext());
+    replaced->addMenuItem(replaced->createItem(QStringLiteral("Dana")), -1);
+    holder->setMenuModel(replaced);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return textsOf(transferTo) == "Dana"; }, 2000))
+        << textsOf(transferTo);
+    EXPECT_EQ(textsOf(menu), "Transfer|Conference With");
+    EXPECT_EQ(entriesOf(shown.at(1)), conferences);
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty())
+        << messages.texts(QtWarningMsg).join(QLatin1Char('\n')).toStdString();
+}
+
+// A model whose rows change while the menu reads them (when it is first
+// built, and when a later change rebuilds it) shows each row once.
+TEST_F(KelvaneModuleTest, AMenuWhoseRowsChangeWhileTheyAreReadShowsEachRowOnce) {
+    PondrelTest::MenuModelChangingOnRead rows{nullptr, Utils::MenuBar::WindowContext::EMainWindow};
+    rows.addMenuItem(rows.createItem(QStringLiteral("First")), -1);
+    rows.addMenuItem(rows.createItem(QStringLiteral("Last")), -1);
+    rows.addOnNextRead(rows.createItem(QStringLiteral("Added")));
+    TestSupport::QtMessageCapture messages;
+    auto window = loadContextMenu(&rows);
+    ASSERT_TRUE(window);
+    QObject* menu = findObject(window.get(), "menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(rows.count(), 3);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return textsOf(menu) == "First|Last|Added"; }, 2000))
+        << textsOf(menu);
+
+    rows.addOnNextRead(rows.createItem(QStringLiteral("Also")));
+    rows.addMenuItem(rows.createItem(QStringLiteral("Quit")), -1);
+    EXPECT_EQ(rows.count(), 5);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return textsOf(menu) == "First|Last|Added|Quit|Also"; }, 2000))
+        << textsOf(menu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textsOf(menu), "First|Last|Added|Quit|Also");
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty())
+        << messages.texts(QtWarningMsg).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(KelvaneModuleTest, FocusAltHandlerGivesTheFocusBackAfterAltGoesUp) {

@@ -4,7 +4,11 @@ import Kelvane 2.0
 
 // A menu built from a native menu model (entries, separators, sub-menus) that
 // follows the model's rows. In the in-window menu bar it is bound to the
-// native menu item whose sub-menu it shows.
+// native menu item whose sub-menu it shows. Each sub-menu is a menu of this
+// kind bound to its entry, so a change to one model rebuilds only the menu
+// that shows it. A sub-menu is a row of its parent's drawn list, whose rows
+// see their menu's properties by name: its builder is named so that it
+// hides none of the names the rows use (as "content").
 Controls.Menu {
     id: menu
     property QtObject menuItem
@@ -12,22 +16,28 @@ Controls.Menu {
     // How often the entries were built, for whoever watches it.
     property int builds: 0
     title: menuItem ? menuItem.text : ""
-    visible: menuItem ? menuItem.visible : true
+    // Shown whatever its entry's visibility: a call window's Communication
+    // menu would otherwise be left empty while its call has no actions.
     enabled: menuItem ? menuItem.enabled : true
 
-    onMenuModelChanged: content.rebuild()
-    Component.onCompleted: content.rebuild()
+    onMenuModelChanged: builder.rebuild()
+    Component.onCompleted: builder.rebuild()
 
     property Connections modelWatch: Connections {
         target: menu.menuModel
         ignoreUnknownSignals: true
-        function onRowsInserted() { content.rebuild() }
-        function onRowsRemoved() { content.rebuild() }
-        function onRowsMoved() { content.rebuild() }
-        function onModelReset() { content.rebuild() }
+        function onRowsInserted() { builder.rebuild() }
+        function onRowsRemoved() { builder.rebuild() }
+        function onRowsMoved() { builder.rebuild() }
+        function onModelReset() { builder.rebuild() }
     }
-    property QtObject content: QtObject {
-        id: content
+    property QtObject builder: QtObject {
+        id: builder
+        // A model that changes while it is read (an entry made from a row
+        // can change the rows) is read again once the reading is over,
+        // never from inside it.
+        property bool building: false
+        property bool pending: false
         property Component entry: Component {
             Controls.MenuItem {
                 property QtObject source
@@ -38,12 +48,14 @@ Controls.Menu {
                 property string shortcut: source ? source.shortcutText : ""
                 text: source ? source.text : ""
                 enabled: source ? source.enabled : false
-                visible: source ? content.shown(source) : false
+                visible: source ? builder.shown(source) : false
                 checkable: source ? source.checkable : false
                 checked: source ? source.checked : false
                 onTriggered: if (source) source.trigger()
             }
         }
+        // This file's own type, for sub-menus; made on the first one.
+        property Component subMenu: null
         // An entry without a text (a row whose text nothing gave) would
         // only be empty space.
         function shown(item) { return item.visible && item.text !== "" }
@@ -69,28 +81,66 @@ Controls.Menu {
         function separatorShows(model, at) {
             return shows(model, 0, at - 1) && shows(model, at + 1, nextSeparator(model, at + 1) - 1)
         }
-        function fill(target, model) {
-            if (!model) return
+        function addSubMenu(item) {
+            if (!subMenu) subMenu = Qt.createComponent("Menu.qml")
+            var sub = subMenu.createObject(menu, { menuItem: item })
+            if (sub) menu.insertItem(menu.items.length, sub)
+            else console.warn("Menu: no sub-menu for " + item.text + ": " + subMenu.errorString())
+        }
+        function fill(model) {
             for (var i = 0; i < model.count; ++i) {
                 var item = model.getItemAt(i)
                 if (!item) continue
                 if (item.itemType === ItemType.ESeparator) {
-                    target.addSeparator()
-                    var separator = target.items[target.items.length - 1]
+                    menu.addSeparator()
+                    var separator = menu.items[menu.items.length - 1]
                     separator.visible = Qt.binding(function(m, at) {
                         return function() { return separatorShows(m, at) }
                     }(model, i))
                 } else if (item.itemType === ItemType.EMenu) {
-                    fill(target.addMenu(item.text), item.menuModel)
+                    addSubMenu(item)
                 } else {
-                    target.insertItem(target.items.length, entry.createObject(target, { source: item }))
+                    menu.insertItem(menu.items.length, entry.createObject(menu, { source: item }))
+                }
+            }
+        }
+        // Takes out every entry. What this menu made goes with it; a
+        // sub-menu first lets go of its model, so it no longer follows it.
+        // The separators are the menu's own: unbound, they stay hidden.
+        function clear() {
+            while (menu.items.length > 0) {
+                var old = menu.items[0]
+                menu.removeItem(old)
+                if (old.hasOwnProperty("menuModel")) {
+                    old.menuItem = null
+                    old.destroy()
+                } else if (old.hasOwnProperty("source")) {
+                    old.destroy()
+                } else {
+                    old.visible = false
                 }
             }
         }
         function rebuild() {
-            while (menu.items.length > 0) menu.removeItem(menu.items[0])
-            fill(menu, menu.menuModel)
+            if (building) {
+                if (!pending) {
+                    pending = true
+                    Qt.callLater(rebuildPending)
+                }
+                return
+            }
+            building = true
+            pending = false
+            try {
+                clear()
+                if (menu.menuModel) fill(menu.menuModel)
+            } finally {
+                building = false
+            }
             menu.builds = menu.builds + 1
+        }
+        function rebuildPending() {
+            if (pending) rebuild()
         }
     }
 }
