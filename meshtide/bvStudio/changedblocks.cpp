@@ -1,6 +1,7 @@
 #include "meshtide/bvStudio/changedblocks.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -21,9 +22,21 @@ bool comparable(const QImage& a, const QImage& b, QSize block) {
            a.bytesPerLine() == b.bytesPerLine() && block.width() > 0 && block.height() > 0;
 }
 
-}  // namespace
+// Which blocks of the band (rows top to bottom) meet within; counts them.
+int wantedBlocks(const QRegion& within, int top, int bottom, int width, int blockWidth, QVarLengthArray<bool, 64>& wanted) {
+    std::fill(wanted.begin(), wanted.end(), false);
+    int count = 0;
+    for (const QRect& rect : within & QRect(0, top, width, bottom - top)) {
+        for (int k = rect.left() / blockWidth; k <= rect.right() / blockWidth; ++k)
+            if (!wanted[k]) {
+                wanted[k] = true;
+                ++count;
+            }
+    }
+    return count;
+}
 
-QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
+QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const QRegion* within) {
     QList<QRect> result;
     if (!comparable(a, b, block)) return result;
     const int width = a.width();
@@ -34,12 +47,21 @@ QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
     const uchar* bitsB = b.constBits();
     const int blocks = (width + block.width() - 1) / block.width();
     QVarLengthArray<TBlockEdges, 64> edges(blocks);
+    QVarLengthArray<bool, 64> wanted(blocks);
+    std::fill(wanted.begin(), wanted.end(), true);
+    int wantedCount = blocks;
     for (int y = 0; y < height; y += block.height()) {
         const int end = qMin(y + block.height(), height);
+        if (within) {
+            wantedCount = wantedBlocks(*within, y, end, width, block.width(), wanted);
+            if (wantedCount == 0) continue;
+        }
+        const bool wholeBand = wantedCount == blocks;
         const uchar* bandA = bitsA + y * stride;
         const uchar* bandB = bitsB + y * stride;
         // Rows lie back to back unless padded; then the band is one range.
-        if (size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0) continue;
+        if (wholeBand && size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0)
+            continue;
         std::fill(edges.begin(), edges.end(), TBlockEdges());
         const auto firstOf = [&](int k) { return k * block.width(); };
         const auto lastOf = [&](int k) { return qMin(firstOf(k) + block.width(), width) - 1; };
@@ -48,13 +70,13 @@ QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
             return std::memcmp(bitsA + offset, bitsB + offset, size_t(lastOf(k) - firstOf(k) + 1) * sizeof(quint32)) != 0;
         };
         int full = 0;
-        for (int row = y; row < end && full < blocks; ++row) {
+        for (int row = y; row < end && full < wantedCount; ++row) {
             const auto* rowA = reinterpret_cast<const quint32*>(bitsA + row * stride);
             const auto* rowB = reinterpret_cast<const quint32*>(bitsB + row * stride);
-            if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
+            if (wholeBand && std::memcmp(rowA, rowB, rowBytes) == 0) continue;
             for (int k = 0; k < blocks; ++k) {
                 TBlockEdges& edge = edges[k];
-                if (edge.full || !segmentDiffers(row, k)) continue;
+                if (!wanted[k] || edge.full || !segmentDiffers(row, k)) continue;
                 const int first = firstOf(k);
                 const int last = lastOf(k);
                 if (edge.top < 0) {
@@ -93,4 +115,14 @@ QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
             if (edge.top >= 0) result.append(QRect(QPoint(edge.left, edge.top), QPoint(edge.right, edge.bottom)));
     }
     return result;
+}
+
+}  // namespace
+
+QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
+    return changedBlocks(a, b, block, nullptr);
+}
+
+QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block, const QRegion& within) {
+    return changedBlocks(a, b, block, &within);
 }
