@@ -4,7 +4,14 @@
 #include <QRegion>
 #include <QVarLengthArray>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,32 +43,36 @@ int wantedBlocks(const QRegion& within, int top, int bottom, int width, int bloc
     return count;
 }
 
-QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const QRegion* within) {
-    QList<QRect> result;
-    if (!comparable(a, b, block)) return result;
-    const int width = a.width();
-    const int height = a.height();
-    const qsizetype stride = a.bytesPerLine();
-    const size_t rowBytes = size_t(width) * sizeof(quint32);
-    const uchar* bitsA = a.constBits();
-    const uchar* bitsB = b.constBits();
-    const int blocks = (width + block.width() - 1) / block.width();
-    QVarLengthArray<TBlockEdges, 64> edges(blocks);
-    QVarLengthArray<bool, 64> wanted(blocks);
-    std::fill(wanted.begin(), wanted.end(), true);
-    int wantedCount = blocks;
-    for (int y = 0; y < height; y += block.height()) {
+// One band of blocks, rows y to y + block height, searched for the
+// smallest changed rectangle of each block.
+struct TBandSearch {
+    const uchar* bitsA;
+    const uchar* bitsB;
+    int width;
+    int height;
+    qsizetype stride;
+    QSize block;
+    const QRegion* within;
+
+    QList<QRect> operator()(int y) const {
+        QList<QRect> result;
+        const size_t rowBytes = size_t(width) * sizeof(quint32);
+        const int blocks = (width + block.width() - 1) / block.width();
+        QVarLengthArray<TBlockEdges, 64> edges(blocks);
+        QVarLengthArray<bool, 64> wanted(blocks);
+        std::fill(wanted.begin(), wanted.end(), true);
+        int wantedCount = blocks;
         const int end = qMin(y + block.height(), height);
         if (within) {
             wantedCount = wantedBlocks(*within, y, end, width, block.width(), wanted);
-            if (wantedCount == 0) continue;
+            if (wantedCount == 0) return result;
         }
         const bool wholeBand = wantedCount == blocks;
         const uchar* bandA = bitsA + y * stride;
         const uchar* bandB = bitsB + y * stride;
         // Rows lie back to back unless padded; then the band is one range.
         if (wholeBand && size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0)
-            continue;
+            return result;
         std::fill(edges.begin(), edges.end(), TBlockEdges());
         const auto firstOf = [&](int k) { return k * block.width(); };
         const auto lastOf = [&](int k) { return qMin(firstOf(k) + block.width(), width) - 1; };
@@ -113,7 +124,106 @@ QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const 
         }
         for (const TBlockEdges& edge : edges)
             if (edge.top >= 0) result.append(QRect(QPoint(edge.left, edge.top), QPoint(edge.right, edge.bottom)));
+        return result;
     }
+};
+
+// Pictures this large have their bands searched on several threads.
+constexpr size_t kParallelBytes = size_t(1) << 20;
+constexpr int kMostSearchThreads = 4;
+
+// Threads kept for the searches of large pictures; the caller's thread
+// works alongside them, each taking the next index when done with its last.
+class TSearchCrew {
+public:
+    explicit TSearchCrew(int helpers) {
+        try {
+            for (int i = 0; i < helpers; ++i) fHelpers.emplace_back([this] { serve(); });
+        } catch (const std::system_error&) {
+            // Fewer threads: the caller's does the rest.
+        }
+    }
+    ~TSearchCrew() {
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            fQuit = true;
+        }
+        fWake.notify_all();
+        for (std::thread& helper : fHelpers) helper.join();
+    }
+
+    static TSearchCrew& instance() {
+        static TSearchCrew crew(qBound(0, int(std::thread::hardware_concurrency()) - 1, kMostSearchThreads - 1));
+        return crew;
+    }
+
+    // Calls work(i) for every i below count; one job at a time.
+    void run(int count, const std::function<void(int)>& work) {
+        std::lock_guard<std::mutex> serial(fJobLock);
+        TJob job{count, &work};
+        {
+            std::lock_guard<std::mutex> lock(fLock);
+            fJob = &job;
+            ++fGeneration;
+        }
+        fWake.notify_all();
+        job.drain();
+        std::unique_lock<std::mutex> lock(fLock);
+        fJob = nullptr;
+        fDone.wait(lock, [&] { return job.working == 0; });
+    }
+
+private:
+    struct TJob {
+        int count;
+        const std::function<void(int)>* work;
+        std::atomic<int> next{0};
+        int working = 0;  // helpers inside the job, under fLock
+        void drain() {
+            for (int i = next++; i < count; i = next++) (*work)(i);
+        }
+    };
+
+    void serve() {
+        quint64 seen = 0;
+        std::unique_lock<std::mutex> lock(fLock);
+        for (;;) {
+            fWake.wait(lock, [&] { return fQuit || (fJob && fGeneration != seen); });
+            if (fQuit) return;
+            seen = fGeneration;
+            TJob* job = fJob;
+            ++job->working;
+            lock.unlock();
+            job->drain();
+            lock.lock();
+            if (--job->working == 0) fDone.notify_all();
+        }
+    }
+
+    std::mutex fJobLock;
+    std::mutex fLock;
+    std::condition_variable fWake;
+    std::condition_variable fDone;
+    TJob* fJob = nullptr;
+    quint64 fGeneration = 0;
+    bool fQuit = false;
+    std::vector<std::thread> fHelpers;
+};
+
+QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const QRegion* within) {
+    if (!comparable(a, b, block)) return QList<QRect>();
+    const TBandSearch search{a.constBits(), b.constBits(), a.width(), a.height(), a.bytesPerLine(), block, within};
+    const int bands = (a.height() + block.height() - 1) / block.height();
+    std::vector<QList<QRect>> found(static_cast<size_t>(bands));
+    const QRect searched = within ? within->boundingRect() & a.rect() : a.rect();
+    const bool large = size_t(searched.width()) * size_t(searched.height()) * sizeof(quint32) >= kParallelBytes;
+    const auto searchBand = [&](int band) { found[size_t(band)] = search(band * block.height()); };
+    if (large && bands > 1)
+        TSearchCrew::instance().run(bands, searchBand);
+    else
+        for (int band = 0; band < bands; ++band) searchBand(band);
+    QList<QRect> result;
+    for (const QList<QRect>& rects : found) result += rects;
     return result;
 }
 
