@@ -4,14 +4,10 @@
 #include <QRegion>
 #include <QVarLengthArray>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "meshtide/bvutils/WorkCrew.h"
 
 namespace {
 
@@ -130,85 +126,6 @@ struct TBandSearch {
 
 // Pictures this large have their bands searched on several threads.
 constexpr size_t kParallelBytes = size_t(1) << 20;
-constexpr int kMostSearchThreads = 4;
-
-// Threads kept for the searches of large pictures; the caller's thread
-// works alongside them, each taking the next index when done with its last.
-class TSearchCrew {
-public:
-    explicit TSearchCrew(int helpers) {
-        try {
-            for (int i = 0; i < helpers; ++i) fHelpers.emplace_back([this] { serve(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: the caller's does the rest.
-        }
-    }
-    ~TSearchCrew() {
-        {
-            std::lock_guard<std::mutex> lock(fLock);
-            fQuit = true;
-        }
-        fWake.notify_all();
-        for (std::thread& helper : fHelpers) helper.join();
-    }
-
-    static TSearchCrew& instance() {
-        static TSearchCrew crew(qBound(0, int(std::thread::hardware_concurrency()) - 1, kMostSearchThreads - 1));
-        return crew;
-    }
-
-    // Calls work(i) for every i below count; one job at a time.
-    void run(int count, const std::function<void(int)>& work) {
-        std::lock_guard<std::mutex> serial(fJobLock);
-        TJob job{count, &work};
-        {
-            std::lock_guard<std::mutex> lock(fLock);
-            fJob = &job;
-            ++fGeneration;
-        }
-        fWake.notify_all();
-        job.drain();
-        std::unique_lock<std::mutex> lock(fLock);
-        fJob = nullptr;
-        fDone.wait(lock, [&] { return job.working == 0; });
-    }
-
-private:
-    struct TJob {
-        int count;
-        const std::function<void(int)>* work;
-        std::atomic<int> next{0};
-        int working = 0;  // helpers inside the job, under fLock
-        void drain() {
-            for (int i = next++; i < count; i = next++) (*work)(i);
-        }
-    };
-
-    void serve() {
-        quint64 seen = 0;
-        std::unique_lock<std::mutex> lock(fLock);
-        for (;;) {
-            fWake.wait(lock, [&] { return fQuit || (fJob && fGeneration != seen); });
-            if (fQuit) return;
-            seen = fGeneration;
-            TJob* job = fJob;
-            ++job->working;
-            lock.unlock();
-            job->drain();
-            lock.lock();
-            if (--job->working == 0) fDone.notify_all();
-        }
-    }
-
-    std::mutex fJobLock;
-    std::mutex fLock;
-    std::condition_variable fWake;
-    std::condition_variable fDone;
-    TJob* fJob = nullptr;
-    quint64 fGeneration = 0;
-    bool fQuit = false;
-    std::vector<std::thread> fHelpers;
-};
 
 QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const QRegion* within) {
     if (!comparable(a, b, block)) return QList<QRect>();
@@ -219,7 +136,7 @@ QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const 
     const bool large = size_t(searched.width()) * size_t(searched.height()) * sizeof(quint32) >= kParallelBytes;
     const auto searchBand = [&](int band) { found[size_t(band)] = search(band * block.height()); };
     if (large && bands > 1)
-        TSearchCrew::instance().run(bands, searchBand);
+        TWorkCrew::shared().run(bands, searchBand);
     else
         for (int band = 0; band < bands; ++band) searchBand(band);
     QList<QRect> result;
