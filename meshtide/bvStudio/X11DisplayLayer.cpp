@@ -20,34 +20,19 @@
 #include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/OpaquePixels.h"
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvutils/ApplicationDisplay.h"
 #include "meshtide/bvutils/ThreadLocks.h"
-#include "meshtide/bvutils/WorkCrew.h"
 
 namespace {
 
 constexpr int kBytesPerPixel = 4;
 // Capture images live in segments of their own, reused once released.
 constexpr size_t kMostCaptureSegments = 8;
-// Pixels made opaque in one part: a megabyte.
-constexpr size_t kOpaquePart = 256 * 1024;
-
-// Large captures are made opaque in parts on the library's crew.
-void makeCaptureOpaque(quint32* pixels, size_t count) {
-    if (count < 2 * kOpaquePart) {
-        MakeOpaque(pixels, count);
-        return;
-    }
-    const int parts = int((count + kOpaquePart - 1) / kOpaquePart);
-    TWorkCrew::shared().run(parts, [&](int part) {
-        const size_t first = size_t(part) * kOpaquePart;
-        MakeOpaque(pixels + first, std::min(kOpaquePart, count - first));
-    });
-}
 
 // One shared-memory segment known to the server, grown on demand.
 class TShmSegment {
@@ -106,7 +91,10 @@ public:
     ~TX11DisplayLayer() override {
         if (!fConnection) return;
         redirect(fSharedWindows, false);
-        if (fDamage) xcb_damage_destroy(fConnection, fDamage);
+        if (fDamage) {
+            xcb_damage_destroy(fConnection, fDamage);
+            xcb_xfixes_destroy_region(fConnection, fDamageParts);
+        }
         fSegment.release(fConnection);
         for (const auto& pooled : fPool) pooled->segment.release(fConnection);
         xcb_disconnect(fConnection);
@@ -236,8 +224,7 @@ public:
         }
         if (!pooled || !fetch(wanted, start, bytesPerRow, &pooled->segment)) return false;
         // The server leaves the spare byte of 24-bit pixels as it likes.
-        makeCaptureOpaque(reinterpret_cast<quint32*>(start),
-                          static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
+        MakeOpaque(reinterpret_cast<quint32*>(start), static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
         TMutexLocker poolLock(&fPoolLock);
         const size_t end = std::min(pooled->owedRows.size(), static_cast<size_t>(at.y() + rect.height()));
         for (size_t row = static_cast<size_t>(at.y()); row < end; ++row) pooled->owedRows[row] = false;
@@ -248,12 +235,24 @@ public:
         TMutexLocker lock(&fLock);
         connectOnce();
         if (!fConnection || !fDamage) return false;
-        QRegion reported;
-        takeDamageReports(&reported);
+        const bool reported = drainDamageReports();
         // A shared window's own pixels change also where others cover it,
         // which the root window's damage does not show.
         if (!fSharedWindows.isEmpty()) return false;
-        *changed += reported;
+        if (!reported) return true;
+        // The parts go to the region and leave the damage in one step: what
+        // changes afterwards is reported anew.
+        xcb_damage_subtract(fConnection, fDamage, XCB_NONE, fDamageParts);
+        xcb_xfixes_fetch_region_reply_t* reply =
+            xcb_xfixes_fetch_region_reply(fConnection, xcb_xfixes_fetch_region(fConnection, fDamageParts), nullptr);
+        if (!reply) {
+            *changed += fRoot;
+            return true;
+        }
+        const xcb_rectangle_t* rects = xcb_xfixes_fetch_region_rectangles(reply);
+        const int count = xcb_xfixes_fetch_region_rectangles_length(reply);
+        for (int i = 0; i < count; ++i) *changed += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        free(reply);
         return true;
     }
 
@@ -344,43 +343,43 @@ private:
         watchDamage();
     }
 
-    // Each change of the root window's pixels (its inferiors' included)
-    // comes as a rectangle; without Damage every capture counts as all
-    // changed.
+    // Damage 1.1 and XFixes 2 report the changed area as a region; without
+    // them every capture counts as all changed.
     void watchDamage() {
         const xcb_query_extension_reply_t* damage = xcb_get_extension_data(fConnection, &xcb_damage_id);
-        if (!damage || !damage->present) return;
-        xcb_damage_query_version_reply_t* version =
-            xcb_damage_query_version_reply(fConnection, xcb_damage_query_version(fConnection, 1, 1), nullptr);
-        const bool answered = version != nullptr;
-        free(version);
-        if (!answered) return;
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(fConnection, &xcb_xfixes_id);
+        if (!damage || !damage->present || !xfixes || !xfixes->present) return;
+        xcb_xfixes_query_version_reply_t* fixesVersion = xcb_xfixes_query_version_reply(
+            fConnection, xcb_xfixes_query_version(fConnection, 2, 0), nullptr);
+        const bool regions = fixesVersion && fixesVersion->major_version >= 2;
+        free(fixesVersion);
+        xcb_damage_query_version_reply_t* damageVersion = xcb_damage_query_version_reply(
+            fConnection, xcb_damage_query_version(fConnection, 1, 1), nullptr);
+        const bool answered = damageVersion != nullptr;
+        free(damageVersion);
+        if (!regions || !answered) return;
         const xcb_damage_damage_t watched = xcb_generate_id(fConnection);
         if (xcb_generic_error_t* error = xcb_request_check(
                 fConnection, xcb_damage_create_checked(fConnection, watched, fRootWindow,
-                                                       XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES))) {
+                                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY))) {
             free(error);
             return;
         }
+        fDamageParts = xcb_generate_id(fConnection);
+        xcb_xfixes_create_region(fConnection, fDamageParts, 0, nullptr);
         fDamage = watched;
         fDamageNotify = static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
     }
 
-    // Adds the rectangles of the damage reports queued on the connection
-    // (the only events it asks for) and empties the damage, so that later
-    // changes are reported again; those made meanwhile were reported
-    // already and are read next time.
-    void takeDamageReports(QRegion* reported) {
-        bool any = false;
+    // Reads the events queued on the connection; whether the damage reported
+    // a change. The connection asks for no other events.
+    bool drainDamageReports() {
+        bool reported = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(fConnection)) {
-            if ((event->response_type & 0x7F) == fDamageNotify) {
-                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
-                *reported += QRect(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
-                any = true;
-            }
+            if ((event->response_type & 0x7F) == fDamageNotify) reported = true;
             free(event);
         }
-        if (any) xcb_damage_subtract(fConnection, fDamage, XCB_NONE, XCB_NONE);
+        return reported;
     }
 
     // Composite from 0.2 on names a window's pixmap.
@@ -516,6 +515,7 @@ private:
     bool fHasComposite = false;
     QList<quint32> fSharedWindows;
     xcb_damage_damage_t fDamage = 0;
+    xcb_xfixes_region_t fDamageParts = 0;
     uint8_t fDamageNotify = 0;
     TShmSegment fSegment;
     QByteArray fHeapBuffer;
