@@ -1,7 +1,8 @@
 // Change detection on 1920 x 1080 RGB32 frames: the scraper client's block
 // diff and the image record's calcDeltas, each beside one memcmp of the two
 // frames in the same run, for no change, one pixel, a moving 64 x 64 square
-// and a full change. Rates in frames per second, with the ratios.
+// and a full change. Rates in frames per second of wall time, with the
+// ratios.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -79,8 +80,9 @@ void BlockDiff_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 void BlockDiff_Memcmp(benchmark::State& state) { compareWithMemcmp(state); }
-BENCHMARK(BlockDiff_Ours)->DenseRange(0, 3);
-BENCHMARK(BlockDiff_Memcmp)->DenseRange(0, 3);
+// Wall time: the diff may search on several threads.
+BENCHMARK(BlockDiff_Ours)->DenseRange(0, 3)->UseRealTime();
+BENCHMARK(BlockDiff_Memcmp)->DenseRange(0, 3)->UseRealTime();
 
 void CalcDeltas_Ours(benchmark::State& state) {
     TSharingMgr::TShareImage base(QStringLiteral("bench"), 1, frames().before, 60, 4194304,
@@ -90,8 +92,8 @@ void CalcDeltas_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 void CalcDeltas_Memcmp(benchmark::State& state) { compareWithMemcmp(state); }
-BENCHMARK(CalcDeltas_Ours)->DenseRange(0, 3);
-BENCHMARK(CalcDeltas_Memcmp)->DenseRange(0, 3);
+BENCHMARK(CalcDeltas_Ours)->DenseRange(0, 3)->UseRealTime();
+BENCHMARK(CalcDeltas_Memcmp)->DenseRange(0, 3)->UseRealTime();
 
 }  // namespace
 

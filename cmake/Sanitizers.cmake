@@ -12,9 +12,12 @@ if(SANITIZE)
   add_link_options("-fsanitize=${SANITIZE}")
 endif()
 
-# Third-party suppressions live in one file beside this module.
+# Third-party suppressions live in one file beside this module. The leak
+# checker's reading of threads' dynamic TLS blocks through __tls_get_addr
+# crashes at exit on some layouts of the loaded libraries (a garbage block
+# range); without it those blocks are simply not scanned as roots.
 set(PONDREL_SANITIZER_ENV
-  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer-suppressions.txt:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 

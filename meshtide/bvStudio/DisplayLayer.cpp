@@ -33,6 +33,8 @@ bool TDisplayLayer::readDisplayImageInto(TDisplayId, const QRect&, QImage*, cons
 
 void TDisplayLayer::setSharedWindows(const QList<quint32>&) {}
 
+bool TDisplayLayer::takeChangedArea(QRegion*) { return false; }
+
 TDisplayId TMemoryDisplayLayer::addDisplay(const QRect& geometry, const QImage& pixels) {
     TMutexLocker lock(&fLock);
     fDisplays.append({geometry, pixels});

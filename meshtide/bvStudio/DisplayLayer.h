@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 
@@ -58,6 +59,9 @@ public:
     // image at the point without an image in between; false, writing
     // nothing, when the layer cannot for this image and place.
     virtual bool readDisplayImageInto(TDisplayId display, const QRect& rect, QImage* image, const QPoint& at);
+    // Adds to changed the desktop area whose pixels changed since the last
+    // call; false when the layer cannot tell, so that all of it may have.
+    virtual bool takeChangedArea(QRegion* changed);
     // The windows an application share shows: from now on every capture
     // shows their own pixels where other windows cover them, where the
     // windowing system keeps them apart; none captures what the desktop

@@ -1,7 +1,8 @@
 // Screen capture on X11: its own xcb connection, images of the root window
 // through MIT-SHM where the server offers it, else through GetImage; the
 // windows of an application share drawn over them from their redirected
-// pixmaps where the server offers Composite.
+// pixmaps where the server offers Composite; what changed on the root
+// window from the server's Damage reports.
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
@@ -16,8 +17,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/OpaquePixels.h"
@@ -88,6 +91,10 @@ public:
     ~TX11DisplayLayer() override {
         if (!fConnection) return;
         redirect(fSharedWindows, false);
+        if (fDamage) {
+            xcb_damage_destroy(fConnection, fDamage);
+            xcb_xfixes_destroy_region(fConnection, fDamageParts);
+        }
         fSegment.release(fConnection);
         for (const auto& pooled : fPool) pooled->segment.release(fConnection);
         xcb_disconnect(fConnection);
@@ -224,6 +231,31 @@ public:
         return true;
     }
 
+    bool takeChangedArea(QRegion* changed) override {
+        TMutexLocker lock(&fLock);
+        connectOnce();
+        if (!fConnection || !fDamage) return false;
+        const bool reported = drainDamageReports();
+        // A shared window's own pixels change also where others cover it,
+        // which the root window's damage does not show.
+        if (!fSharedWindows.isEmpty()) return false;
+        if (!reported) return true;
+        // The parts go to the region and leave the damage in one step: what
+        // changes afterwards is reported anew.
+        xcb_damage_subtract(fConnection, fDamage, XCB_NONE, fDamageParts);
+        xcb_xfixes_fetch_region_reply_t* reply =
+            xcb_xfixes_fetch_region_reply(fConnection, xcb_xfixes_fetch_region(fConnection, fDamageParts), nullptr);
+        if (!reply) {
+            *changed += fRoot;
+            return true;
+        }
+        const xcb_rectangle_t* rects = xcb_xfixes_fetch_region_rectangles(reply);
+        const int count = xcb_xfixes_fetch_region_rectangles_length(reply);
+        for (int i = 0; i < count; ++i) *changed += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        free(reply);
+        return true;
+    }
+
     void setSharedWindows(const QList<quint32>& windows) override {
         TMutexLocker lock(&fLock);
         if (windows.isEmpty() && fSharedWindows.isEmpty()) return;
@@ -308,6 +340,46 @@ private:
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
         fHasShm = shm && shm->present;
         fHasComposite = hasWindowPixmaps();
+        watchDamage();
+    }
+
+    // Damage 1.1 and XFixes 2 report the changed area as a region; without
+    // them every capture counts as all changed.
+    void watchDamage() {
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(fConnection, &xcb_damage_id);
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(fConnection, &xcb_xfixes_id);
+        if (!damage || !damage->present || !xfixes || !xfixes->present) return;
+        xcb_xfixes_query_version_reply_t* fixesVersion = xcb_xfixes_query_version_reply(
+            fConnection, xcb_xfixes_query_version(fConnection, 2, 0), nullptr);
+        const bool regions = fixesVersion && fixesVersion->major_version >= 2;
+        free(fixesVersion);
+        xcb_damage_query_version_reply_t* damageVersion = xcb_damage_query_version_reply(
+            fConnection, xcb_damage_query_version(fConnection, 1, 1), nullptr);
+        const bool answered = damageVersion != nullptr;
+        free(damageVersion);
+        if (!regions || !answered) return;
+        const xcb_damage_damage_t watched = xcb_generate_id(fConnection);
+        if (xcb_generic_error_t* error = xcb_request_check(
+                fConnection, xcb_damage_create_checked(fConnection, watched, fRootWindow,
+                                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY))) {
+            free(error);
+            return;
+        }
+        fDamageParts = xcb_generate_id(fConnection);
+        xcb_xfixes_create_region(fConnection, fDamageParts, 0, nullptr);
+        fDamage = watched;
+        fDamageNotify = static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+    }
+
+    // Reads the events queued on the connection; whether the damage reported
+    // a change. The connection asks for no other events.
+    bool drainDamageReports() {
+        bool reported = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(fConnection)) {
+            if ((event->response_type & 0x7F) == fDamageNotify) reported = true;
+            free(event);
+        }
+        return reported;
     }
 
     // Composite from 0.2 on names a window's pixmap.
@@ -442,6 +514,9 @@ private:
     bool fHasShm = false;
     bool fHasComposite = false;
     QList<quint32> fSharedWindows;
+    xcb_damage_damage_t fDamage = 0;
+    xcb_xfixes_region_t fDamageParts = 0;
+    uint8_t fDamageNotify = 0;
     TShmSegment fSegment;
     QByteArray fHeapBuffer;
     QHash<TDisplayId, QRect> fDisplays;

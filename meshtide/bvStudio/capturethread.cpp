@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr qint32 kDefaultBlockSize = 200;
+// A changed area of more rectangles is captured as its bounding rectangle:
+// each rectangle costs the windowing system a round trip.
+constexpr int kMostCaptureRects = 16;
 
 QMutex gObserverLock;
 TScraperThread::TReportObserver gObserver;
@@ -64,6 +68,8 @@ bool TScraperClient::scrapeRequest(QRegion& out, QRegion) {
 }
 
 QRegion TScraperClient::scrapeRequest(QRegion) {
+    // The share paints its own frame: nothing tells what it changed.
+    noteAllChanged();
     fBounds = scrapeRegion(true).boundingRect();
     fScreenRegion = screenRegion();
     prepare(QRegion(fBounds) - fScreenRegion);
@@ -81,7 +87,28 @@ void TScraperClient::prepare(const QRegion& outside) {
         }
         fResized = true;
     }
-    clearRegion((outside & fBounds).translated(-fBounds.topLeft()));
+    // Buffers showing another area, or another shape of it, show nothing of
+    // the screen as it is.
+    if (fResized || fBounds != fPreparedBounds || fScreenRegion != fPreparedScreenRegion) noteAllChanged();
+    fPreparedBounds = fBounds;
+    fPreparedScreenRegion = fScreenRegion;
+    const QRegion black = (outside & fBounds).translated(-fBounds.topLeft());
+    clearRegion(black);
+    fStale[fCurrent].remove(black, fBuffers[fCurrent].rect());
+}
+
+void TScraperClient::noteChanged(const QRegion& area) {
+    const QRegion inBuffer = (area & fBounds).translated(-fBounds.topLeft());
+    for (TStaleArea& stale : fStale) stale.add(inBuffer);
+}
+
+void TScraperClient::noteAllChanged() {
+    for (TStaleArea& stale : fStale) stale.markAll();
+    fDiffering.markAll();
+}
+
+QRegion TScraperClient::staleScreenRegion() const {
+    return fStale[fCurrent].within(fBuffers[fCurrent].rect()).translated(fBounds.topLeft()) & fScreenRegion;
 }
 
 void TScraperClient::distribute(QImage& image, QRect& part, const QRect& source) {
@@ -97,6 +124,9 @@ void TScraperClient::distribute(QImage& image, QRect& part, const QRect& source)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(shown.topLeft() - fBounds.topLeft(), image,
                       QRect(shown.topLeft() - source.topLeft(), shown.size()));
+    const QRect painted(shown.topLeft() - fBounds.topLeft(), shown.size());
+    fStale[fCurrent].remove(painted, buffer.rect());
+    fDiffering.add(painted);
 }
 
 void TScraperClient::clearRegion(QRegion region) {
@@ -115,16 +145,19 @@ QRegion TScraperClient::diff() {
     if (!fBufferUsed[0] || !fBufferUsed[1]) return QRegion(current.rect());
     const QImage& other = fBuffers[1 - fCurrent];
     const QSize block(fBlockSize[0], fBlockSize[1]);
+    const QRect whole = current.rect();
+    const QRegion differing = fDiffering.within(whole);
     QRegion changed;
+    if (differing.isEmpty()) return changed;
     if (current.depth() == 32) {
-        for (const QRect& rect : ChangedBlocks32(current, other, block)) changed += rect;
+        for (const QRect& rect : ChangedBlocks32(current, other, block, differing)) changed += rect;
         return changed;
     }
-    const QRect whole = current.rect();
     for (int y = 0; y < current.height(); y += block.height())
         for (int x = 0; x < current.width(); x += block.width()) {
+            const QRect cell = QRect(QPoint(x, y), block) & whole;
             QRect out;
-            if (TShareImage::minimumBoundingRect(current, other, QRect(QPoint(x, y), block) & whole, out))
+            if (differing.intersects(cell) && TShareImage::minimumBoundingRect(current, other, cell, out))
                 changed += out;
         }
     return changed;
@@ -151,13 +184,19 @@ bool TScraperClient::report(unsigned tick) {
     report.fRect = fBounds;
     report.fClient = this;
     TScraperThread::ObserveReport(report);
+    // The buffer reported is the other one from now on: the two differ
+    // where this report found changes.
+    fDiffering.set(report.fRegion);
     fDelay = fShare->scrapeCallback(report);
     fLastTick = tick;
     fCurrent = 1 - fCurrent;
     return true;
 }
 
-void TScraperClient::reset() { clearBuffersUsed(); }
+void TScraperClient::reset() {
+    clearBuffersUsed();
+    noteAllChanged();
+}
 
 void TScraperClient::clearBuffersUsed() { fBufferUsed[0] = fBufferUsed[1] = false; }
 
@@ -324,6 +363,7 @@ void TScraperThread::run() {
         // Nothing to capture with until the capture exists.
         if (!VScreen::fsCapture) continue;
         calculateScrapeField();
+        noteScreenChanges();
         if (setupClients() == 0 || !anyReportDue()) {
             wakeWhenDue();
             continue;
@@ -370,10 +410,24 @@ int TScraperThread::setupClients() {
     for (TScraperClient* each : qAsConst(fClients)) {
         QRegion out;
         if (!each->scrapeRequest(out, fAsyncRegion)) continue;
-        fScrapeRegion += out;
+        // Only what the screen changed needs capturing again.
+        QRegion stale = each->staleScreenRegion();
+        if (stale.rectCount() > kMostCaptureRects) stale = QRegion(stale.boundingRect()) & each->fScreenRegion;
+        fScrapeRegion += stale;
         ++ready;
     }
     return ready;
+}
+
+void TScraperThread::noteScreenChanges() {
+    QRegion changed;
+    const bool known = TDisplayLayer::instance()->takeChangedArea(&changed);
+    for (TScraperClient* each : qAsConst(fClients)) {
+        if (known)
+            each->noteChanged(changed);
+        else
+            each->noteAllChanged();
+    }
 }
 
 void TScraperThread::scrape() {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <functional>
 
+#include "meshtide/bvStudio/StaleArea.h"
+
 class TAppShare;
 class TScraperClient;
 
@@ -69,7 +71,25 @@ public:
     qint32 fBlockSize[2] = {200, 200};
 
 private:
+    friend class TScraperThread;
+
     void prepare(const QRegion& outside);
+    // The screen changed in the area (desktop coordinates); without an
+    // area, anywhere.
+    void noteChanged(const QRegion& area);
+    void noteAllChanged();
+    // The part of the share's screen region (desktop coordinates) that the
+    // current buffer may no longer show.
+    QRegion staleScreenRegion() const;
+
+    // Per buffer, what it may no longer show of the screen: what changed
+    // since it was last painted there.
+    TStaleArea fStale[2];
+    // Where the buffers may differ: what the last report found changed and
+    // what was painted into the current buffer since.
+    TStaleArea fDiffering;
+    QRect fPreparedBounds;
+    QRegion fPreparedScreenRegion;
 };
 
 // The one thread that captures the screen for every outgoing share: each
@@ -128,6 +148,8 @@ private:
     void scrapeRect(const QRect& rect);
     void distribute(QImage& image, const QRect& r, const QRect& rect);
     void reportToClients();
+    // Tells every client what the screen changed since the last cycle.
+    void noteScreenChanges();
     // Whether a report is due for any client at the cycle's tick: a cycle
     // with none captures nothing.
     bool anyReportDue();

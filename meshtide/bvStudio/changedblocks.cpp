@@ -1,9 +1,13 @@
 #include "meshtide/bvStudio/changedblocks.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <vector>
+
+#include "meshtide/bvutils/WorkCrew.h"
 
 namespace {
 
@@ -21,25 +25,50 @@ bool comparable(const QImage& a, const QImage& b, QSize block) {
            a.bytesPerLine() == b.bytesPerLine() && block.width() > 0 && block.height() > 0;
 }
 
-}  // namespace
+// Which blocks of the band (rows top to bottom) meet within; counts them.
+int wantedBlocks(const QRegion& within, int top, int bottom, int width, int blockWidth, QVarLengthArray<bool, 64>& wanted) {
+    std::fill(wanted.begin(), wanted.end(), false);
+    int count = 0;
+    for (const QRect& rect : within & QRect(0, top, width, bottom - top)) {
+        for (int k = rect.left() / blockWidth; k <= rect.right() / blockWidth; ++k)
+            if (!wanted[k]) {
+                wanted[k] = true;
+                ++count;
+            }
+    }
+    return count;
+}
 
-QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
-    QList<QRect> result;
-    if (!comparable(a, b, block)) return result;
-    const int width = a.width();
-    const int height = a.height();
-    const qsizetype stride = a.bytesPerLine();
-    const size_t rowBytes = size_t(width) * sizeof(quint32);
-    const uchar* bitsA = a.constBits();
-    const uchar* bitsB = b.constBits();
-    const int blocks = (width + block.width() - 1) / block.width();
-    QVarLengthArray<TBlockEdges, 64> edges(blocks);
-    for (int y = 0; y < height; y += block.height()) {
+// One band of blocks, rows y to y + block height, searched for the
+// smallest changed rectangle of each block.
+struct TBandSearch {
+    const uchar* bitsA;
+    const uchar* bitsB;
+    int width;
+    int height;
+    qsizetype stride;
+    QSize block;
+    const QRegion* within;
+
+    QList<QRect> operator()(int y) const {
+        QList<QRect> result;
+        const size_t rowBytes = size_t(width) * sizeof(quint32);
+        const int blocks = (width + block.width() - 1) / block.width();
+        QVarLengthArray<TBlockEdges, 64> edges(blocks);
+        QVarLengthArray<bool, 64> wanted(blocks);
+        std::fill(wanted.begin(), wanted.end(), true);
+        int wantedCount = blocks;
         const int end = qMin(y + block.height(), height);
+        if (within) {
+            wantedCount = wantedBlocks(*within, y, end, width, block.width(), wanted);
+            if (wantedCount == 0) return result;
+        }
+        const bool wholeBand = wantedCount == blocks;
         const uchar* bandA = bitsA + y * stride;
         const uchar* bandB = bitsB + y * stride;
         // Rows lie back to back unless padded; then the band is one range.
-        if (size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0) continue;
+        if (wholeBand && size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0)
+            return result;
         std::fill(edges.begin(), edges.end(), TBlockEdges());
         const auto firstOf = [&](int k) { return k * block.width(); };
         const auto lastOf = [&](int k) { return qMin(firstOf(k) + block.width(), width) - 1; };
@@ -48,13 +77,13 @@ QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
             return std::memcmp(bitsA + offset, bitsB + offset, size_t(lastOf(k) - firstOf(k) + 1) * sizeof(quint32)) != 0;
         };
         int full = 0;
-        for (int row = y; row < end && full < blocks; ++row) {
+        for (int row = y; row < end && full < wantedCount; ++row) {
             const auto* rowA = reinterpret_cast<const quint32*>(bitsA + row * stride);
             const auto* rowB = reinterpret_cast<const quint32*>(bitsB + row * stride);
-            if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
+            if (wholeBand && std::memcmp(rowA, rowB, rowBytes) == 0) continue;
             for (int k = 0; k < blocks; ++k) {
                 TBlockEdges& edge = edges[k];
-                if (edge.full || !segmentDiffers(row, k)) continue;
+                if (!wanted[k] || edge.full || !segmentDiffers(row, k)) continue;
                 const int first = firstOf(k);
                 const int last = lastOf(k);
                 if (edge.top < 0) {
@@ -91,6 +120,36 @@ QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
         }
         for (const TBlockEdges& edge : edges)
             if (edge.top >= 0) result.append(QRect(QPoint(edge.left, edge.top), QPoint(edge.right, edge.bottom)));
+        return result;
     }
+};
+
+// Pictures this large have their bands searched on several threads.
+constexpr size_t kParallelBytes = size_t(1) << 20;
+
+QList<QRect> changedBlocks(const QImage& a, const QImage& b, QSize block, const QRegion* within) {
+    if (!comparable(a, b, block)) return QList<QRect>();
+    const TBandSearch search{a.constBits(), b.constBits(), a.width(), a.height(), a.bytesPerLine(), block, within};
+    const int bands = (a.height() + block.height() - 1) / block.height();
+    std::vector<QList<QRect>> found(static_cast<size_t>(bands));
+    const QRect searched = within ? within->boundingRect() & a.rect() : a.rect();
+    const bool large = size_t(searched.width()) * size_t(searched.height()) * sizeof(quint32) >= kParallelBytes;
+    const auto searchBand = [&](int band) { found[size_t(band)] = search(band * block.height()); };
+    if (large && bands > 1)
+        TWorkCrew::shared().run(bands, searchBand);
+    else
+        for (int band = 0; band < bands; ++band) searchBand(band);
+    QList<QRect> result;
+    for (const QList<QRect>& rects : found) result += rects;
     return result;
+}
+
+}  // namespace
+
+QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
+    return changedBlocks(a, b, block, nullptr);
+}
+
+QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block, const QRegion& within) {
+    return changedBlocks(a, b, block, &within);
 }

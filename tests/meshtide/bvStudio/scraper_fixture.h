@@ -15,6 +15,7 @@
 #include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvStudio/capturethread.h"
+#include "tests/meshtide/support/change_telling_layer.h"
 
 namespace Meshtide::Test {
 
@@ -64,7 +65,7 @@ protected:
     // Spins until the share got count reports in all.
     bool waitForReports(const TAppShare* share, int count);
 
-    TMemoryDisplayLayer fLayer;
+    TestSupport::ChangeTellingLayer fLayer;
     std::unique_ptr<VScreen> fCapture;
     std::unique_ptr<TScraperThread> fScraper;
     QList<TAppShare*> fShares;

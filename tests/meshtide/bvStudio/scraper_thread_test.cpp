@@ -110,6 +110,51 @@ TEST_F(ScraperTest, FirstReportsCoverTheBufferThenOnlyWhatChanged) {
     EXPECT_EQ(reportsOf(share).at(2).region, QRegion(0, 0, 100, 50));
 }
 
+// With the windowing system telling what changed, a cycle captures only
+// that, into each buffer in turn, and nothing once both show it.
+TEST_F(ScraperTest, WhereTheScreenTellsItsChangesOnlyTheyAreCaptured) {
+    fLayer.startTelling();
+    TAppShare* share = regionShare("o", QRegion(0, 0, 200, 100));
+    scraper().addClient(share);
+    quint64 tick = 10000;
+    const auto nextReport = [&](int count) {
+        tick += 1001;
+        setTick(tick);
+        scraper().scrapeNow(share, true);
+        return waitForReports(share, count);
+    };
+    // The first frame of each buffer is captured whole.
+    ASSERT_TRUE(nextReport(1));
+    ASSERT_TRUE(nextReport(2));
+    EXPECT_TRUE(reportsOf(share).at(1).region.isEmpty());
+
+    QImage changed = PatternImage(0, QSize(400, 300));
+    changed.setPixel(47, 33, qRgb(1, 2, 3));
+    fLayer.setDisplayPixels(1, changed);
+    fLayer.changed(QRect(40, 30, 20, 10));
+    const QRegion told(40, 30, 20, 10);
+    struct Step {
+        const char* what;
+        QRegion reported;
+        QRegion captured;
+    };
+    const Step steps[] = {{"the change", QRegion(47, 33, 1, 1), told},
+                          {"the other buffer catches up", QRegion(), told},
+                          {"nothing changed", QRegion(), QRegion()}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = fLayer.requests().size();
+        const int count = reportsOf(share).size() + 1;
+        ASSERT_TRUE(nextReport(count));
+        const TSeenReport seen = reportsOf(share).at(count - 1);
+        EXPECT_EQ(seen.region, step.reported);
+        EXPECT_EQ(seen.frame.pixel(47, 33), qRgb(1, 2, 3));
+        QRegion captured;
+        for (const TMemoryDisplayLayer::TRequest& request : fLayer.requests().mid(before)) captured += request.rect;
+        EXPECT_EQ(captured, step.captured);
+    }
+}
+
 TEST_F(ScraperTest, BlockDiffFindsEachChangeInItsBlock) {
     TAppShare* share = regionShare("o", QRegion(0, 0, 450, 250));
     const std::pair<QSize, QSize> sizes[] = {{QSize(200, 200), QSize(200, 200)},

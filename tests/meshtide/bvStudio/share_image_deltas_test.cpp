@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "meshtide/bvStudio/changedblocks.h"
 #include "tests/meshtide/bvStudio/share_image_fixture.h"
 #include "tests/support/gui_application.h"
 
@@ -139,6 +140,30 @@ TEST_F(ShareImageDeltas, WholeFrameChangesAgreeWithABruteForceSearch) {
             SCOPED_TRACE(block.width());
             EXPECT_EQ(DeltasBetween(before, c.after, block), BruteForceDeltas(before, c.after, block));
         }
+}
+
+// Told where the frames may differ, the search looks only at the blocks
+// there and finds what the whole search finds.
+TEST_F(ShareImageDeltas, SearchingWhereFramesMayDifferFindsWhatTheWholeSearchFinds) {
+    std::mt19937 random(20261231);
+    const QImage before = NoiseFrame(610, 455, 5, QImage::Format_ARGB32);
+    QImage after = before.copy();
+    QRegion painted;
+    for (int i = 0; i < 12; ++i) {
+        const QRect area = QRect(int(random() % 610), int(random() % 455), 1 + int(random() % 90), 1 + int(random() % 70)) &
+                           before.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) after.setPixel(x, y, random() | 0xFF000000u);
+        painted += area;
+    }
+    for (const QSize block : {kBlock, QSize(64, 48), QSize(610, 1)}) {
+        SCOPED_TRACE(block.width());
+        const QList<QRect> whole = ChangedBlocks32(before, after, block);
+        EXPECT_EQ(whole, BruteForceDeltas(before, after, block));
+        EXPECT_EQ(ChangedBlocks32(before, after, block, painted), whole);
+        // Blocks outside what it is told are not searched.
+        EXPECT_TRUE(ChangedBlocks32(before, after, block, QRegion()).isEmpty());
+    }
 }
 
 // --- applyDiff --------------------------------------------------------------------------
