@@ -43,6 +43,9 @@ struct QSignalSpyCallbackSet {
     EndCallback signal_end_callback, slot_end_callback;
 };
 void Q_CORE_EXPORT qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
+// And its table of hooks (qhooks_p.h), whose entry RemoveQObject every
+// object's destructor calls.
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
 
@@ -58,19 +61,103 @@ char gSync;
 // loaded machine left waiting between Qt's post and the emission's end.
 
 std::atomic<int> gThreadsEmitting{0};
-thread_local int tEmitDepth = 0;
 constexpr auto kEmissionWait = std::chrono::milliseconds(500);
 
-void emissionBegins() {
-    if (tEmitDepth++ == 0) gThreadsEmitting.fetch_add(1);
-}
+// The emissions one thread is inside, innermost last, by sender. Qt calls
+// no end for an emission whose sender one of its slots deleted; such an
+// emission ends here when its sender goes (Qt's removal hook, which every
+// object's destructor calls). Otherwise the thread would count as emitting
+// for good, and every other thread's delivery would wait out the limit. An
+// event loop run inside emissions sets them aside until it returns.
+// Trivially destructible and constant-initialised: objects are still
+// destroyed as the thread's storage ends.
+class ThreadEmissions {
+public:
+    // Emissions outside libQt5Core's signals have no sender.
+    void begin(const QObject* sender) {
+        const bool was = inside();
+        if (m_Depth < kTracked) m_Senders[m_Depth] = sender;
+        ++m_Depth;
+        recount(was);
+    }
 
-void emissionEnds() {
-    if (tEmitDepth > 0 && --tEmitDepth == 0) gThreadsEmitting.fetch_sub(1);
-}
+    void end() {
+        if (m_Depth <= m_Base) return;
+        const bool was = inside();
+        --m_Depth;
+        dropGone();
+        recount(was);
+    }
+
+    void senderGone(const QObject* sender) {
+        const bool was = inside();
+        bool found = false;
+        for (int i = 0; i < m_Depth && i < kTracked; ++i) {
+            if (m_Senders[i] != sender) continue;
+            m_Senders[i] = &kGone;
+            found = true;
+        }
+        if (!found) return;
+        __tsan_release(&gSync);
+        dropGone();
+        recount(was);
+    }
+
+    // For an event loop about to run: the emissions so far wait outside
+    // it. The base to take back once it returns.
+    int setAside() {
+        const bool was = inside();
+        if (was) __tsan_release(&gSync);
+        const int base = m_Base;
+        m_Base = m_Depth;
+        recount(was);
+        return base;
+    }
+
+    // The loop returned: what it began has ended with it.
+    void takeBack(int base) {
+        const bool was = inside();
+        m_Depth = m_Base;
+        m_Base = base;
+        dropGone();
+        recount(was);
+    }
+
+    bool inside() const { return m_Depth > m_Base; }
+
+private:
+    static constexpr int kTracked = 512;
+    static const char kGone;
+
+    bool isGone(int index) const { return index < kTracked && m_Senders[index] == &kGone; }
+
+    // A deleted sender's emission ends once those inside it have.
+    void dropGone() {
+        while (m_Depth > m_Base && isGone(m_Depth - 1)) --m_Depth;
+    }
+
+    void recount(bool was) const {
+        if (was != inside()) gThreadsEmitting.fetch_add(inside() ? 1 : -1);
+    }
+
+    // Senders of the emissions begun, the deleted ones marked gone; past
+    // kTracked only counted.
+    const void* m_Senders[kTracked] = {};
+    int m_Depth = 0;
+    // Emissions below it belong to loops this thread runs inside them.
+    int m_Base = 0;
+};
+
+const char ThreadEmissions::kGone = 0;
+
+thread_local ThreadEmissions tEmissions;
+
+void emissionBegins(const QObject* sender = nullptr) { tEmissions.begin(sender); }
+
+void emissionEnds() { tEmissions.end(); }
 
 void awaitOtherEmissions() {
-    const int own = tEmitDepth > 0 ? 1 : 0;
+    const int own = tEmissions.inside() ? 1 : 0;
     if (gThreadsEmitting.load() <= own) return;
     const auto deadline = std::chrono::steady_clock::now() + kEmissionWait;
     while (gThreadsEmitting.load() > own && std::chrono::steady_clock::now() < deadline) {
@@ -199,7 +286,7 @@ void threadSignal(QObject* caller, int index) {
 void signalBegins(QObject* caller, int index, void**) {
     __tsan_acquire(&gSync);
     __tsan_release(&gSync);
-    emissionBegins();
+    emissionBegins(caller);
     threadSignal(caller, index);
 }
 
@@ -217,6 +304,20 @@ bool eventDelivered(void**) {
 }
 
 QSignalSpyCallbackSet gCallbacks{signalBegins, slotBegins, signalEnds, nullptr};
+
+constexpr int kRemoveQObjectHook = 4;
+using RemoveQObjectHook = void (*)(QObject*);
+RemoveQObjectHook gEarlierRemoveHook = nullptr;
+
+void objectRemoved(QObject* object) {
+    tEmissions.senderGone(object);
+    if (gEarlierRemoveHook) gEarlierRemoveHook(object);
+}
+
+void hookObjectRemoval() {
+    gEarlierRemoveHook = reinterpret_cast<RemoveQObjectHook>(qtHookData[kRemoveQObjectHook]);
+    qtHookData[kRemoveQObjectHook] = reinterpret_cast<quintptr>(&objectRemoved);
+}
 
 }  // namespace
 
@@ -429,17 +530,9 @@ void makeRoomForPostedEvents() {
 template <typename Call>
 auto outsideEmission(Call call) {
     makeRoomForPostedEvents();
-    const int depth = tEmitDepth;
-    if (depth > 0) {
-        __tsan_release(&gSync);
-        tEmitDepth = 0;
-        gThreadsEmitting.fetch_sub(1);
-    }
+    const int base = tEmissions.setAside();
     const auto result = call();
-    if (depth > 0) {
-        tEmitDepth = depth;
-        gThreadsEmitting.fetch_add(1);
-    }
+    tEmissions.takeBack(base);
     return result;
 }
 
@@ -515,9 +608,12 @@ void InstallQueuedSignalSync() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
     pthread_key_create(&gUncheckedKey, endUnchecked);
+    hookObjectRemoval();
     qt_register_signal_spy_callbacks(&gCallbacks);
     QInternal::registerCallback(QInternal::EventNotifyCallback, eventDelivered);
 }
+
+int ThreadsInsideEmissions() { return gThreadsEmitting.load(); }
 
 }  // namespace TestSupport
 
@@ -526,6 +622,8 @@ void InstallQueuedSignalSync() {
 namespace TestSupport {
 
 void InstallQueuedSignalSync() {}
+
+int ThreadsInsideEmissions() { return 0; }
 
 }  // namespace TestSupport
 

@@ -13,4 +13,8 @@ namespace TestSupport {
 // nothing. Safe to call more than once.
 void InstallQueuedSignalSync();
 
+// How many threads it counts inside an emission now (always 0 elsewhere):
+// for its own checks.
+int ThreadsInsideEmissions();
+
 }  // namespace TestSupport

@@ -24,6 +24,11 @@
 //                    value freed in Qt's assignment)
 //   list-member      the same with a list member one thread appends to (a
 //                    race, moved in Qt's growth of the list)
+//   deleted-sender   signals whose slots delete their senders, the signal
+//                    sync installed: at the loop's top, inside another
+//                    emission and inside an event loop a slot runs; after
+//                    each the sync counts no thread inside an emission
+//                    (else every other thread's delivery would wait)
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
 // (with halt_on_error) when it reported.
 
@@ -32,6 +37,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -325,6 +331,58 @@ int listMember() {
     return raceOnAMember([](int i) { gContact.groups.append(i); }, [] { return gContact.groups.size(); });
 }
 
+// Deleted by the slot of its own signal, as Qt's process object deletes
+// the notifier of a pipe that closed from that notifier's signal.
+class Doomed : public QObject {
+    Q_OBJECT
+
+signals:
+    void fired();
+};
+
+void emitAndDelete() {
+    auto* doomed = new Doomed;
+    QObject::connect(doomed, &Doomed::fired, [doomed] { delete doomed; });
+    emit doomed->fired();
+}
+
+int deletedSender(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int counted = 0;
+    const auto expectNone = [&counted](const char* after) {
+        const int inside = TestSupport::ThreadsInsideEmissions();
+        if (inside == 0) return;
+        std::fprintf(stderr, "%d thread(s) counted inside an emission %s\n", inside, after);
+        ++counted;
+    };
+    emitAndDelete();
+    expectNone("after one at the top");
+
+    Doomed outer;
+    QObject::connect(&outer, &Doomed::fired, [] { emitAndDelete(); });
+    emit outer.fired();
+    expectNone("after one inside another emission");
+
+    // As a case waits, inside a slot, for the end of a program it started.
+    Doomed waiting;
+    QObject::connect(&waiting, &Doomed::fired, [] {
+        QMetaObject::invokeMethod(qApp, [] { emitAndDelete(); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    });
+    emit waiting.fired();
+    expectNone("after one inside a loop run by a slot");
+
+    // The sender of the emission around the loop goes inside it.
+    auto* enclosing = new Doomed;
+    QObject::connect(enclosing, &Doomed::fired, [enclosing] {
+        QMetaObject::invokeMethod(qApp, [enclosing] { delete enclosing; }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    });
+    emit enclosing->fired();
+    expectNone("after one whose sender went inside a loop its slot ran");
+    return counted == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,6 +399,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "blocking") == 0) {
         TestSupport::InstallQueuedSignalSync();
         return blocking(argc, argv);
+    }
+    if (std::strcmp(mode, "deleted-sender") == 0) {
+        TestSupport::InstallQueuedSignalSync();
+        return deletedSender(argc, argv);
     }
     if (std::strcmp(mode, "unlocked") == 0) return unlocked();
     if (std::strcmp(mode, "locked") == 0) return locked();

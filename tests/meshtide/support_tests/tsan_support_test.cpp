@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TsanProbe,
                                            TProbeCase{"blocking", false},
                                            TProbeCase{"string-member", true},
                                            TProbeCase{"byte-array-member", true},
-                                           TProbeCase{"list-member", true}),
+                                           TProbeCase{"list-member", true},
+                                           TProbeCase{"deleted-sender", false}),
                          [](const ::testing::TestParamInfo<TProbeCase>& info) {
                              std::string name = info.param.mode;
                              for (char& c : name) {
