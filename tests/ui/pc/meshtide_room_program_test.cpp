@@ -1268,6 +1268,8 @@ TEST_F(CollaborationFromTheWindowsProgram, TheChatButtonAndCtrl1OpenTheRoomsChat
     QTest::keyClick(static_cast<QWindow*>(window.data()), Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(spinUntil([&] { return visibleItem(window, "messageInput") != nullptr; }, kWaitMs))
         << "Ctrl+1 opens no chat in alice's room window";
+    // It opens beside the share area, under its own header, not over it.
+    EXPECT_TRUE(visibleItem(window, "chatHeader")) << "the chat covers the share area";
     ASSERT_TRUE(carol.run("roomchat", 60000)) << qPrintable(carol.transcript());
 
     const QString line = QStringLiteral("Shall we go through the plan?");

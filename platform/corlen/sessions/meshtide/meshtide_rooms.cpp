@@ -1,6 +1,7 @@
 #include "platform/corlen/sessions/meshtide/meshtide_rooms.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTimer>
 
 #include "ovra/core/log.h"
@@ -52,6 +53,18 @@ void showChatPlace(Data::CommsSessionParticipant& entry, const Data::CommsSessio
     entry.setState(occupant ? entry.getState() | Data::CommsSessionParticipant::Chat
                             : entry.getState() & ~Data::CommsSessionParticipant::Chat);
     if (occupant && occupant->getContact()) entry.getContact()->setJid(occupant->getContact()->getJid());
+}
+
+// A participant is offered as a directory's person is; one the user has
+// among the contacts already is not offered to be added again.
+QList<Actions::ActionData> actionsFor(const Contacts::IContact& participant, const Contacts::Contacts* contacts) {
+    const QString jid = participant.getJid();
+    QList<Actions::ActionData> actions = Contacts::directoryHitActions(!jid.isEmpty());
+    if (!jid.isEmpty() && contacts && contacts->getContactByJid(jid))
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const Actions::ActionData& data) { return data.getId() == Actions::Action::AddContact; }),
+                      actions.end());
+    return actions;
 }
 
 }  // namespace
@@ -243,8 +256,7 @@ void MeshtideRooms::showParticipants() {
         contact->setDisplayName(participant.name);
         if (participant.self) entry->setOwnParticipant(true);
         showChatPlace(*entry, m_Chat ? m_Chat->occupant(participant.name) : nullptr);
-        // Someone the user may not know, offered as a directory's person is.
-        contact->setActions(Contacts::directoryHitActions(!contact->getJid().isEmpty()));
+        contact->setActions(actionsFor(*contact, m_Session ? m_Session->contactsManager().data() : nullptr));
         now << entry;
         names << participant.name;
     }

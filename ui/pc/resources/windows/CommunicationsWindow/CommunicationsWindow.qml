@@ -96,7 +96,8 @@ K.Window {
         if (chat && video && group) return "chatLeftGroupCall"
         if (chat && video) return "chatLeftWithVideo"
         if (chat && call) return "chatRightWithCall"
-        if (chat && viewingShare) return "chatLeftWithShare"
+        // A collaboration room's chat goes beside its share area, not over it.
+        if (chat && (viewingShare || meshtide)) return "chatLeftWithShare"
         if (chat) return "chatRight"
         if (video && viewingShare) return "videoLeftWithShare"
         if (video && group) return "videoRightGroup"
