@@ -1264,12 +1264,22 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
 TEST_F(CollaborationFromTheWindowsProgram, TheChatButtonAndCtrl1OpenTheRoomsChatWhereALineReachesEveryone) {
     ASSERT_NO_FATAL_FAILURE(meetTheThree());
     ASSERT_TRUE(bob.run("roomchat", 60000)) << qPrintable(bob.transcript());
+    // Alice made her window as small as it goes.
+    window->resize(window->minimumSize());
     ASSERT_TRUE(PondrelTest::activateWindow(window));
     QTest::keyClick(static_cast<QWindow*>(window.data()), Qt::Key_1, Qt::ControlModifier);
-    EXPECT_TRUE(spinUntil([&] { return visibleItem(window, "messageInput") != nullptr; }, kWaitMs))
+    QQuickItem* input = nullptr;
+    EXPECT_TRUE(spinUntil([&] { return (input = visibleItem(window, "messageInput")) != nullptr; }, kWaitMs))
         << "Ctrl+1 opens no chat in alice's room window";
-    // It opens beside the share area, under its own header, not over it.
+    // It opens beside the share area, under its own header, not over it,
+    // and its message field shows.
     EXPECT_TRUE(visibleItem(window, "chatHeader")) << "the chat covers the share area";
+    const auto inside = [&] {
+        return input && QRectF(0, 0, window->width(), window->height())
+                            .contains(QRectF(input->mapToScene(QPointF(0, 0)), input->size()));
+    };
+    EXPECT_TRUE(spinUntil(inside, kWaitMs)) << "the message field lies outside the window, "
+                                            << window->height() << " high";
     ASSERT_TRUE(carol.run("roomchat", 60000)) << qPrintable(carol.transcript());
 
     const QString line = QStringLiteral("Shall we go through the plan?");
