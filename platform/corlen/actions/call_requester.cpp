@@ -45,6 +45,12 @@ void CallRequester::run(ActionData& data, Source& source) {
             session->closeChat();
             return;
         }
+        // A room's chat that is there but not shown (a collaboration
+        // room's) opens in the room's window.
+        if (chat && session->isGroup() && session->getChatInterface()) {
+            session->setChatActive(true);
+            return;
+        }
         if (data.getId() == Action::Call && session->callActive()) {
             if (MediaEngine::CallBasePtr* call = session->getCall()) call->close();
             return;

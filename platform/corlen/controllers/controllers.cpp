@@ -32,6 +32,8 @@ Models::ChatRoomsFilter* XmppChatController::getChatRoomsFilter() {
 
 void XmppChatController::setRoomChats(Sessions::Xmpp::RoomChats* rooms) { m_Rooms = rooms; }
 
+Sessions::Xmpp::RoomChats* XmppChatController::roomChats() const { return m_Rooms; }
+
 void XmppChatController::requestRoomConfiguration(const QString& roomJid) {
     if (m_Rooms) m_Rooms->requestConfiguration(roomJid);
 }

@@ -227,6 +227,7 @@ public:
     // The session's rooms, which carry out the requests below; none
     // without an XMPP service.
     void setRoomChats(Corlen::Sessions::Xmpp::RoomChats* rooms);
+    Corlen::Sessions::Xmpp::RoomChats* roomChats() const;
 
 public slots:
     // Asks the server for the room's configuration form.

@@ -224,9 +224,20 @@ void Rooms::join(const QString& roomJid, const QString& password) {
     if (m_Connection.state() == Connection::State::Connected && !room->isJoined()) room->join();
 }
 
+void Rooms::joinUnlisted(const QString& roomJid, const QString& nick) {
+    const QString jid = key(roomJid);
+    if (jid.isEmpty()) return;
+    m_Unlisted.insert(jid);
+    QXmppMucRoom* room = take(jid);
+    if (!room->isJoined() && !nick.trimmed().isEmpty()) room->setNickName(nick.trimmed());
+    join(jid);
+}
+
 void Rooms::leave(const QString& roomJid) {
     const QString jid = key(roomJid);
     m_Wanted.remove(jid);
+    m_Unlisted.remove(jid);
+    m_Opening.remove(jid);
     m_Creating.remove(jid);
     m_PrivateInvitees.remove(jid);
     OVRA_INFO << "Leaving room " << jid;
@@ -489,6 +500,12 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
         m_InvitedPasswords.remove(jid);
         if (m_Creating.contains(jid)) {
             requestConfiguration(jid);
+        } else if (m_Unlisted.contains(jid)) {
+            // Its owner is the one who made it: the room waits for its form.
+            if (ownAffiliation(jid) == QXmppMucItem::OwnerAffiliation) {
+                m_Opening.insert(jid);
+                requestConfiguration(jid);
+            }
         } else {
             bookmark(jid, name(jid));
         }
@@ -520,6 +537,13 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
         m_Pending.remove(m_ConfigurationGets.take(jid));
         if (m_Creating.contains(jid) && m_PrivateInvitees.contains(jid)) {
             configurePrivate(jid, form);
+            return;
+        }
+        if (m_Opening.remove(jid)) {
+            // The people of a collaboration room know each other.
+            QXmppDataForm open = form;
+            setField(open, QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone"));
+            sendConfiguration(jid, open, [] {});
             return;
         }
         emit configurationReceived(jid, form);

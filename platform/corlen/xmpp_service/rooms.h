@@ -82,6 +82,11 @@ public:
     bool isBeingCreated(const QString& roomJid) const { return m_Creating.contains(roomJid.toLower()); }
     // Joins (again after a lost connection too) until left.
     void join(const QString& roomJid, const QString& password = QString());
+    // Joins, under that nickname, a room that belongs to something else
+    // (a collaboration room's chat): never bookmarked. The first to enter
+    // makes it (a room the server locks until it is configured) and opens
+    // it to the others as it is, with their addresses shown to everyone.
+    void joinUnlisted(const QString& roomJid, const QString& nick);
     // Leaves the room; its bookmark stays.
     void leave(const QString& roomJid);
     bool isJoined(const QString& roomJid) const;
@@ -187,6 +192,9 @@ private:
     QSet<QString> m_Wanted;
     QHash<QString, bool> m_PasswordSent;
     QSet<QString> m_Creating;
+    QSet<QString> m_Unlisted;
+    // Unlisted rooms whose configuration form the user's first entry asked for.
+    QSet<QString> m_Opening;
     QHash<QString, QStringList> m_PrivateInvitees;  // by private room being made
     QSet<QString> m_MemberFetches;
     QHash<QString, QString> m_ConfigurationGets;  // request id by room

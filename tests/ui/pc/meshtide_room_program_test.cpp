@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QJsonObject>
@@ -45,6 +46,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/interop/support/peers.h"
 #include "tests/meshtide/support/fake_conference_server.h"
@@ -64,6 +66,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
+#include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
@@ -87,6 +90,9 @@ protected:
     virtual QJsonObject sipService() { return QJsonObject(); }
     // Each user's one password for every service.
     virtual QString password(const QString& user) { return user + QStringLiteral("-secret"); }
+    // The account's chat rooms service, on which collaboration rooms have
+    // their chats; none here.
+    virtual QString conferenceDomain() { return QString(); }
     void SetUp() override {
         ASSERT_TRUE(useDisplay());
         // The grabs' folder, whichever cases ran before in this build.
@@ -112,6 +118,11 @@ protected:
         QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
             {"conference", QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "alice-room"}}}};
+        if (!conferenceDomain().isEmpty()) {
+            QJsonObject xmpp = services.value("xmpp").toObject();
+            xmpp.insert("conferenceDomain", conferenceDomain());
+            services.insert("xmpp", xmpp);
+        }
         if (!sipService().isEmpty()) services.insert("sip", sipService());
         m_Documents.serve("/alice.json",
                           QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Alice Example"}, {"services", services}})
@@ -172,8 +183,22 @@ protected:
             return rooms != nullptr;
         }, 20000)) << "no enabled rooms button; my room ready " << main->property("myRoomReady").toBool()
                    << ", chat connected " << main->property("xmppConnected").toBool();
-        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
-                          rooms->mapToScene(QPointF(rooms->width() / 2, rooms->height() / 2)).toPoint());
+        const QPoint middle = rooms->mapToScene(QPointF(rooms->width() / 2, rooms->height() / 2)).toPoint();
+        if (conferenceDomain().isEmpty()) {
+            QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, middle);
+            return;
+        }
+        // With chat rooms the button shows them; its menu joins the own room.
+        QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, middle);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                              20000))
+            << "the rooms button opens no menu";
+        QAction* join = nullptr;
+        for (QAction* entry : menu->actions())
+            if (entry->text() == QLatin1String("Join My Room")) join = entry;
+        ASSERT_TRUE(join) << "the rooms button's menu has no Join My Room";
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(join).center());
     }
     QML::CommunicationsWindow* roomWindow() {
         const QList<QML::CommunicationsWindow*> windows =
@@ -863,6 +888,7 @@ TEST_F(MeshtideRoomSharing, WhileBobControlsAlicesScreenTheKeysHeTypesIntoHisCha
 // the windows: bob and carol on desktops of their own.
 class CollaborationFromTheWindowsProgram : public MeshtideRoomSharing {
 protected:
+    QString conferenceDomain() override { return QStringLiteral("conference.localhost"); }
     // Alice's room with bob and carol in it, each window listing all three.
     void meetTheThree() {
         ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
@@ -927,6 +953,8 @@ protected:
     }
 
     static constexpr const char* kAllThree = "Alice Example,Bob Example,Carol Example";
+    // What a participant's menu offers about another, who is no contact.
+    static constexpr const char* kCarolsEntries = "Private Chat,View Profile,Add Contact";
     // Bob's and carol's desktops: the private server's own size.
     static constexpr QSize kBobsDesktop{1024, 768};
     TestSupport::PrivateXServer m_CarolsDesktop;
@@ -1230,5 +1258,59 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
     EXPECT_TRUE(viewer.run("sharecolour 2A9D8F", 60000)) << qPrintable(viewer.transcript());
     ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
 }
+
+// The room has a chat: bob opens it from the room window's chat button,
+// alice with Ctrl+1, and a line bob writes there reaches alice and carol.
+TEST_F(CollaborationFromTheWindowsProgram, TheChatButtonAndCtrl1OpenTheRoomsChatWhereALineReachesEveryone) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_TRUE(bob.run("roomchat", 60000)) << qPrintable(bob.transcript());
+    // Alice made her window as small as it goes.
+    window->resize(window->minimumSize());
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    QTest::keyClick(static_cast<QWindow*>(window.data()), Qt::Key_1, Qt::ControlModifier);
+    QQuickItem* input = nullptr;
+    EXPECT_TRUE(spinUntil([&] { return (input = visibleItem(window, "messageInput")) != nullptr; }, kWaitMs))
+        << "Ctrl+1 opens no chat in alice's room window";
+    // It opens beside the share area, under its own header, not over it,
+    // and its message field shows.
+    EXPECT_TRUE(visibleItem(window, "chatHeader")) << "the chat covers the share area";
+    const auto inside = [&] {
+        return input && QRectF(0, 0, window->width(), window->height())
+                            .contains(QRectF(input->mapToScene(QPointF(0, 0)), input->size()));
+    };
+    EXPECT_TRUE(spinUntil(inside, kWaitMs)) << "the message field lies outside the window, "
+                                            << window->height() << " high";
+    ASSERT_TRUE(carol.run("roomchat", 60000)) << qPrintable(carol.transcript());
+
+    const QString line = QStringLiteral("Shall we go through the plan?");
+    ASSERT_TRUE(bob.run("type " + line)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("send")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("shows " + line, kWaitMs)) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::windowShowing<QML::CommunicationsWindow>(line) == window; },
+                          kWaitMs))
+        << "alice's room window does not show bob's line";
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/collaboration_room_chat_at_alice.png")));
+    // The chat takes nobody out of the room's list, and is not one of the
+    // user's chat rooms.
+    EXPECT_EQ(shownNames(window), QString(kAllThree).split(','));
+    EXPECT_EQ(app().getClient()->getSession()->xmppChatController()->getChatRoomsFilter()->rowCount(), 0);
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Right-clicking another participant opens that participant's menu; its
+// Private Chat opens a chat with her, and what bob writes there reaches her.
+TEST_F(CollaborationFromTheWindowsProgram, RightClickingCarolInBobsListOpensHerMenuWhosePrivateChatReachesHer) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_TRUE(bob.run("participantmenu Carol Example>" + QString(kCarolsEntries), 60000)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("menuchoose Private Chat")) << qPrintable(bob.transcript());
+    const QString line = QStringLiteral("Just between us: the plan looks good.");
+    ASSERT_TRUE(bob.run("type " + line)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("send")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("toast " + line, kWaitMs)) << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
 
 }  // namespace

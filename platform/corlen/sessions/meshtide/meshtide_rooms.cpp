@@ -1,10 +1,13 @@
 #include "platform/corlen/sessions/meshtide/meshtide_rooms.h"
 
+#include <QHash>
+#include <algorithm>
 #include <QTimer>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/meshtide_enabler.h"
+#include "platform/corlen/contacts/contact_actions.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -15,6 +18,8 @@
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/meshtide/room_share_driver.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/xmpp/room_chat.h"
+#include "platform/corlen/sessions/xmpp/room_chats.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/meshtide/meshtide_rooms")
 
@@ -38,6 +43,28 @@ Meshtide::MeshtideBase::State shareStateOf(RoomSession::State state) {
     case RoomSession::Lost: return Meshtide::MeshtideBase::Error;
     default: return Meshtide::MeshtideBase::None;
     }
+}
+
+// Where the participant is in the room's chat (the occupant of the same
+// name; null: not there): the chat name, place and address.
+void showChatPlace(Data::CommsSessionParticipant& entry, const Data::CommsSessionParticipant* occupant) {
+    entry.setChatUserId(occupant ? occupant->getChatUserId() : QString());
+    entry.setChatAffiliation(occupant ? occupant->getChatAffiliation() : Data::CommsSessionParticipant::NoAffiliation);
+    entry.setState(occupant ? entry.getState() | Data::CommsSessionParticipant::Chat
+                            : entry.getState() & ~Data::CommsSessionParticipant::Chat);
+    if (occupant && occupant->getContact()) entry.getContact()->setJid(occupant->getContact()->getJid());
+}
+
+// A participant is offered as a directory's person is; one the user has
+// among the contacts already is not offered to be added again.
+QList<Actions::ActionData> actionsFor(const Contacts::IContact& participant, const Contacts::Contacts* contacts) {
+    const QString jid = participant.getJid();
+    QList<Actions::ActionData> actions = Contacts::directoryHitActions(!jid.isEmpty());
+    if (!jid.isEmpty() && contacts && contacts->getContactByJid(jid))
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const Actions::ActionData& data) { return data.getId() == Actions::Action::AddContact; }),
+                      actions.end());
+    return actions;
 }
 
 }  // namespace
@@ -161,13 +188,23 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     // The own room is titled as the user's.
     Contacts::Contacts* contacts = m_Session->contactsManager().data();
     if (owner && contacts && contacts->getOwnContact()) communication->setContact(contacts->getOwnContact().data());
-    communication->setState(CommunicationSession::Meshtide | CommunicationSession::Group);
+    m_Chat = attachChat(*communication, address);
+    communication->setState(CommunicationSession::Meshtide | CommunicationSession::Group |
+                            (m_Chat ? CommunicationSession::Chat : 0));
     // The window's close leaves the room.
     connect(communication, &CommunicationSession::meshtideClosed, m_Room.data(), &RoomSession::leave);
     connect(communication, &CommunicationSession::closeRequested, m_Room.data(), &RoomSession::leave);
     m_Communication = communication;
     comms->announceSession(communication, false);
     m_Room->join();
+}
+
+Xmpp::RoomChat* MeshtideRooms::attachChat(CommunicationSession& communication, const RoomAddress& address) {
+    Controllers::XmppChatController* xmpp = m_Session ? m_Session->xmppChatController() : nullptr;
+    Xmpp::RoomChats* chats = xmpp ? xmpp->roomChats() : nullptr;
+    Xmpp::RoomChat* chat = chats ? chats->attach(communication, address.room, m_Account.fullName) : nullptr;
+    if (chat) connect(chat, &Xmpp::RoomChat::occupantsChanged, this, &MeshtideRooms::showParticipants);
+    return chat;
 }
 
 void MeshtideRooms::onStateChanged(RoomSession::State state) {
@@ -199,23 +236,34 @@ void MeshtideRooms::showParticipants() {
     QStringList before;
     for (Data::CommsSessionParticipant* p : model->getParticipants())
         if (p->getContact()) before << p->getContact()->getDisplayName();
+    // Who stays keeps the row: what holds on to it (an open menu of the
+    // participant's) stays with it.
+    QHash<int, Data::CommsSessionParticipant*> kept;
+    for (Data::CommsSessionParticipant* p : model->getParticipants()) kept.insert(p->getId(), p);
     QList<Data::CommsSessionParticipant*> now;
     QStringList names;
     for (const RoomSession::Participant& participant : m_Room->participants()) {
-        auto* contact = new Contacts::IContact(model);
+        Data::CommsSessionParticipant* entry = kept.take(int(participant.id));
+        if (!entry) {
+            entry = new Data::CommsSessionParticipant(model);
+            entry->setId(int(participant.id));
+        }
+        Contacts::IContact* contact = entry->getContact();
+        if (!contact) {
+            contact = new Contacts::IContact(model);
+            entry->setContact(contact);
+        }
         contact->setDisplayName(participant.name);
-        auto* entry = new Data::CommsSessionParticipant(model);
-        entry->setId(int(participant.id));
-        entry->setContact(contact);
         if (participant.self) entry->setOwnParticipant(true);
+        showChatPlace(*entry, m_Chat ? m_Chat->occupant(participant.name) : nullptr);
+        contact->setActions(actionsFor(*contact, m_Session ? m_Session->contactsManager().data() : nullptr));
         now << entry;
         names << participant.name;
     }
-    const QList<Data::CommsSessionParticipant*> old = model->getParticipants();
     model->resetParticipants(now);
-    for (Data::CommsSessionParticipant* p : old) {
-        if (p->getContact()) p->getContact()->deleteLater();
-        p->deleteLater();
+    for (Data::CommsSessionParticipant* gone : qAsConst(kept)) {
+        if (gone->getContact()) gone->getContact()->deleteLater();
+        gone->deleteLater();
     }
     if (!m_Room->account().owner && !m_Communication->getContact()) nameOwner();
     // The window titles the room again.

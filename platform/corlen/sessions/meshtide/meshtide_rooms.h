@@ -22,6 +22,9 @@ class MeshtideControllerOld;
 namespace Sessions {
 class RoomShareDriver;
 class SessionManagerBase;
+namespace Xmpp {
+class RoomChat;
+}
 
 // The session's collaboration rooms: the user's own room (the rooms
 // button's my room, a collaboration started from a call) and the rooms of
@@ -29,7 +32,9 @@ class SessionManagerBase;
 // shown as a communication session of the collaboration kind with the
 // room's participants. One room at a time; asking for the running one
 // again changes nothing, and another room asked for meanwhile is joined
-// once the running one ends (the latest such ask wins).
+// once the running one ends (the latest such ask wins). Each room has a
+// chat of its name on the account's conference service, whose occupants
+// are the room's participants in the chat.
 class MeshtideRooms : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +66,9 @@ private:
     void open(const MeshtideService::RoomAddress& address, bool owner);
     void onStateChanged(MeshtideService::RoomSession::State state);
     void showParticipants();
+    // The room's chat, when the account has a conference service.
+    Xmpp::RoomChat* attachChat(Controllers::CommunicationSession& communication,
+                               const MeshtideService::RoomAddress& address);
     // A link's room is titled as its owner's once the owner is seen.
     void nameOwner();
     // Another participant's share is what the window's share area shows.
@@ -79,6 +87,7 @@ private:
     QPointer<SessionManagerBase> m_Session;
     QPointer<MeshtideService::RoomSession> m_Room;
     QPointer<Controllers::CommunicationSession> m_Communication;
+    QPointer<Xmpp::RoomChat> m_Chat;
     QPointer<Meshtide::MeshtideNew> m_Share;
     // The user's own share, as the window's share button, selector and panel
     // ask for it.

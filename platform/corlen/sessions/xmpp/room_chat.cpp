@@ -32,13 +32,14 @@ CommsSessionParticipant::ChatAffiliation affiliationOf(QXmppMucItem::Affiliation
 }  // namespace
 
 RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Contacts::Contacts> contacts,
-                   Controllers::CommunicationSession& session)
+                   Controllers::CommunicationSession& session, Participants participants)
     : Controllers::XmppChat(&session),
       m_Jid(roomJid),
       m_Rooms(rooms),
       m_Contacts(contacts),
       m_Session(session),
-      m_Messages(new Models::ChatModel(this)) {
+      m_Messages(new Models::ChatModel(this)),
+      m_ListsParticipants(participants == Participants::Occupants) {
     setRoomJid(roomJid);
     setRoomKind(OrdinaryRoom);
     setMultiUserChat(true);
@@ -135,20 +136,24 @@ void RoomChat::onOccupants(const QString& roomJid) {
         if (occupant.nick == own) {
             setOwnAffiliation(affiliationOf(occupant.affiliation));
             setRoomOwner(occupant.affiliation == QXmppMucItem::OwnerAffiliation);
-            m_Session.setSessionOwner(occupant.affiliation == QXmppMucItem::OwnerAffiliation);
-            m_Session.setAllowedToInvite(true);
+            // Whose session it is stays the session's own word.
+            if (m_ListsParticipants) {
+                m_Session.setSessionOwner(occupant.affiliation == QXmppMucItem::OwnerAffiliation);
+                m_Session.setAllowedToInvite(true);
+            }
         }
     }
-    m_Session.getParticipants()->resetParticipants(rows);
+    if (m_ListsParticipants) m_Session.getParticipants()->resetParticipants(rows);
     // Those who left.
     for (const QPointer<CommsSessionParticipant>& gone : m_Participants)
         if (gone) gone->deleteLater();
     m_Participants = kept;
     // The chat view names senders and typers by what it learnt of the
     // participants at the start: tell it of those who came since.
-    for (const QString& nick : qAsConst(arrived))
-        if (const Contacts::IContact* contact = m_Participants.value(nick)->getContact())
-            m_Session.getParticipants()->rename(senderOf(nick), contact->getDisplayName());
+    if (m_ListsParticipants)
+        for (const QString& nick : qAsConst(arrived))
+            if (const Contacts::IContact* contact = m_Participants.value(nick)->getContact())
+                m_Session.getParticipants()->rename(senderOf(nick), contact->getDisplayName());
     for (const QString& typer : QStringList(m_Typers))
         if (!kept.contains(typer)) setTyper(typer, false);
     for (auto it = m_Strangers.begin(); it != m_Strangers.end();)
@@ -159,9 +164,12 @@ void RoomChat::onOccupants(const QString& roomJid) {
             ++it;
         }
     setParticipantAddresses(addresses);
+    emit occupantsChanged();
     // The window's title follows the own affiliation too.
     emit m_Session.participantUpdated();
 }
+
+const CommsSessionParticipant* RoomChat::occupant(const QString& nick) const { return m_Participants.value(nick); }
 
 QString RoomChat::senderOf(const QString& nick) const {
     const CommsSessionParticipant* participant = m_Participants.value(nick);

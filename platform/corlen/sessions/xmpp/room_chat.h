@@ -35,11 +35,23 @@ public:
     // The most messages a room window keeps; older ones go first.
     static constexpr int kMaxMessages = 1000;
 
+    // Whose list the session's participants are: the room's occupants, or
+    // the session's own (a collaboration room's chat), where the occupants
+    // only tell who is in the chat.
+    enum class Participants { Occupants, SessionsOwn };
+
     RoomChat(const QString& roomJid, Corlen::XmppService::Rooms& rooms,
              Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-             Corlen::Controllers::CommunicationSession& session);
+             Corlen::Controllers::CommunicationSession& session,
+             Participants participants = Participants::Occupants);
 
     Corlen::Controllers::CommunicationSession& session() const { return m_Session; }
+    // The occupant of that nickname; null when none.
+    const Corlen::Data::CommsSessionParticipant* occupant(const QString& nick) const;
+
+signals:
+    // Someone entered or left the chat, or changed there.
+    void occupantsChanged();
 
 public slots:
     void sendMessage(const QString& text) override;
@@ -71,6 +83,7 @@ private:
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Strangers;
     // Occupants typing now, by nickname; only those in the room.
     QStringList m_Typers;
+    const bool m_ListsParticipants;
 };
 
 }  // namespace Xmpp

@@ -150,6 +150,16 @@ void RoomChats::open(const QString& roomJid) {
     m_Rooms.join(jid);
 }
 
+RoomChat* RoomChats::attach(CommunicationSession& session, const QString& name, const QString& nick) {
+    if (!m_Session || m_Rooms.conferenceDomain().isEmpty() || name.isEmpty()) return nullptr;
+    const QString jid = name.toLower() + QLatin1Char('@') + m_Rooms.conferenceDomain();
+    auto* chat = new RoomChat(jid, m_Rooms, m_Session->contactsManager(), session, RoomChat::Participants::SessionsOwn);
+    session.setChatInterface(chat);
+    connect(&session, &QObject::destroyed, &m_Rooms, [rooms = &m_Rooms, jid] { rooms->leave(jid); });
+    m_Rooms.joinUnlisted(jid, nick);
+    return chat;
+}
+
 void RoomChats::requestConfiguration(const QString& roomJid) { m_Rooms.requestConfiguration(roomJid); }
 
 void RoomChats::configure(const QString& roomJid, const QXmppDataForm& form) {

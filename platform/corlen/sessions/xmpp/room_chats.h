@@ -47,6 +47,11 @@ public:
     void createPrivate(const QStringList& jids);
     // Joins the room and brings its window forward.
     void open(const QString& roomJid);
+    // The chat of a collaboration room's session: the room of that name on
+    // the conference service, entered under the nickname; the session's
+    // participants stay its own, and its end leaves the chat. Null
+    // without a conference service.
+    RoomChat* attach(Corlen::Controllers::CommunicationSession& session, const QString& name, const QString& nick);
     void requestConfiguration(const QString& roomJid);
     void configure(const QString& roomJid, const QXmppDataForm& form);
     void cancelConfiguration(const QString& roomJid);

@@ -47,14 +47,20 @@
 // yes|no" (waits until the room window is maximised, or is not); "offers
 // MENU>ENTRY yes|no" (the room window's menu bar offers that entry, or
 // does not); "unshare" (clicks the share controls' stop button and waits
-// until they close);
+// until they close); "roomchat" (clicks the room window's chat button and
+// waits until its message field shows); "participantmenu NAME>ENTRY,ENTRY"
+// (right-clicks that participant's row in the room window: the menu that
+// opens offers exactly these entries); "menuchoose ENTRY" (clicks that
+// entry of the open menu);
 // "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QFile>
@@ -584,6 +590,75 @@ QString menuOffers(const QString& words) {
     return offered ? QStringLiteral("it is offered") : QStringLiteral("it is not offered");
 }
 
+// The room window's chat button, as the user presses it; its message
+// field then shows.
+QString openRoomChat() {
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    QQuickItem* button = nullptr;
+    for (QQuickItem* item : PondrelTest::itemsNamed(window->contentItem(), "toolbarButton"))
+        if (item->isVisible() && item->property("actionId").toInt() == 3) button = item;
+    if (!button || !button->isEnabled()) return QStringLiteral("no enabled chat button");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QQuickWindow* shown = nullptr;
+    return TestSupport::spinUntil([&] { return messageInput(&shown) && shown == window; }, 30000)
+               ? QString()
+               : QStringLiteral("the room's chat does not open");
+}
+
+QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QStringList entriesOf(const QMenu& menu) {
+    QStringList entries;
+    for (QAction* action : menu.actions())
+        if (action->isVisible() && !action->isSeparator()) entries << action->text().remove(QLatin1Char('&'));
+    return entries;
+}
+
+// Right-clicks the participant's row; the menu that opens offers these
+// entries.
+QString participantMenu(const QString& words) {
+    const QString name = words.section(QLatin1Char('>'), 0, 0);
+    const QStringList wanted = words.section(QLatin1Char('>'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    QQuickItem* row = nullptr;
+    for (QQuickItem* item : PondrelTest::itemsNamed(window->contentItem(), "participantRow")) {
+        QQuickItem* label = PondrelTest::findItem(item, "participantName");
+        if (item->isVisible() && label && label->property("text").toString() == name) row = item;
+    }
+    if (!row) return QStringLiteral("no row of ") + name;
+    const QPoint middle = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    // What the row offers follows what the room learns of the participant:
+    // the user asks again, a moment later, until it offers that.
+    QStringList offered;
+    QElapsedTimer sinceAsked;
+    const bool opened = TestSupport::spinUntil([&] {
+        QMenu* menu = openMenu();
+        offered = menu && menu->isVisible() ? entriesOf(*menu) : QStringList();
+        if (offered == wanted) return true;
+        if (sinceAsked.isValid() && sinceAsked.elapsed() < 1000) return false;
+        if (menu) menu->close();
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, middle);
+        sinceAsked.start();
+        return false;
+    }, 30000);
+    return opened ? QString() : QStringLiteral("the menu offers ") + offered.join(QLatin1Char(','));
+}
+
+QString chooseFromMenu(const QString& entry) {
+    QMenu* menu = openMenu();
+    if (!menu) return QStringLiteral("no menu open");
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')) != entry) continue;
+        if (!action->isEnabled()) return entry + QStringLiteral(" is disabled");
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        return QString();
+    }
+    return QStringLiteral("no entry ") + entry;
+}
+
 QString endShare() {
     QPointer<QQuickWindow> panel = sharePanel();
     if (!panel) return QStringLiteral("no share controls");
@@ -725,6 +800,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("maximised"), [&](const QString& yes) { return awaitMaximised(yes == QLatin1String("yes")); }},
         {QStringLiteral("offers"), [&](const QString& words) { return menuOffers(words); }},
         {QStringLiteral("unshare"), [&](const QString&) { return endShare(); }},
+        {QStringLiteral("roomchat"), [&](const QString&) { return openRoomChat(); }},
+        {QStringLiteral("participantmenu"), [&](const QString& words) { return participantMenu(words); }},
+        {QStringLiteral("menuchoose"), [&](const QString& entry) { return chooseFromMenu(entry); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},

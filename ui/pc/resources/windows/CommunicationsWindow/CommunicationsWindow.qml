@@ -42,7 +42,9 @@ K.Window {
     readonly property int minimumWidth: Math.max(480, (leftPane.visible ? leftPaneMinimumWidth : 0)
                                                       + rightPaneMinimumWidth + handleWidth)
     readonly property int footerHeight: 35
-    readonly property int minimumHeight: 200 + footerHeight + (securityBarVisible ? 20 : 0)
+    // The left pane's panels (a chat there among them) fit above the footer.
+    readonly property int minimumHeight: Math.max(200, leftPane.visible ? leftPanels.minimumHeight : 0) + footerHeight
+                                         + (securityBarVisible ? 20 : 0)
 
     signal doubleClicked()
     signal escapePressed()
@@ -96,7 +98,8 @@ K.Window {
         if (chat && video && group) return "chatLeftGroupCall"
         if (chat && video) return "chatLeftWithVideo"
         if (chat && call) return "chatRightWithCall"
-        if (chat && viewingShare) return "chatLeftWithShare"
+        // A collaboration room's chat goes beside its share area, not over it.
+        if (chat && (viewingShare || meshtide)) return "chatLeftWithShare"
         if (chat) return "chatRight"
         if (video && viewingShare) return "videoLeftWithShare"
         if (video && group) return "videoRightGroup"

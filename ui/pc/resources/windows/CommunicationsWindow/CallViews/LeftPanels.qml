@@ -21,6 +21,15 @@ ColumnLayout {
     readonly property bool chatOpen: session !== null && session.chatActive
     readonly property bool participantsShown: session !== null && session.isGroup
                                               && !(config !== null && config.isTeqaOnly)
+    // The height the shown panels need, their headers with them; an open
+    // chat counts 170 (a few lines and its message field).
+    readonly property int minimumHeight: (dialInHeader.visible ? dialInHeader.height : 0)
+                                         + (videoHeader.visible ? videoHeader.height : 0)
+                                         + (videoSlot.visible ? videoSlot.Layout.minimumHeight : 0)
+                                         + (participantsHeader.visible ? participantsHeader.height : 0)
+                                         + (participantsLoader.visible ? participantsLoader.Layout.minimumHeight : 0)
+                                         + (chatHeader.visible ? chatHeader.height : 0)
+                                         + (chatSlot.visible ? 170 : 0)
 
     PanelHeader {
         id: dialInHeader
