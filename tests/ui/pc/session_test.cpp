@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -29,7 +32,9 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "tests/support/document_server.h"
 #include "tests/support/peer_process.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
@@ -110,8 +115,40 @@ protected:
         return count;
     }
 
+    // The verification service at verificationUrl(): its session answer
+    // needs the user's name and the password "secret" and sends the browser
+    // to its page; its status then says the address is verified. The pages
+    // the program opens are kept in m_Opened.
+    void serveVerification(const QByteArray& user) {
+        ASSERT_TRUE(m_Verifier.listen());
+        TestSupport::DocumentServer::Answer session;
+        session.authorization = "Basic " + (user + ":secret").toBase64();
+        session.body = QJsonDocument(QJsonObject{{"redirect_url", "https://e911.example/page"},
+                                                 {"status_url", m_Verifier.url(QStringLiteral("/status"))}})
+                           .toJson(QJsonDocument::Compact);
+        m_Verifier.serve(QStringLiteral("/session"), session);
+        m_Verifier.serve(QStringLiteral("/status"), QByteArray(R"({"statusCode": 0})"));
+        Utils::Browser::setOpener([this](const QUrl& url) {
+            m_Opened << url;
+            return true;
+        });
+        m_OpenerSet = true;
+    }
+    QString verificationUrl() const { return m_Verifier.url(QStringLiteral("/session")); }
+    // Whether the session was fetched with the user's name and password.
+    bool verifiedAs(const QByteArray& user) const {
+        return m_Verifier.authorizations(QStringLiteral("/session")).contains("Basic " + (user + ":secret").toBase64());
+    }
+    void TearDown() override {
+        PondrelTest::StartedProgram::TearDown();
+        if (m_OpenerSet) Utils::Browser::setOpener({});
+    }
+
     Corlen::Client* m_Client = nullptr;
     Corlen::Utils::Credentials::CredentialsManager* m_Credentials = nullptr;
+    TestSupport::DocumentServer m_Verifier;
+    QList<QUrl> m_Opened;
+    bool m_OpenerSet = false;
 };
 
 TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
@@ -207,7 +244,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     config->setValue(Config::ChatEnabled, true);
     config->setValue(Config::EmergencyVerificationEnabled, true);
     config->setValue(Config::EmergencyVerificationOffered, true);
-    config->setValue(Config::EmergencyVerificationUrl, QStringLiteral("https://e911.example"));
+    ASSERT_NO_FATAL_FAILURE(serveVerification("dave@example.com"));
+    config->setValue(Config::EmergencyVerificationUrl, verificationUrl());
 
     // sessionClosed reaches the application before the window manager.
     int closedSeen = 0;
@@ -264,12 +302,21 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(mainWindow->commsDb()->encryptedPath().endsWith(
         QStringLiteral("/dave@example.com/comms_encrypted.db")));
     EXPECT_EQ(requests->transientParent(), mainWindow.data());
-    EXPECT_EQ(verification->url(), QStringLiteral("https://e911.example"));
-    EXPECT_EQ(verification->user(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(verificationQuestions(), 0);  // offered only: it waits for reconnection
+    // The user answers that the address needs an update: the configured
+    // service is asked as the signed-in user, and its page opens with the
+    // user's name and password in the address.
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Yes),
+                    PondrelTest::MessageBoxAnswerer::leaveOpen()});
     session->setReconnecting(true);
     session->setReconnecting(false);
     EXPECT_EQ(verificationQuestions(), 1);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Opened.size() == 1; }));
+    EXPECT_TRUE(verifiedAs("dave@example.com"));
+    EXPECT_EQ(m_Opened.first().host(), QStringLiteral("e911.example"));
+    EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
+    EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
+    EXPECT_FALSE(m_Opened.first().hasQuery());
     EXPECT_TRUE(app().getConnectorController()->hasSession());
 
     // The application's shutdown reaches the session directly.
@@ -333,13 +380,32 @@ TEST_F(SessionTest, VerificationAtSignInStartsAtOnce) {
     config->setValue(Config::EmergencyVerificationEnabled, true);
     config->setValue(Config::EmergencyVerifyAtSignin, true);
     config->setValue(Config::EmergencyVerificationNewUrlFormat, true);
+    ASSERT_NO_FATAL_FAILURE(serveVerification("erin"));
+    config->setValue(Config::EmergencyVerificationUrl, verificationUrl());
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Yes),
+                    PondrelTest::MessageBoxAnswerer::leaveOpen()});
     signInAndWait(QStringLiteral("erin"));
-    Utils::ExternalServiceVerification* verification = app().getExternalServiceVerification();
-    ASSERT_NE(verification, nullptr);
-    EXPECT_EQ(verificationsRefused(), 1);  // no service address configured
+    ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+    // Asked at sign-in, without waiting for a reconnection.
+    EXPECT_EQ(verificationQuestions(), 1);
+    EXPECT_EQ(verificationsRefused(), 0);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Opened.size() == 1; }));
+    EXPECT_TRUE(verifiedAs("erin"));
+    // The new address form carries the name and password in the query.
+    const QUrlQuery query(m_Opened.first());
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("username")), QStringLiteral("erin"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("pwd")), QStringLiteral("secret"));
+    EXPECT_TRUE(m_Opened.first().userName().isEmpty());
+}
+
+TEST_F(SessionTest, VerificationWithoutAServiceAddressIsRefused) {
+    Config* config = m_Client->getConfig();
+    config->setValue(Config::EmergencyVerificationEnabled, true);
+    config->setValue(Config::EmergencyVerifyAtSignin, true);
+    signInAndWait(QStringLiteral("erin"));
+    ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+    EXPECT_EQ(verificationsRefused(), 1);
     EXPECT_EQ(verificationQuestions(), 0);
-    EXPECT_TRUE(verification->useNewUrlFormat());
-    EXPECT_TRUE(verification->hasPassword());
 }
 
 TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplacedBySignIn) {

@@ -28,6 +28,8 @@
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -101,7 +103,26 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     ASSERT_NE(app().getTray(), nullptr);
     EXPECT_NE(app().getNotificationManager(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
-    EXPECT_EQ(app().getSettingsModel()->connectorController(), app().getConnectorController());
+    // The preferences manage the connector controller's extensions: with
+    // extensions turned on and an installation's connectors known, the
+    // Extensions page lists them.
+    const auto managesExtensions = [this] {
+        const Utils::Settings::SettingsPage* page =
+            app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::Extensions);
+        if (!page) return false;
+        for (const Utils::Settings::SettingsSection* section : page->sections())
+            if (section->getType() == Utils::Settings::SettingsSectionType::ManageExtensions) return true;
+        return false;
+    };
+    EXPECT_FALSE(managesExtensions());
+    QStringListModel installed;
+    Corlen::ApiProvider::Controller::provideModel(0, &installed);
+    Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("settings/api_provider_enabled"), true);
+    app().getSettingsModel()->configure(nullptr);
+    EXPECT_TRUE(managesExtensions());
+    Corlen::ApiProvider::Controller::provideModel(0, nullptr);
+    Corlen::Settings(Corlen::Settings::Application).remove(QStringLiteral("settings/api_provider_enabled"));
+    app().getSettingsModel()->configure(nullptr);
     // No one is signed in: no media page.
     EXPECT_EQ(app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::Media), nullptr);
 

@@ -43,11 +43,6 @@ public:
     void startWaitingStatus(const QString& url);
 
     State state() const { return m_State; }
-    // Control face.
-    QString url() const { return m_Url; }
-    QString user() const { return m_User; }
-    bool hasPassword() const { return !m_Password.isEmpty(); }
-    bool useNewUrlFormat() const { return m_NewUrlFormat; }
     // The pause before the status is asked for again after a status reply
     // ended without a final code; tests shorten it.
     static void setStatusRetryDelay(int ms);

@@ -87,8 +87,6 @@ public:
     Providers::MenuActionProvider* getMenuActionProvider() const { return m_MenuActionProvider; }
     Providers::Factory* getProvidersFactory() const { return m_Factory; }
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> getContactsManager() const;
-    // Control face: the provider every menu prepares.
-    Corlen::Actions::Provider* actionsProvider() const { return m_Provider; }
 
     // The program's entries of contact and history menus.
     void addCustomTimeLineActionsToMenu(const Corlen::Actions::Provider& provider, QMenu* menu,

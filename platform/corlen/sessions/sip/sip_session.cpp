@@ -110,13 +110,26 @@ QString callAddressOf(const Contacts::IContact& contact, Contacts::Properties::K
     return QString();
 }
 
+// The SIP row of the session's sub-sessions: its Stop and Start take the
+// registration down and up.
+class RegistrationSubSession : public SubSession {
+public:
+    explicit RegistrationSubSession(SipSession& session)
+        : SubSession(QStringLiteral("SIP"), &session, SubSession::SIP), m_Session(session) {}
+    void start() override { m_Session.restartRegistration(); }
+    void stop() override { m_Session.stopRegistration(); }
+
+private:
+    SipSession& m_Session;
+};
+
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
     : QObject(parent),
       m_Account(std::move(account)),
       m_Timings(timings),
-      m_SubSession(new SubSession(QStringLiteral("SIP"), this, SubSession::SIP)) {
+      m_SubSession(new RegistrationSubSession(*this)) {
     m_SignOutDeadline.setSingleShot(true);
     connect(&m_SignOutDeadline, &QTimer::timeout, this, &SipSession::finishSignOut);
 }
@@ -169,17 +182,7 @@ void SipSession::startStack(const QString& ip) {
         fail(SessionManagerBase::ConnectionFailed);
         return;
     }
-    SipService::RegistrationKeeper::Listener listener;
-    listener.registered = [this] { onRegistered(); };
-    listener.refused = [this](int status) { onRefused(status); };
-    listener.lost = [this] { onLost(); };
-    listener.removed = [this] {
-        m_Unregistered = true;
-        maybeFinishSignOut();
-    };
-    m_Registration.reset(new SipService::RegistrationKeeper(
-        m_Stack, m_Timings.registerExpiresSeconds, m_Timings.retryFirstMs, m_Timings.retryCapMs,
-        listener));
+    m_Registration = newRegistration();
     m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
     m_Calls = new SipCalls(m_Stack, m_Account.user.domain, this);
     m_Calls->setMediaSettings(m_Account.media);
@@ -191,6 +194,46 @@ void SipSession::startStack(const QString& ip) {
     startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
+    if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
+}
+
+std::unique_ptr<SipService::RegistrationKeeper> SipSession::newRegistration() {
+    SipService::RegistrationKeeper::Listener listener;
+    listener.registered = [this] { onRegistered(); };
+    listener.refused = [this](int status) { onRefused(status); };
+    listener.lost = [this] { onLost(); };
+    listener.removed = [this] {
+        m_Unregistered = true;
+        if (m_RegistrationStopped && !m_SigningOut) m_SubSession->setState(SubSession::Disconnected);
+        maybeFinishSignOut();
+    };
+    return std::make_unique<SipService::RegistrationKeeper>(m_Stack, m_Timings.registerExpiresSeconds,
+                                                            m_Timings.retryFirstMs, m_Timings.retryCapMs,
+                                                            listener);
+}
+
+void SipSession::stopRegistration() {
+    if (!m_Registration || m_RegistrationStopped || m_SigningOut || m_Closed) return;
+    OVRA_INFO << "Registration taken down on request";
+    m_RegistrationStopped = true;
+    if (m_Reconnecting) {
+        m_Reconnecting = false;
+        m_SubSession->setReconnectionActive(false);
+        emit reconnectingChanged(false);
+    }
+    m_SubSession->setState(SubSession::Disconnecting);
+    m_Registration->stop(m_Timings.signOutWaitMs);
+}
+
+void SipSession::restartRegistration() {
+    // Only once the removal is over: the old keeper may still be waiting
+    // for its answer.
+    if (!m_RegistrationStopped || !m_Unregistered || m_SigningOut || m_Closed) return;
+    OVRA_INFO << "Registering again on request";
+    m_RegistrationStopped = false;
+    m_Unregistered = false;
+    m_SubSession->setState(SubSession::Connecting);
+    m_Registration = newRegistration();
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
 }
 

@@ -93,6 +93,11 @@ public:
     // Withdraws the presence, ends the subscriptions and the registration;
     // closed() follows, after at most the sign-out wait.
     void signOut();
+    // Takes the registration down (a REGISTER with Expires 0), and registers
+    // again: the session debug window's Stop and Start of the SIP row. The
+    // rest of the session (calls, presence, chats) stays as it is.
+    void stopRegistration();
+    void restartRegistration();
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
@@ -124,6 +129,8 @@ private slots:
 private:
     void startStack(const QString& ip);
     void fail(Corlen::Sessions::SessionManagerBase::Error error);
+    // A keeper of the user's registration, not started.
+    std::unique_ptr<Corlen::SipService::RegistrationKeeper> newRegistration();
     void onRegistered();
     void onRefused(int status);
     void onLost();
@@ -189,6 +196,7 @@ private:
     bool m_Reconnecting = false;
     bool m_SigningOut = false;
     bool m_Unregistered = false;
+    bool m_RegistrationStopped = false;  // by the user, until a restart
     bool m_Withdrawn = false;
     bool m_FurtherWithdrawn = false;
     bool m_Closed = false;

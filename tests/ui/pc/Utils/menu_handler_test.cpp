@@ -153,13 +153,18 @@ protected:
     std::unique_ptr<WindowActions> m_WindowActions;
     std::unique_ptr<Utils::MenuHandler>& m_Handler = m_Menus.handler;
     std::unique_ptr<QMenu> m_Menu;
+
+    // The provider the handler's menus are prepared with: its own.
+    Corlen::Actions::Provider* provider() const {
+        return m_Handler->findChild<Corlen::Actions::Provider*>(QString(), Qt::FindDirectChildrenOnly);
+    }
 };
 
 TEST_F(MenuHandlerTest, EachMenuPreparesTheProviderAndReportsItsActions) {
     IContact* alice = contact(1);
     select({alice}, offered({Action::Call, Action::Share, Action::CopyPhoneNumber}));
     m_Handler->showPopupMenu();
-    Corlen::Actions::Provider* provider = m_Handler->actionsProvider();
+    Corlen::Actions::Provider* const provider = this->provider();
     EXPECT_EQ(provider->getActionSource(), &m_Contacts);
     const QList<int> common{Action::Call,        Action::Chat,       Action::VideoCall,
                             Action::ViewProfile, Action::EditProfile, Action::AddContact,
@@ -210,10 +215,10 @@ TEST_F(MenuHandlerTest, AfterABusyLampMenuActionsAlsoReachTheTeamTelephonyWindow
                     SIGNAL(menuActionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&)));
     m_Handler->showBlfContactMenu(bob);
     ASSERT_NE(m_Menu, nullptr);
-    m_Handler->actionsProvider()->getActionById(Action::Call)->trigger();
+    provider()->getActionById(Action::Call)->trigger();
     select({bob}, offered({Action::Call}));
     m_Handler->showPopupMenu();
-    m_Handler->actionsProvider()->getActionById(Action::Call)->trigger();
+    provider()->getActionById(Action::Call)->trigger();
     EXPECT_EQ(comm.count(), 2);
     EXPECT_EQ(menu.count(), 2);
 }
@@ -247,20 +252,20 @@ TEST_F(MenuHandlerTest, BothSelectionsGiveTheMixedMenuExceptForMoreAndHistory) {
     activeSession(true);
     m_Handler->showPopupMenu();
     EXPECT_TRUE(qobject_cast<Corlen::Actions::MixedSourceComposite*>(
-        m_Handler->actionsProvider()->getActionSource()));
+        provider()->getActionSource()));
     EXPECT_FALSE(m_Handler->getPopUpMenuVisible());
     m_Handler->showActiveCommsPopupMenu(false);
     EXPECT_TRUE(qobject_cast<Corlen::Actions::MixedSourceComposite*>(
-        m_Handler->actionsProvider()->getActionSource()));
+        provider()->getActionSource()));
     // Deleting the menu lets the mixed source go.
-    QPointer<QObject> mixed = m_Handler->actionsProvider()->getActionSource();
+    QPointer<QObject> mixed = provider()->getActionSource();
     m_Menu.reset();
     EXPECT_TRUE(PondrelTest::deletedSoon(mixed));
 
     m_Handler->showActiveCommsPopupMenu(true);
-    EXPECT_EQ(m_Handler->actionsProvider()->getActionSource(), &m_ActiveComms);
+    EXPECT_EQ(provider()->getActionSource(), &m_ActiveComms);
     m_Handler->showPopupMenu(true);
-    EXPECT_EQ(m_Handler->actionsProvider()->getActionSource(), &m_Contacts);
+    EXPECT_EQ(provider()->getActionSource(), &m_Contacts);
 }
 
 TEST_F(MenuHandlerTest, AnActiveCallsMenuBeginsWithItsCallEntriesAndEndsWithShowWindow) {
@@ -303,7 +308,7 @@ TEST_F(MenuHandlerTest, TheMoreMenuLeavesOutWhatItsButtonsOfferAndStartsWithChat
     EXPECT_FALSE(entries.contains(QStringLiteral("Conference with")));
     ASSERT_FALSE(entries.isEmpty());
     EXPECT_EQ(entries.first(), Utils::ActionsHelper::getTextForAction(
-                                   Action::Chat, m_Handler->actionsProvider(), true));
+                                   Action::Chat, provider(), true));
 
     m_Config.setValue(Config::ShowTransferButton, false);
     m_Handler->showActiveCommsPopupMenu(true);
@@ -720,10 +725,10 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
     m_Contacts.setActions(offered({Action::AddContact, Action::Chat}));
     m_Factory->getCallServicesEnabler()->setEnabled(false);
     Corlen::Actions::Enabler refusing(false);
-    m_Handler->actionsProvider()->registerActionEnabler(&refusing);
+    provider()->registerActionEnabler(&refusing);
     m_Handler->showAddMenu();
     EXPECT_FALSE(entry(QStringLiteral("Add Room"))->isEnabled());
-    m_Handler->actionsProvider()->unregisterActionEnabler(&refusing);
+    provider()->unregisterActionEnabler(&refusing);
 }
 
 TEST_F(FixedMenusTest, TheMyRoomMenu) {

@@ -273,24 +273,6 @@ TEST_F(KelvaneModuleTest, CommunicationButtonsRunTheirActionOnClickAndOnAContact
     EXPECT_GE(clock.elapsed(), 90);
 }
 
-TEST_F(KelvaneModuleTest, ContextMenuRebuildsWhenItsModelChanges) {
-    TwoMenus menus;
-    auto window = load("Item { ContextMenu { objectName: 'menu'; menuModel: testMenus } }\n", QString(),
-                       [&menus](QML::Window& w) { w.setContextProperty("testMenus", &menus.bar); });
-    ASSERT_TRUE(window);
-    QObject* menu = window->rootObject()->findChild<QObject*>(QStringLiteral("menu"));
-    ASSERT_TRUE(menu);
-    const auto entries = [menu] { return QQmlProperty::read(menu, QStringLiteral("items")).value<QQmlListReference>().count(); };
-    const int builds = menu->property("builds").toInt();
-    EXPECT_EQ(entries(), 2);
-    menus.bar.addSeparator(-1);
-    menus.bar.addMenuItem(menus.bar.createItem(QStringLiteral("Quit")), -1);
-    EXPECT_EQ(menu->property("builds").toInt(), builds + 2);
-    EXPECT_EQ(entries(), 4);
-    menus.bar.clear();
-    EXPECT_EQ(entries(), 0);
-}
-
 // What a menu shows, entry by entry: an entry's text, a sub-menu's title,
 // "-" for a line.
 QList<QObject*> entriesOf(QObject* menu) {
@@ -308,6 +290,27 @@ std::string textsOf(QObject* menu) {
     }
     return texts.join(QLatin1Char('|')).toStdString();
 }
+
+TEST_F(KelvaneModuleTest, ContextMenuRebuildsWhenItsModelChanges) {
+    TwoMenus menus;
+    auto window = load("Item { ContextMenu { objectName: 'menu'; menuModel: testMenus } }\n", QString(),
+                       [&menus](QML::Window& w) { w.setContextProperty("testMenus", &menus.bar); });
+    ASSERT_TRUE(window);
+    QObject* menu = window->rootObject()->findChild<QObject*>(QStringLiteral("menu"));
+    ASSERT_TRUE(menu);
+    // Each change is drawn at once: rows added at the end and in front,
+    // then every row taken away.
+    EXPECT_EQ(textsOf(menu), "&File|&Help");
+    menus.bar.addSeparator(-1);
+    EXPECT_EQ(textsOf(menu), "&File|&Help|-");
+    menus.bar.addMenuItem(menus.bar.createItem(QStringLiteral("Quit")), -1);
+    EXPECT_EQ(textsOf(menu), "&File|&Help|-|Quit");
+    menus.bar.addMenuItem(menus.bar.createItem(QStringLiteral("Open")), 0);
+    EXPECT_EQ(textsOf(menu), "Open|&File|&Help|-|Quit");
+    menus.bar.clear();
+    EXPECT_EQ(textsOf(menu), "");
+}
+
 
 // A sub-menu's entry holding a model of entries of those texts.
 Utils::Menu::MenuModel* addSubMenu(Utils::Menu::MenuModel& to, const char* title, const QStringList& texts) {

@@ -71,9 +71,6 @@ public:
     bool connectMenuItem(Utils::Menu::MenuItem* item, Corlen::Actions::Action::Id id,
                          bool connect);
 
-    // Control face.
-    Corlen::Actions::Provider* getActionsProvider() const { return m_ActionsProvider; }
-    const QList<const Corlen::Contacts::IContact*>& getContacts() const { return m_Contacts; }
 
 public slots:
     void onSourceChanged(QObject* source);

@@ -51,9 +51,6 @@ public:
         Utils::Settings::SettingsItemTextId::Value itemTextId =
             Utils::Settings::SettingsItemTextId::Invalid);
 
-    // Control face for tests.
-    QObject* connectorController() const { return m_ApiController.data(); }
-
 signals:
     void activePageChanged(QObject* activePage);
 
@@ -65,7 +62,6 @@ private:
     QPointer<QObject> m_ActivePage;
     SettingsPageType::Value m_ActivePageType = SettingsPageType::Invalid;
     QPointer<QObject> m_ApiController;
-    // The session of the last configure, as tests read it.
 };
 
 }  // namespace Settings

@@ -123,12 +123,18 @@ protected:
     MenuItem* item(MenuBar::MenuId::Value id) const { return m_Store->getMenuItem(id); }
     static bool shown(const MenuItem* entry) { return entry->isEnabled() && entry->isVisible(); }
     static bool gone(const MenuItem* entry) { return !entry->isEnabled() && !entry->isVisible(); }
-    Corlen::Actions::Source* providerSource() const {
-        return m_Handler->getActionsProvider()->getActionSource();
+    // The provider a section runs its entries' actions with: the store's,
+    // or else one of its own.
+    static Corlen::Actions::Provider* providerOf(const Utils::ContactActionsHandler& handler,
+                                                 const Utils::MenuActionStore& store) {
+        if (Corlen::Actions::Provider* shared = store.getActionsProvider()) return shared;
+        return handler.findChild<Corlen::Actions::Provider*>(QString(), Qt::FindDirectChildrenOnly);
     }
+    Corlen::Actions::Provider* provider() const { return providerOf(*m_Handler, *m_Store); }
+    Corlen::Actions::Source* providerSource() const { return provider()->getActionSource(); }
     // The actions the section's provider ran, by id and property type.
     QList<QPair<int, int>>& watchRuns() {
-        QObject::connect(m_Handler->getActionsProvider(), &Corlen::Actions::Provider::actionTriggered,
+        QObject::connect(provider(), &Corlen::Actions::Provider::actionTriggered,
                          &m_Owner, [this](ActionData& data, Corlen::Actions::Source&) {
                              m_Runs << qMakePair(data.getId(), data.getPropertyType());
                          });
@@ -174,7 +180,7 @@ TEST_F(ContactActionsHandlerTest, EntriesFollowTheSelectedContactsActions) {
     EXPECT_EQ(runs, (QList<QPair<int, int>>{{Action::Chat, 0}}));
 
     // The action's own state votes on the entry.
-    m_Handler->getActionsProvider()->getActionById(Action::Chat)->setEnabled(false);
+    provider()->getActionById(Action::Chat)->setEnabled(false);
     EXPECT_FALSE(item(Action::Chat)->isEnabled());
     EXPECT_TRUE(item(Action::Chat)->isVisible());
 
@@ -466,7 +472,7 @@ TEST_F(ContactActionsHandlerTest, ASectionForOneSourceFollowsItsContact) {
     auto* handler = new Utils::ContactActionsHandler(store, layout, m_Session->contactsManager(),
                                                      m_Factory.get(), alice, &store);
     settle();
-    EXPECT_EQ(handler->getActionsProvider()->getActionSource(), alice);
+    EXPECT_EQ(providerOf(*handler, store)->getActionSource(), alice);
     EXPECT_TRUE(shown(store.getMenuItem(Action::Email)));
     EXPECT_TRUE(gone(store.getMenuItem(Action::ViewProfile)));
 
@@ -477,7 +483,8 @@ TEST_F(ContactActionsHandlerTest, ASectionForOneSourceFollowsItsContact) {
 
     // A destroyed contact leaves the list at once.
     delete alice;
-    EXPECT_TRUE(handler->getContacts().isEmpty());
+    // (Reading it again finds no contact to ask.)
+    EXPECT_FALSE(handler->checkContactsAreEditable());
     settle();
     EXPECT_TRUE(gone(store.getMenuItem(Action::ViewProfile)));
 }
@@ -490,7 +497,7 @@ TEST_F(ContactActionsHandlerTest, MissingCollaboratorsAreLoggedAndDegrade) {
     settle();
     EXPECT_TRUE(m_Log.contains("!m_ContactsManager.isNull() failed"));
     EXPECT_TRUE(m_Log.contains("m_ProvidersFactory failed. Returning from failed assertion"));
-    EXPECT_EQ(handler.getActionsProvider(), nullptr);
+    EXPECT_EQ(providerOf(handler, bare), nullptr);
     EXPECT_EQ(handler.getSelectionAsString(), QStringLiteral("No contact(s) selected"));
 
     // A provider without a contacts manager: Add Contact is passed over.

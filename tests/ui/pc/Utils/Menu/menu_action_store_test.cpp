@@ -406,8 +406,11 @@ TEST_F(MenuActionStoreTest, TheVoiceMailSectionActsOnTheVoiceMailBox) {
     EXPECT_EQ(second->getMenuItem(Action::Call), menu->getItemAt(0));
     auto* calls = second->findChild<Utils::ContactActionsHandler*>();
     ASSERT_NE(calls, nullptr);
-    ASSERT_NE(calls->getActionsProvider(), nullptr);
-    EXPECT_EQ(calls->getActionsProvider()->getActionSource(), &box);
+    // Its entries run on the store's provider, or else on one of its own.
+    Corlen::Actions::Provider* provider = second->getActionsProvider();
+    if (!provider) provider = calls->findChild<Corlen::Actions::Provider*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->getActionSource(), &box);
     delete menu;
     EXPECT_FALSE(second);
 

@@ -20,8 +20,9 @@ using PageContentProviderFactory =
     std::function<PageContentProvider*(SettingsPageType::Value type, QObject* apiController,
                                        QObject* parent)>;
 
-// Control face for tests: pages make their handlers through the factory from
-// now on; an empty one restores the program's own handlers.
+// The seam for other handlers (the tests' scripted pages): pages make their
+// handlers through the factory from now on; an empty one restores the
+// program's own handlers.
 void setPageContentProviderFactory(PageContentProviderFactory factory);
 
 }  // namespace Settings

@@ -13,8 +13,6 @@ Controls.Menu {
     id: menu
     property QtObject menuItem
     property QtObject menuModel: menuItem ? menuItem.menuModel : null
-    // How often the entries were built, for whoever watches it.
-    property int builds: 0
     title: menuItem ? menuItem.text : ""
     // Shown whatever its entry's visibility: a call window's Communication
     // menu would otherwise be left empty while its call has no actions.
@@ -137,7 +135,6 @@ Controls.Menu {
             } finally {
                 building = false
             }
-            menu.builds = menu.builds + 1
         }
         function rebuildPending() {
             if (pending) rebuild()
