@@ -2029,9 +2029,39 @@ protected:
         return text;
     }
 
+    // Alice and Bob in a call, signed in at a kamailio of the case's own
+    // with room for seven users; the fixture's cores go first.
+    void aliceTalksWithBobAtALargerServer() {
+        alice.reset();
+        bob.reset();
+        carol.reset();
+        m_Larger.reset(new Interop::OwnKamailio("sip_service.cfg", "0", {},
+                                                {"alice", "bob", "carol", "dave", "erin", "frank", "grace"}));
+        ASSERT_TRUE(m_Larger->state.loaded);
+        for (const auto& account : m_Larger->state.users) addSecret(account.second);
+        signInThrough(&m_Larger->state);
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_NO_FATAL_FAILURE(answeredCall());
+    }
+    // The account's user signed in at the server in use, answering nothing
+    // by himself.
+    Core& signInParty(size_t account, unsigned short port) {
+        m_Parties.push_back(std::make_unique<Core>(port, kCarolTone, SipCall::MediaSettings()));
+        EXPECT_TRUE(m_Parties.back()->signIn(address(), user(account), server().users.at(account).second))
+            << server().logTail();
+        return *m_Parties.back();
+    }
+    void TearDown() override {
+        m_Parties.clear();
+        SipCallsTest::TearDown();
+        m_Larger.reset();
+    }
+
     QPointer<SipCall> toCarol;
     QPointer<SipCall> atCarol;
     QPointer<SipConference> conference;
+    std::vector<std::unique_ptr<Core>> m_Parties;
+    std::unique_ptr<Interop::OwnKamailio> m_Larger;
 };
 
 // Alice brings Carol into her call with Bob: each one's speaker has the
@@ -2230,6 +2260,49 @@ TEST_F(ConferenceCallsTest, TheConferenceActionMergesTheOtherCall) {
     expectEachHearsTheTwoOthers();
     first->getCall()->close();
     for (const QPointer<SipCall>& call : {incoming, atCarol}) EXPECT_TRUE(reaches(call, CallBasePtr::Ended));
+}
+
+
+// Alice brings four more into her call with Bob, one by one: with the
+// sixth party in, her window offers no more invitations, and a seventh
+// asked for is not called.
+TEST_F(ConferenceCallsTest, TheSixthPartyFillsTheConferenceAndASeventhIsNotCalled) {
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBobAtALargerServer());
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    QPointer<CommunicationSession> window = alice->sessions.front();
+    const int sipPorts[] = {7, 16, 19, 22, 25};
+    std::vector<QPointer<SipCall>> atParties;
+    for (size_t account = 2; account <= 5; ++account) {
+        SCOPED_TRACE(server().users.at(account).first);
+        EXPECT_TRUE(window->isAllowedToInvite());
+        Core& party = signInParty(account, ports.port(sipPorts[account - 2]));
+        window->addParticipants(QString(), aor(account));
+        SipCall* offered = party.nextOffered();
+        ASSERT_TRUE(offered) << server().logTail();
+        offered->accept();
+        atParties.push_back(offered);
+        conference = alice->calls()->conferenceOf(outgoing);
+        ASSERT_TRUE(conference);
+        ASSERT_TRUE(spinUntil([&] { return conference->legs().size() == int(account); })) << server().logTail();
+    }
+    EXPECT_TRUE(conference->isFull());
+    EXPECT_TRUE(spinUntil([&] { return !window->isAllowedToInvite(); }));
+
+    Core& seventh = signInParty(6, ports.port(sipPorts[4]));
+    const int placed = alice->calls()->calls().size();
+    window->addParticipants(QString(), aor(6));
+    EXPECT_EQ(alice->calls()->calls().size(), placed);
+    EXPECT_TRUE(seventh.offered.empty());
+    EXPECT_EQ(conference->legs().size(), 5);
+
+    // One leaving makes room again.
+    ASSERT_TRUE(incoming);
+    incoming->close();
+    EXPECT_TRUE(spinUntil([&] { return conference->legs().size() == 4 && window->isAllowedToInvite(); }))
+        << server().logTail();
+    // Nobody signs out in a call.
+    conference->close();
+    for (const QPointer<SipCall>& call : atParties) EXPECT_TRUE(reaches(call, CallBasePtr::Ended));
 }
 
 

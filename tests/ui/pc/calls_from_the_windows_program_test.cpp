@@ -1134,4 +1134,52 @@ TEST_F(ConferenceProgram, TheOtherPartiesWindowsListTheConference) {
 }
 
 
+// In the conference she hosts, Alice opens Communication, Bob's entry among
+// the participants and chooses Dismiss Participant: Bob's call ends, and
+// Alice and Carol talk on.
+TEST_F(ConferenceProgram, DismissingAParticipantEndsHisCallAlone) {
+    QPointer<CallBasePtr> withBob;
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(aliceBringsInCarolByNumber(withBob, window));
+    QPointer<CallBasePtr> withCarol = callWith(2);
+    ASSERT_TRUE(withCarol);
+    Utils::Menu::MenuItem* dismiss = nullptr;
+    QStringList shown;
+    ASSERT_TRUE(spinUntil([&] {
+        dismiss = nullptr;
+        shown.clear();
+        Utils::Menu::MenuItem* communication =
+            window->getMenuBarHandler()
+                ? entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"))
+                : nullptr;
+        Utils::Menu::MenuModel* menu = communication ? communication->getMenuModel() : nullptr;
+        for (int i = 0; menu && i < menu->count(); ++i) {
+            Utils::Menu::MenuItem* item = menu->getItemAt(i);
+            if (!item || !item->isVisible()) continue;
+            const QString text = QString(item->getText()).remove(QLatin1Char('&'));
+            shown << text;
+            if (!text.contains(number(1))) continue;
+            Utils::Menu::MenuModel* own = item->getMenuModel();
+            for (int j = 0; own && j < own->count(); ++j)
+                if (Utils::Menu::MenuItem* entry = own->getItemAt(j))
+                    shown << QStringLiteral("  %1 (%2)").arg(QString(entry->getText()).remove(QLatin1Char('&')),
+                                                              entry->isVisible() ? "shown" : "hidden");
+            if (Utils::Menu::MenuItem* entry = entryOf(own, QStringLiteral("Dismiss Participant"));
+                entry && entry->isVisible() && entry->isEnabled())
+                dismiss = entry;
+        }
+        return dismiss != nullptr;
+    }, kCallMs)) << "Communication shows " << shown.join(QStringLiteral(", ")).toStdString();
+    save(window, "dismiss_alice.png");
+    dismiss->trigger();
+
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("nocalls"))) << told(m_Bob);
+    Corlen::Controllers::CommunicationSession* session = window->getSession();
+    EXPECT_TRUE(spinUntil([&] { return session->getCall() == withCarol.data(); }, kCallMs));
+    EXPECT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    save(window, "dismissed_bob_alice.png");
+}
+
+
 }  // namespace

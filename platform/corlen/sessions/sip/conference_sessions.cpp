@@ -10,6 +10,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/sessions/sip/conference_leg_controls.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_conference.h"
@@ -133,9 +134,18 @@ void ConferenceSessions::follow(SipConference* conference, SipCall* first) {
 }
 
 void ConferenceSessions::showParties(CommunicationSession& session, const SipConference& conference) {
-    QList<ConferenceParty> legs;
-    for (SipCall* leg : conference.legs()) legs << ConferenceParty{UTQS(leg->getRemoteUri(), false), leg->getCallerName()};
-    listParties(session, legs, true, QString());
+    const QList<SipCall*> legs = conference.legs();
+    QList<ConferenceParty> parties;
+    for (SipCall* leg : legs) parties << ConferenceParty{UTQS(leg->getRemoteUri(), false), leg->getCallerName()};
+    const QList<CommsSessionParticipant*> listed = listParties(session, parties, true, QString());
+    // The host acts on each party's own leg.
+    Models::CommsSessionParticipants* model = session.getParticipants();
+    auto* controls = qobject_cast<ConferenceLegControls*>(model->getMeetMeTeqaActionsHandler());
+    if (!controls) controls = new ConferenceLegControls(model);
+    QHash<const CommsSessionParticipant*, QPointer<SipCall>> legOf;
+    for (int i = 0; i < listed.size() && i < legs.size(); ++i) legOf.insert(listed.at(i), legs.at(i));
+    controls->setLegs(legOf);
+    model->setMeetMeTeqaActionsHandler(controls);
     // A full conference offers no more entries to bring others in.
     session.setAllowedToInvite(!conference.isFull());
     emit session.participantUpdated();
@@ -152,9 +162,11 @@ void ConferenceSessions::showJoined(CommunicationSession& session, const SipCall
     emit session.participantUpdated();
 }
 
-void ConferenceSessions::listParties(CommunicationSession& session, const QList<ConferenceParty>& others,
-                                     bool hosting, const QString& host) {
+QList<CommsSessionParticipant*> ConferenceSessions::listParties(CommunicationSession& session,
+                                                                const QList<ConferenceParty>& others, bool hosting,
+                                                                const QString& host) {
     QList<CommsSessionParticipant*> parties;
+    QList<CommsSessionParticipant*> listedOthers;
     Models::CommsSessionParticipants* model = session.getParticipants();
     for (CommsSessionParticipant* old : model->getParticipants()) old->deleteLater();
     const auto role = [](bool moderator) {
@@ -174,15 +186,20 @@ void ConferenceSessions::listParties(CommunicationSession& session, const QList<
         party->setState(CommsSessionParticipant::Call);
         party->setCallParticipantRole(role(!hosting && other.address.compare(host, Qt::CaseInsensitive) == 0));
         parties << party;
+        listedOthers << party;
     }
     model->resetParticipants(parties);
+    session.setSessionOwner(hosting);
     session.setGroup(true);
     if (!(session.getState() & CommunicationSession::Group))
         session.changeState(session.getState() | CommunicationSession::Group);
+    return listedOthers;
 }
 
 void ConferenceSessions::showPlainCall(CommunicationSession& session) {
     session.getParticipants()->resetParticipants({});
+    session.getParticipants()->setMeetMeTeqaActionsHandler(nullptr);
+    session.setSessionOwner(false);
     session.setAllowedToInvite(true);
     session.setGroup(false);
     session.changeState(session.getState() & ~unsigned(CommunicationSession::Group));

@@ -12,6 +12,9 @@ namespace Contacts {
 class Contacts;
 class IContact;
 }  // namespace Contacts
+namespace Data {
+class CommsSessionParticipant;
+}
 namespace Controllers {
 class CommsSessionController;
 class CommunicationSession;
@@ -49,9 +52,11 @@ private:
     void showParties(Controllers::CommunicationSession& session, const SipConference& conference);
     // The conference the call's far end hosts, as it last told of it.
     void showJoined(Controllers::CommunicationSession& session, const SipCall& call);
-    // The user first, then the others; the host is the moderator.
-    void listParties(Controllers::CommunicationSession& session, const QList<ConferenceParty>& others, bool hosting,
-                     const QString& host);
+    // The user first, then the others; the host is the moderator and owns
+    // the session. Gives the others' entries, in order.
+    QList<Data::CommsSessionParticipant*> listParties(Controllers::CommunicationSession& session,
+                                                      const QList<ConferenceParty>& others, bool hosting,
+                                                      const QString& host);
     void showPlainCall(Controllers::CommunicationSession& session);
     // The session whose window shows call; null for none.
     Controllers::CommunicationSession* sessionShowing(const QObject* call) const;

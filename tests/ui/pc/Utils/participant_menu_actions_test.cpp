@@ -264,6 +264,17 @@ TEST_F(ParticipantMenuTest, DismissingKicksEveryoneButTheOwnerAndLeavesTheShare)
     EXPECT_TRUE(m_Log.contains(" in room team@conference.localhost has no contact linked."));
 }
 
+// A call conference has no chat room: the conference handler dismisses,
+// and no room is asked to.
+TEST_F(ParticipantMenuTest, DismissingWithoutARoomKicksNobodyFromOne) {
+    CommsSessionParticipant* bea = participant(2, CommsSessionParticipant::Member, "bea");
+    m_Actions->dismissAllTriggered(QString(), nullptr);
+    ASSERT_EQ(m_MeetMe.dismissals().size(), 1);
+    EXPECT_EQ(m_MeetMe.dismissals().at(0), (QList<CommsSessionParticipant*>{bea}));
+    EXPECT_TRUE(m_Xmpp.kicks().isEmpty()) << m_Xmpp.kicks().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(bea->participantLeaveReason(), CommsSessionParticipant::LeftByItself);
+}
+
 TEST_F(ParticipantMenuTest, SeveralParticipantsMuteEveryoneButTheUser) {
     CommsSessionParticipant* bea = participant(2, CommsSessionParticipant::Member, "bea");
     CommsSessionParticipant* carl = participant(3, CommsSessionParticipant::Member, "carl");

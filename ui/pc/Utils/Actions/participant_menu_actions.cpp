@@ -343,6 +343,8 @@ void ParticipantMenuActions::dismissParticipants(const Participants& participant
     auto* share = qobject_cast<Corlen::Meshtide::MeshtideBase*>(meshtide);
     if (share && !share->canRemoveParticipants()) share = nullptr;
     if (m_MeetMe) m_MeetMe->dismiss(participants);
+    // A call conference has no chat room to dismiss anybody from.
+    if (roomJid.isEmpty()) return;
     for (Participant* participant : participants) {
         if (!m_Xmpp || participant->getChatAffiliation() == CommsSessionParticipant::Owner)
             continue;

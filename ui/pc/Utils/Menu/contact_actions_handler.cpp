@@ -314,8 +314,10 @@ void ContactActionsHandler::bindActionItem(const MenuBarLayout::Item& item) {
                 connected = menuItem && connectMenuItem(menuItem, Action::Chat, m_ConnectActions);
                 break;
             default:
+                // The store binds the entry (a participant's moderation,
+                // say) and decides when it shows: no vote of ours.
                 OVRA_TRACE << "Unhandled id: " << MenuBar::ActionId::enumToString(id);
-                break;
+                return;
         }
         OVRA_TRACE << "MenuBar action: " << MenuBar::ActionId::enumToString(id)
                    << " has action in store: " << (menuItem != nullptr)

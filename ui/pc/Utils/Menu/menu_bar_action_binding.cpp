@@ -155,14 +155,22 @@ void bindExecutiveTransfer(Menu::MenuItem* menuItem, Corlen::Controllers::Commun
 
 // Mute shows while the participant is in the call, the user owns the
 // session and the participant is not muted; unmute the same, muted.
+Corlen::Utils::PropertyNotifier* boolNotifier(Menu::MenuItem* menuItem, const QObject* provider, const char* property) {
+    return new Corlen::Utils::PropertyNotifier(provider, property, QMetaType::Bool, menuItem);
+}
+
+// The call's moderator acts on a participant while he is in the call and
+// she owns the session.
+void voteCallModeration(Menu::MenuItem* menuItem, const Corlen::Data::CommsSessionParticipant* participant,
+                        const Corlen::Controllers::CommunicationSession* session) {
+    Menu::castVote(menuItem, boolNotifier(menuItem, participant, "inCall"), Menu::NotifierVote::Visible);
+    Menu::castVote(menuItem, boolNotifier(menuItem, session, "isSessionOwner"), Menu::NotifierVote::Visible);
+}
+
 void voteParticipantMute(Menu::MenuItem* menuItem, const Corlen::Data::CommsSessionParticipant* participant,
                          const Corlen::Controllers::CommunicationSession* session, bool mute) {
-    const auto notifier = [menuItem](const QObject* provider, const char* property) {
-        return new Corlen::Utils::PropertyNotifier(provider, property, QMetaType::Bool, menuItem);
-    };
-    Menu::castVote(menuItem, notifier(participant, "inCall"), Menu::NotifierVote::Visible);
-    Menu::castVote(menuItem, notifier(session, "isSessionOwner"), Menu::NotifierVote::Visible);
-    Menu::castVote(menuItem, notifier(participant, "muted"),
+    voteCallModeration(menuItem, participant, session);
+    Menu::castVote(menuItem, boolNotifier(menuItem, participant, "muted"),
                    mute ? Menu::NotifierVote::Hidden : Menu::NotifierVote::Visible);
 }
 
@@ -515,7 +523,12 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
                 OVRA_ASSERT_BREAK(m_Session);
                 menuItem->setProperty("meshtide", QVariant::fromValue<QObject*>(m_Session->getMeshtide()));
             }
-            voteModeration(menuItem, id, chat, participant);
+            // A call conference without a chat: its host dismisses the
+            // parties in the call.
+            if (dismiss && !m_Session->getChat())
+                voteCallModeration(menuItem, participant, m_Session);
+            else
+                voteModeration(menuItem, id, chat, participant);
             connectTrigger(menuItem, m_ParticipantMenuActions,
                            dismiss ? SLOT(dismissTriggered())
                            : id == MenuBar::ActionId::EPromoteToModerator ? SLOT(promoteTriggered())

@@ -123,8 +123,12 @@ bool MenuBarLayoutFilter::isMenuBarActionEnabled(int id) const {
         case ActionId::EUnmuteParticipant:
             return flag(Config::ConferenceModeratorControls);
         case ActionId::EDismissAllParticipants:
-        case ActionId::EDismissParticipant:
             return flag(Config::ChatEnabled) ||
+                   (flag(Config::CallFromPhoneEnabled) && flag(Config::ConferenceModeratorControls));
+        // A conference the user's own core mixes needs no conference
+        // service: its host dismisses a party from it.
+        case ActionId::EDismissParticipant:
+            return flag(Config::ChatEnabled) || flag(Config::VoipCallingEnabled) ||
                    (flag(Config::CallFromPhoneEnabled) && flag(Config::ConferenceModeratorControls));
         case ActionId::EImportProfile: {
             const QString mode = text(Config::ProfileImportMode);

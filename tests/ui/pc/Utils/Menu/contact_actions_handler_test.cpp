@@ -489,6 +489,21 @@ TEST_F(ContactActionsHandlerTest, ASectionForOneSourceFollowsItsContact) {
     EXPECT_TRUE(gone(store.getMenuItem(Action::ViewProfile)));
 }
 
+// A participant's moderation entries are the store's to show; the contact
+// entries beside them follow the contact's actions.
+TEST_F(ContactActionsHandlerTest, AParticipantsModerationEntriesAreLeftToTheStore) {
+    IContact* bob = contact(2, "Bob");
+    bob->setActions(offered({Action::ViewProfile}));
+    Utils::MenuActionStore store(nullptr, nullptr, nullptr, nullptr);
+    const Utils::MenuBarLayout layout(MenuBar::WindowContext::ECommsWindow, MenuBar::MenuId::ECommsParticipant,
+                                      MenuBar::Context::EInvalid);
+    fill(store, layout);
+    new Utils::ContactActionsHandler(store, layout, m_Session->contactsManager(), m_Factory.get(), bob, &store);
+    settle();
+    EXPECT_TRUE(shown(store.getMenuItem(MenuBar::ActionId::EDismissParticipant)));
+    EXPECT_TRUE(gone(store.getMenuItem(MenuBar::ActionId::EPrivateChat)));
+}
+
 TEST_F(ContactActionsHandlerTest, MissingCollaboratorsAreLoggedAndDegrade) {
     Utils::MenuActionStore bare(nullptr, nullptr, nullptr, nullptr);
     fill(bare, m_Layout);

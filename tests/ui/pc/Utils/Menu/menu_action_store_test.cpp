@@ -1725,6 +1725,24 @@ TEST_F(ParticipantRowsTest, ModerationFollowsTheAffiliationsOfBothSides) {
     EXPECT_FALSE(entry(MenuBar::ActionId::EDemoteFromModerator, &roomStore)->isVisible());
 }
 
+// A call conference without a chat: its host dismisses a party in the call,
+// whatever the chat affiliations say.
+TEST_F(ParticipantRowsTest, DismissInACallConferenceFollowsTheCallAndTheHost) {
+    Corlen::Controllers::CommunicationSession conference;
+    PlainStore store(nullptr, &conference, &m_Participant);
+    store.setParticipantActions(m_Actions.get());
+    MenuItem* dismiss = entry(MenuBar::ActionId::EDismissParticipant, &store);
+    EXPECT_FALSE(dismiss->isVisible());
+    m_Participant.setState(Corlen::Data::CommsSessionParticipant::Call);
+    EXPECT_FALSE(dismiss->isVisible());
+    conference.setSessionOwner(true);
+    EXPECT_TRUE(dismiss->isVisible());
+    dismiss->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"dismiss [42]"}));
+    m_Participant.setState(Corlen::Data::CommsSessionParticipant::None);
+    EXPECT_FALSE(dismiss->isVisible());
+}
+
 TEST_F(ParticipantRowsTest, DismissCarriesTheSessionsShare) {
     TestSupport::RecordingSessionShare share;
     m_Comms.setMeshtide(&share);
