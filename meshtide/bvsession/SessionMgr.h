@@ -644,6 +644,11 @@ private:
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
     void StopTransportThread();
+    // In a slot: the call is a queued signal of a transport that ended.
+    bool FromEndedTransport() const;
+    // From the end of a transport until the signals it had queued for this
+    // object have arrived: they come without a sender and are dropped.
+    bool fDrainingEndedTransport = false;
     // A participant of the all-users group; the empty one when not present.
     TSessionUser PresentUser(long userID) const;
     void SetPvrState(int state, long userID);

@@ -229,7 +229,13 @@ void TSessionMgr::StopTransportThread() {
     thread->quit();
     thread->wait();
     delete thread;
+    // The transport is gone, so its signals still queued here lost their
+    // sender; all of them were queued before this call.
+    fDrainingEndedTransport = true;
+    QMetaObject::invokeMethod(this, [this] { fDrainingEndedTransport = false; }, Qt::QueuedConnection);
 }
+
+bool TSessionMgr::FromEndedTransport() const { return fDrainingEndedTransport && !sender(); }
 
 void TSessionMgr::EndConnection(void (TSessionMgr::*signal)()) {
     fJoined = false;
@@ -246,6 +252,7 @@ void TSessionMgr::EndConnection(void (TSessionMgr::*signal)()) {
 }
 
 void TSessionMgr::OnConnectionSuccessful(bool success) {
+    if (FromEndedTransport()) return;
     if (success) {
         AnnounceConnection();
         return;
@@ -256,10 +263,17 @@ void TSessionMgr::OnConnectionSuccessful(bool success) {
 }
 
 void TSessionMgr::OnConnectionLost() {
+    if (FromEndedTransport()) return;
     ++fConnectionLosses;
     EndConnection(&TSessionMgr::sigConnectionLost);
 }
 
-void TSessionMgr::OnConnectionLockedOut() { EndConnection(&TSessionMgr::sigConnectionLockedOut); }
-void TSessionMgr::OnConnectionOldServer() { EndConnection(&TSessionMgr::sigConnectionOldServer); }
-void TSessionMgr::OnConnectionOldSharingProtocol() { EndConnection(&TSessionMgr::sigConnectionOldSharingProtocol); }
+void TSessionMgr::OnConnectionLockedOut() {
+    if (!FromEndedTransport()) EndConnection(&TSessionMgr::sigConnectionLockedOut);
+}
+void TSessionMgr::OnConnectionOldServer() {
+    if (!FromEndedTransport()) EndConnection(&TSessionMgr::sigConnectionOldServer);
+}
+void TSessionMgr::OnConnectionOldSharingProtocol() {
+    if (!FromEndedTransport()) EndConnection(&TSessionMgr::sigConnectionOldSharingProtocol);
+}

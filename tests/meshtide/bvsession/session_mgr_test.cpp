@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonArray>
@@ -730,6 +731,38 @@ TEST_F(SessionMgrSession, AServerThatDropsTheSessionForGoodIsOneLostConnection) 
     EXPECT_TRUE(onManagersThread);
     EXPECT_EQ(fManager->fXportThread, nullptr);
     EXPECT_EQ(fManager->ConnectionLosses(), 1);
+}
+
+// The transport thread may report a failed receive after the loss it
+// reported first: once the loss ended the connection, nothing of that
+// transport reaches the session's listeners.
+TEST_F(SessionMgrSession, WhatTheEndedTransportReportsAfterItsLossIsDropped) {
+    ASSERT_TRUE(joined());
+    ASSERT_TRUE(fHarness->waitForConnection());
+    TSessionTransport* transport = nullptr;
+    {
+        TMutexLocker lock(fManager->fXportMutex);
+        transport = fManager->fXportThread->transport;
+    }
+    ASSERT_NE(transport, nullptr);
+    // Both are queued to the manager before it handles the first.
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        transport,
+        [transport] {
+            emit transport->sigConnectionLost();
+            emit transport->sigConnectionSuccessful(false);
+            emit transport->sigConnectionLockedOut();
+        },
+        Qt::BlockingQueuedConnection));
+    ASSERT_TRUE(fHarness->waitForEnd());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fHarness->ends(), QStringList{"lost"});
+    EXPECT_EQ(fManager->ConnectionLosses(), 1);
+    EXPECT_EQ(fManager->fXportThread, nullptr);
+
+    ASSERT_TRUE(fHarness->join());
+    EXPECT_TRUE(fHarness->waitForConnection());
 }
 
 TEST_F(SessionMgrSession, ADiscoveryThatFailsAfterTheLoginLeavesATransportThatCannotStart) {

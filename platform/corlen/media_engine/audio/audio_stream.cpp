@@ -110,7 +110,7 @@ AudioStream::Statistics AudioStream::statistics() const {
     Statistics statistics;
     statistics.packetsSent = m_Counters->sent;
     statistics.packetsReceived = m_Counters->received;
-    statistics.srtpDropped = std::max<qint64>(0, m_Counters->srtpIn - m_Counters->srtpOut);
+    statistics.srtpDropped = m_Counters->srtpRefused.refused();
     return statistics;
 }
 

@@ -40,6 +40,23 @@ GstPadProbeReturn countBuffers(GstPad*, GstPadProbeInfo* info, gpointer counter)
     return GST_PAD_PROBE_OK;
 }
 
+GstPadProbeReturn decryptIn(GstPad*, GstPadProbeInfo*, gpointer refusals) {
+    static_cast<DecryptRefusals*>(refusals)->packetIn();
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn decryptOut(GstPad*, GstPadProbeInfo*, gpointer refusals) {
+    static_cast<DecryptRefusals*>(refusals)->packetOut();
+    return GST_PAD_PROBE_OK;
+}
+
+void addProbe(GstElement* element, const char* padName, GstPadProbeCallback probe, gpointer data) {
+    GstPad* pad = gst_element_get_static_pad(element, padName);
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, probe, data, nullptr);
+    gst_object_unref(pad);
+}
+
 // A source quiet this long makes room for a new one.
 constexpr qint64 kSourceQuietMs = 2000;
 
@@ -145,8 +162,8 @@ bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets
                          const_cast<StreamDescription*>(&d));
         linked = linkPads(rtpIn, "src", decrypt, "rtp_sink") && linkPads(decrypt, "rtp_src", rtpbin, "recv_rtp_sink_0") &&
                  linkPads(rtcpIn, "src", decrypt, "rtcp_sink") && linkPads(decrypt, "rtcp_src", rtpbin, "recv_rtcp_sink_0");
-        countBuffersOn(decrypt, "rtp_sink", counters.srtpIn);
-        countBuffersOn(decrypt, "rtp_src", counters.srtpOut);
+        addProbe(decrypt, "rtp_sink", decryptIn, &counters.srtpRefused);
+        addProbe(decrypt, "rtp_src", decryptOut, &counters.srtpRefused);
         countBuffersOn(decrypt, "rtp_src", counters.received);
     } else {
         linked = linkPads(rtpIn, "src", rtpbin, "recv_rtp_sink_0") && linkPads(rtcpIn, "src", rtpbin, "recv_rtcp_sink_0");

@@ -13,12 +13,28 @@ namespace Audio {
 class RtpSockets;
 struct StreamDescription;
 
+// The packets the decrypter refuses. It takes a packet on the thread that
+// pushes it and passes it on or drops it before it takes the next, so a
+// packet that comes while the one before never left means that one was
+// refused; the one being decrypted is not counted.
+class DecryptRefusals {
+public:
+    void packetIn() {
+        if (m_Waiting.exchange(true)) ++m_Refused;
+    }
+    void packetOut() { m_Waiting = false; }
+    qint64 refused() const { return m_Refused; }
+
+private:
+    std::atomic<bool> m_Waiting{false};
+    std::atomic<qint64> m_Refused{0};
+};
+
 // What a stream counts, readable from any thread.
 struct StreamCounters {
     std::atomic<qint64> sent{0};
     std::atomic<qint64> received{0};
-    std::atomic<qint64> srtpIn{0};
-    std::atomic<qint64> srtpOut{0};
+    DecryptRefusals srtpRefused;
     std::atomic<bool> echoCanceller{false};
 };
 
