@@ -35,11 +35,14 @@
 #include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/missing_audio_devices.h"
+#include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
@@ -1106,6 +1109,58 @@ TEST_F(ConferenceProgram, DroppingOneCallOnTheOtherJoinsThem) {
     save(window, "conference_by_drop_alice.png");
 }
 
+
+// Carol in Alice's contact list, added through New Contact; in her call
+// with Bob, Alice drags Carol's row onto the call's row of the main
+// window's active communications and answers "Conference": Carol's program
+// rings and answers, and the three windows list the three of them.
+TEST_F(ConferenceProgram, DroppingAContactOnTheCallBringsHerIn) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(true));
+    QML::MainWindow* main = app().getMainWindow();
+    const QString carol = QStringLiteral("Carol");
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::addThroughNewContact(
+        main, {{QStringLiteral("Display Name"), carol}, {QStringLiteral("Work Phone"), address(2)}}));
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    QML::CommunicationsWindow* window = windowOf(withBob);
+    ASSERT_TRUE(window);
+    main->showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // The dial pad was in front: she opens her contacts.
+    QQuickItem* contacts = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::ContactsButton);
+    ASSERT_TRUE(contacts);
+    PondrelTest::clickCentre(main, contacts);
+    QQuickItem* carolsRow = nullptr;
+    QQuickItem* bobsRow = nullptr;
+    QStringList listed;
+    const bool shown = spinUntil([&] {
+        carolsRow = nullptr;
+        listed.clear();
+        for (QQuickItem* row : PondrelTest::itemsNamed(main->contentItem(), "contactRow")) {
+            listed << row->property("plainName").toString() + (row->isVisible() ? "" : " (hidden)");
+            if (row->isVisible() && row->height() > 0 && row->property("plainName").toString() == carol)
+                carolsRow = row;
+        }
+        bobsRow = activeRowOf(main, withBob);
+        return carolsRow && bobsRow && bobsRow->height() > 0;
+    }, kCallMs);
+    save(main, "conference_by_contact_drop_rows_alice.png");
+    ASSERT_TRUE(shown) << "contact rows: " << listed.join(QStringLiteral(", ")).toStdString() << "; the call's row "
+                       << (bobsRow ? "shown" : "missing");
+    boxes().script({MessageBoxAnswerer::press(QStringLiteral("Conference"))});
+    dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(carolsRow), middleOnScreen(bobsRow));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Conference"));
+
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    Corlen::Controllers::CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getCall() && session->getCall()->isConferenceCall(); }, kCallMs));
+    EXPECT_EQ(session->getParticipants()->rowCount(), 3);
+    EXPECT_TRUE(runsIn(withBob, CallBasePtr::Active)) << told(m_Bob);
+    othersListTheConference();
+    save(window, "conference_by_contact_drop_alice.png");
+}
 
 // In her call with Bob, Alice chooses Communication, Conference With, New,
 // types Carol's number into the add-people list and presses Add; Carol
