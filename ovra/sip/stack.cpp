@@ -110,7 +110,23 @@ void StackPtr::Terminate() {
     m_RportPort = 0;
     // Nothing ended from here on counts as a lost proxy.
     m_UnansweredTransactions.Clear();
+    endTransactionsAndDialogs();
+    m_ServiceRoutes.Clear();
 
+    // Closing the sessions still open sends their BYEs; those transactions
+    // hold the stack, so they are ended too or the stack is never freed.
+    delete m_DialogManager;
+    m_DialogManager = nullptr;
+    endTransactionsAndDialogs();
+
+    if (m_TransportLayer) {
+        m_TransportLayer->stopTCPKeepalive();
+        m_TransportLayer->stopUDPKeepalive();
+        deleteTransportLayer();
+    }
+}
+
+void StackPtr::endTransactionsAndDialogs() {
     const auto activeTransactions = m_ActiveTransactions.members();
     for (const SmartPtr<Transactions::BasePtr>& t : activeTransactions)
         t->terminated(t, Events::CallDirect);
@@ -129,16 +145,6 @@ void StackPtr::Terminate() {
     m_ActiveDialogs.Clear();
 
     m_Dialogs.Clear();
-    m_ServiceRoutes.Clear();
-
-    delete m_DialogManager;
-    m_DialogManager = nullptr;
-
-    if (m_TransportLayer) {
-        m_TransportLayer->stopTCPKeepalive();
-        m_TransportLayer->stopUDPKeepalive();
-        deleteTransportLayer();
-    }
 }
 
 void StackPtr::setServerSettings(const ServerSettings& settings) {

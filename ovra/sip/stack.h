@@ -148,6 +148,7 @@ public:
 
 private:
     void deleteTransportLayer();
+    void endTransactionsAndDialogs();
     // The routing's steps past the registries.
     void answerUnclaimedRequest(const SmartPtr<RequestPtr>& request);
     void keepOnlyTheRetransmission(const SmartPtr<Transactions::NistPtr>& server);
