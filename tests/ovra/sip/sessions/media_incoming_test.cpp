@@ -221,6 +221,18 @@ TEST_F(MediaIncoming, AcceptedOfferIsAnsweredWithOurSdpAndActiveOnAck) {
     EXPECT_EQ(0, heard.closed);
 }
 
+// A stack ended under a running call says BYE, and that request, which
+// holds the stack, ends with it.
+TEST_F(MediaIncoming, AStackEndedDuringACallSaysByeAndKeepsNothingAlive) {
+    activeCall();
+    stack->Terminate();
+    std::string bye;
+    ASSERT_TRUE(uas.next(bye)) << "no BYE";
+    EXPECT_EQ("BYE", SessionTest::methodOf(bye)) << bye;
+    EXPECT_TRUE(stack->m_ActiveTransactions.isEmpty());
+    EXPECT_TRUE(stack->m_Transactions.members().empty());
+}
+
 // Each way of ending an initial offer, plainly and on an anonymous call.
 TEST_F(MediaIncoming, FinalAnswersToAnInitialOffer) {
     const struct {
