@@ -81,6 +81,7 @@
 #include <functional>
 
 #include "meshtide/bvsession/SessionMgr.h"
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -97,6 +98,7 @@
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -597,7 +599,7 @@ QString openRoomChat() {
     if (!window) return QStringLiteral("no room window");
     QQuickItem* button = nullptr;
     for (QQuickItem* item : PondrelTest::itemsNamed(window->contentItem(), "toolbarButton"))
-        if (item->isVisible() && item->property("actionId").toInt() == 3) button = item;
+        if (item->isVisible() && item->property("actionId").toInt() == Corlen::Actions::Action::Chat) button = item;
     if (!button || !button->isEnabled()) return QStringLiteral("no enabled chat button");
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
@@ -650,13 +652,11 @@ QString participantMenu(const QString& words) {
 QString chooseFromMenu(const QString& entry) {
     QMenu* menu = openMenu();
     if (!menu) return QStringLiteral("no menu open");
-    for (QAction* action : menu->actions()) {
-        if (action->text().remove(QLatin1Char('&')) != entry) continue;
-        if (!action->isEnabled()) return entry + QStringLiteral(" is disabled");
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        return QString();
-    }
-    return QStringLiteral("no entry ") + entry;
+    QAction* action = PondrelTest::ShownPopup::entryOf(menu, entry);
+    if (!action) return QStringLiteral("no entry ") + entry;
+    if (!action->isEnabled()) return entry + QStringLiteral(" is disabled");
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    return QString();
 }
 
 QString endShare() {

@@ -71,7 +71,6 @@ public:
     bool connectMenuItem(Utils::Menu::MenuItem* item, Corlen::Actions::Action::Id id,
                          bool connect);
 
-
 public slots:
     void onSourceChanged(QObject* source);
     void onActionsChanged();

@@ -153,8 +153,6 @@ void bindExecutiveTransfer(Menu::MenuItem* menuItem, Corlen::Controllers::Commun
     chooseExecutive->exec();
 }
 
-// Mute shows while the participant is in the call, the user owns the
-// session and the participant is not muted; unmute the same, muted.
 Corlen::Utils::PropertyNotifier* boolNotifier(Menu::MenuItem* menuItem, const QObject* provider, const char* property) {
     return new Corlen::Utils::PropertyNotifier(provider, property, QMetaType::Bool, menuItem);
 }
@@ -167,6 +165,8 @@ void voteCallModeration(Menu::MenuItem* menuItem, const Corlen::Data::CommsSessi
     Menu::castVote(menuItem, boolNotifier(menuItem, session, "isSessionOwner"), Menu::NotifierVote::Visible);
 }
 
+// Mute shows while the participant is in the call, the user owns the
+// session and the participant is not muted; unmute the same, muted.
 void voteParticipantMute(Menu::MenuItem* menuItem, const Corlen::Data::CommsSessionParticipant* participant,
                          const Corlen::Controllers::CommunicationSession* session, bool mute) {
     voteCallModeration(menuItem, participant, session);
