@@ -107,14 +107,7 @@ void ConferenceNotifierPtr::cbNotifyAnswered(SmartPtr<ManagedNICTPtr> transactio
     done(transaction);
 }
 
-void ConferenceNotifierPtr::done(const SmartPtr<ManagedNICTPtr>& transaction) {
-    for (auto it = m_InFlight.begin(); it != m_InFlight.end(); ++it) {
-        if (it->Raw() == transaction.Raw()) {
-            it.Remove();
-            return;
-        }
-    }
-}
+void ConferenceNotifierPtr::done(const SmartPtr<ManagedNICTPtr>& transaction) { m_InFlight.Remove(transaction); }
 
 }  // namespace Dialogs
 }  // namespace Sip
