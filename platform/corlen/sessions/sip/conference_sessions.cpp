@@ -66,7 +66,7 @@ void ConferenceSessions::offer(CommunicationSession& session) {
 }
 
 void ConferenceSessions::add(CommunicationSession& session, const QString& ids, const QString& addresses) {
-    SipCall* call = qobject_cast<SipCall*>(session.getCall());
+    SipCall* call = sipCallOf(session);
     auto* conference = qobject_cast<SipConference*>(session.getCall());
     if (conference && !conference->legs().isEmpty()) call = conference->legs().first();
     if (!call) return;
@@ -107,11 +107,11 @@ void ConferenceSessions::follow(SipConference* conference, SipCall* first) {
         if (!host) return;
         if (conference->legs().size() >= 2 && host->getCall() != conference) host->setCall(conference);
         // The joined call's own window closes: the conference's shows it.
-        for (SipCall* leg : conference->legs())
-            if (CommunicationSession* own = sessionShowing(leg); own && own != host && leg == joined) {
-                if (m_Comms) m_Comms->endSession(own);
-                own->deleteLater();
-            }
+        if (CommunicationSession* own = conference->legs().contains(joined) ? sessionShowing(joined) : nullptr;
+            own && own != host) {
+            if (m_Comms) m_Comms->endSession(own);
+            own->deleteLater();
+        }
         show();
     });
     connect(conference, &SipConference::legLeft, this, show);

@@ -247,6 +247,11 @@ private:
     std::function<bool()> m_ConfirmationNeeded;
 };
 
+// Held by this end (whatever the other end does).
+inline bool heldByUs(const SipCall& call) {
+    return call.getCallState() == SipCall::HeldLocal || call.getCallState() == SipCall::HeldBoth;
+}
+
 }  // namespace Sip
 }  // namespace Sessions
 }  // namespace Corlen

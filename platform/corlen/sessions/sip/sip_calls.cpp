@@ -302,9 +302,8 @@ SipConference* SipCalls::merge(SipCall* call, SipCall* other) {
     SipConference* conference = conferenceFor(call);
     if (!conference || !conference->add(other)) return nullptr;
     // The call waiting on hold for the other comes back.
-    if (other->getCallState() == SipCall::HeldLocal || other->getCallState() == SipCall::HeldBoth)
-        other->toggleHold();
-    if (call->getCallState() == SipCall::HeldLocal || call->getCallState() == SipCall::HeldBoth) call->toggleHold();
+    if (heldByUs(*other)) other->toggleHold();
+    if (heldByUs(*call)) call->toggleHold();
     return conference;
 }
 

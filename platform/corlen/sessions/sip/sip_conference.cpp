@@ -31,10 +31,6 @@ bool running(const SipCall& call) {
     }
 }
 
-bool heldByUs(const SipCall& call) {
-    return call.getCallState() == CallBasePtr::HeldLocal || call.getCallState() == CallBasePtr::HeldBoth;
-}
-
 }  // namespace
 
 SipConference::SipConference(QObject* parent)
