@@ -1,27 +1,41 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "platform/corlen/controllers/communication_session.h"
 
 namespace TestSupport {
 
 // What a communication session was asked to pass on to its services, as
-// its request signals tell them: the participants to add
-// ("<addresses>|<names>" per request) and the closes, in order. It lives as
-// the session's child from watch() on.
+// its request signals tell them, in order: the participants to add
+// ("<addresses>|<names>" per request), the closes, the transfer numbers,
+// the consultation calls ("<number>|audio" or "<number>|video"), the chat
+// acceptances and the dropped files. It lives as the session's child from
+// watch() on.
 class SessionRequests : public QObject {
 public:
     static SessionRequests* watch(Corlen::Controllers::CommunicationSession* session) {
+        using Corlen::Controllers::CommunicationSession;
         auto* requests = new SessionRequests(session);
-        connect(session, &Corlen::Controllers::CommunicationSession::participantsAdded, requests,
+        connect(session, &CommunicationSession::participantsAdded, requests,
                 [requests](const QString& addresses, const QString& names) {
                     requests->added << addresses + QLatin1Char('|') + names;
                 });
-        connect(session, &Corlen::Controllers::CommunicationSession::closeRequested, requests,
-                [requests] { ++requests->closes; });
+        connect(session, &CommunicationSession::closeRequested, requests, [requests] { ++requests->closes; });
+        connect(session, &CommunicationSession::callTransferRequested, requests,
+                [requests](const QString& number) { requests->transfers << number; });
+        connect(session, &CommunicationSession::secondCallRequested, requests,
+                [requests](const QString& number, bool audioOnly) {
+                    requests->secondCalls << number + (audioOnly ? QLatin1String("|audio") : QLatin1String("|video"));
+                });
+        connect(session, &CommunicationSession::chatAcceptRequested, requests,
+                [requests] { ++requests->chatAccepts; });
+        connect(session, &CommunicationSession::fileDropRequested, requests,
+                [requests](const QUrl& file) { requests->droppedFiles << file; });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -33,6 +47,10 @@ public:
 
     QStringList added;
     int closes = 0;
+    QStringList transfers;
+    QStringList secondCalls;
+    int chatAccepts = 0;
+    QList<QUrl> droppedFiles;
 
 private:
     static constexpr const char* kName = "sessionRequests";

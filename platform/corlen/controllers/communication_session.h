@@ -215,8 +215,6 @@ public:
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
     int meshtideStarts() const { return m_MeshtideStarts; }
-    // The numbers transferCall() was given, in order.
-    QStringList callTransfers() const { return m_CallTransfers; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
     // "accept <jid>" or "reject <jid>", in order.
     QStringList guestAnswers() const { return m_GuestAnswers; }
@@ -269,10 +267,7 @@ public slots:
     void transferToExecutive() { ++m_ExecutiveTransfers; }
     // Transfers the call to that number; an empty number transfers it to the
     // party of the associated session's call.
-    void transferCall(const QString& number) {
-        m_CallTransfers << number;
-        emit callTransferRequested(number);
-    }
+    void transferCall(const QString& number) { emit callTransferRequested(number); }
     // Starts sharing through the web collaboration.
     void startMeshtide() { ++m_MeshtideStarts; }
     // The user's answer to a guest asking to join the own room.
@@ -389,7 +384,6 @@ private:
     QPointer<QObject> m_Pyra;
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
-    QStringList m_CallTransfers;
     QList<QUrl> m_DroppedFiles;
     bool m_MyRoomConfNumberDefined = false;
     Corlen::Models::CommsSessionParticipants* m_Participants;

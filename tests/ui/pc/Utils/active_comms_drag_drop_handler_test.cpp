@@ -46,6 +46,7 @@ public:
         m_Ann = session(3, "Ann");
         m_AnnAsked = TestSupport::SessionRequests::watch(m_Ann);
         m_Bob = session(12, "Bob");
+        m_BobAsked = TestSupport::SessionRequests::watch(m_Bob);
         m_Cy = contact(15, "Cy");
     }
 
@@ -115,6 +116,7 @@ public:
     Utils::CommunicationSessionUiHelper m_Texts{&m_Manager, nullptr, nullptr};
     CommunicationSession* m_Ann;
     TestSupport::SessionRequests* m_AnnAsked = nullptr;
+    TestSupport::SessionRequests* m_BobAsked = nullptr;
     CommunicationSession* m_Bob;
     IContact* m_Cy;
     std::unique_ptr<ActiveCommsDragDropHandler> m_Handler;
@@ -408,7 +410,7 @@ TEST_F(ActiveCommsDropTest, ConferenceAddsBothToTheTarget) {
     ASSERT_NE(conference, nullptr);
     conference->click();
     EXPECT_EQ(m_AnnAsked->added, QStringList{"3,12|"});
-    EXPECT_TRUE(m_Bob->callTransfers().isEmpty());
+    EXPECT_TRUE(m_BobAsked->transfers.isEmpty());
     m_Handler->conferenceButtonClicked("3");
     EXPECT_EQ(m_AnnAsked->added.size(), 1);
     delete box;

@@ -19,6 +19,7 @@
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "tests/support/recording_sounds.h"
+#include "tests/support/session_requests.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -210,6 +211,7 @@ public:
         m_Ann->setTextAttribute(Corlen::Contacts::Attributes::BlfLineNumber, QStringLiteral("2001"));
         m_Ann->setCallUri(QStringLiteral("sip:ann@example.test"));
         m_Session = session(12, "Bob", CallBasePtr::HeldLocal);
+        m_Asked = TestSupport::SessionRequests::watch(m_Session);
     }
 
     IContact* contact(int id, const char* name) {
@@ -242,6 +244,7 @@ public:
     Utils::CommunicationSessionUiHelper m_Texts{&m_Manager, nullptr, nullptr};
     IContact* m_Ann;
     CommunicationSession* m_Session;
+    const TestSupport::SessionRequests* m_Asked = nullptr;
     std::unique_ptr<Utils::BlfContactsDragDropHandler> m_Handler;
 };
 
@@ -308,7 +311,7 @@ TEST_F(BlfDropTest, WithoutTheSessionControllerNothingDrops) {
     drops.handleDrop(m_Ann, "12");
     drops.transferButtonClicked("7,12");
     EXPECT_EQ(m_Boxes.count(), 0);
-    EXPECT_TRUE(m_Session->callTransfers().isEmpty());
+    EXPECT_TRUE(m_Asked->transfers.isEmpty());
 }
 
 TEST_F(BlfDropTest, TheUserConfirmsTheTransferToTheLinesNumber) {
@@ -323,8 +326,8 @@ TEST_F(BlfDropTest, TheUserConfirmsTheTransferToTheLinesNumber) {
     QPushButton* cancel = box.box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(box.box->focusWidget(), cancel) << "Cancel is the default";
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Session->callTransfers().isEmpty(); }));
-    EXPECT_EQ(m_Session->callTransfers(), QStringList{"2001"});
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Asked->transfers.isEmpty(); }));
+    EXPECT_EQ(m_Asked->transfers, QStringList{"2001"});
     // The mapper of the question stays with the handler.
     EXPECT_EQ(m_Handler->findChildren<QObject*>().size(), 1);
 }
@@ -359,7 +362,7 @@ TEST_F(BlfDropTest, TheCallEndingClosesTheQuestion) {
     m_Session->getCall()->announceClosed();
     ASSERT_TRUE(TestSupport::spinUntil(
         [&] { return m_Boxes.last().box.isNull() || !m_Boxes.last().box->isVisible(); }));
-    EXPECT_TRUE(m_Session->callTransfers().isEmpty());
+    EXPECT_TRUE(m_Asked->transfers.isEmpty());
 }
 
 TEST_F(BlfDropTest, TheTransferGoesToTheLineElseTheCallAddress) {
@@ -371,7 +374,7 @@ TEST_F(BlfDropTest, TheTransferGoesToTheLineElseTheCallAddress) {
     drops.transferButtonClicked("7,12");
     drops.transferButtonClicked("7");
     drops.transferButtonClicked("7,");
-    EXPECT_EQ(m_Session->callTransfers(),
+    EXPECT_EQ(m_Asked->transfers,
               (QStringList{"2001", QStringLiteral("sip:ann@example.test")}));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/corlen/utils/property_notifier.h"
 #include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/session_requests.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Utils/Menu/executives_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
@@ -215,6 +216,7 @@ protected:
     }
 
     Corlen::Controllers::CommunicationSession m_Comms;
+    const TestSupport::SessionRequests* m_CommsAsked = TestSupport::SessionRequests::watch(&m_Comms);
 };
 
 TEST_F(TransferToTest, EntriesShowOnlyDuringAnExecutiveCallWithoutItsOwnExecutive) {
@@ -236,7 +238,7 @@ TEST_F(TransferToTest, EntriesShowOnlyDuringAnExecutiveCallWithoutItsOwnExecutiv
     EXPECT_EQ(shown(menu), QStringList({"Ann", "Bob"}));
 
     menu->getItemAt(3)->trigger();
-    EXPECT_EQ(m_Comms.callTransfers(), QStringList({"sip:bob@x"}));
+    EXPECT_EQ(m_CommsAsked->transfers, QStringList({"sip:bob@x"}));
 
     TestSupport::RecordingCall plain;
     m_Comms.setCall(&plain);

@@ -495,7 +495,7 @@ TEST_F(TransferListTest, TransferNowWaitsForTheResult) {
     ASSERT_NE(list, nullptr);
     QQuickItem* now = findItem(list, "firstButton");
     click(now);
-    EXPECT_EQ(m_Session->callTransfers(), QStringList{QStringLiteral("300")});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->transfers, QStringList{QStringLiteral("300")});
     EXPECT_FALSE(now->isEnabled());
     EXPECT_FALSE(findItem(list, "searchField")->isEnabled());
 
