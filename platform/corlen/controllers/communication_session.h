@@ -203,7 +203,6 @@ public:
         m_AssociatedSecondCall = associated;
         emit hasAssociatedSecondCallChanged();
     }
-    int transfersToThis() const { return m_TransfersToThis; }
     // "<number>|audio" or "<number>|video" per createSecondCall, in order.
     QStringList secondCalls() const { return m_SecondCalls; }
     // The extensions parkCall was given, in order.
@@ -283,7 +282,6 @@ public slots:
     }
     // Completes an attended transfer: the first call goes to this one's party.
     void transferCallToThis() {
-        ++m_TransfersToThis;
         if (auto* first = qobject_cast<CommunicationSession*>(m_TransferAssociated.data())) first->transferCall(QString());
     }
     // The consultation call of an attended transfer.
@@ -399,7 +397,6 @@ private:
     QString m_ChatClassification;
     bool m_OrphanShareInvitation = false;
     bool m_AssociatedSecondCall = false;
-    int m_TransfersToThis = 0;
     QStringList m_SecondCalls;
     QStringList m_ParkedCalls;
     QPointer<QObject> m_TransferAssociated;

@@ -223,10 +223,14 @@ TEST_F(CommunicationsWindowCallViewsTest, TheStripsButtonsReachTheSessionAndTheW
     giveCall();
     m_Session->setState(CommunicationSession::Call);
     m_Session->setHasAssociatedFirstCall(true);
+    // The first call of the attended transfer goes to this call's party.
+    CommunicationSession first;
+    const TestSupport::SessionRequests* firstAsked = TestSupport::SessionRequests::watch(&first);
+    m_Session->setCallTransferAssociatedSession(&first, false);
     shown();
     emit m_Session->hasAssociatedFirstCallChanged();
     click(visibleItem("transferCompletionButton"));
-    EXPECT_EQ(m_Session->transfersToThis(), 1);
+    EXPECT_EQ(firstAsked->transfers, QStringList{QString()});
     EXPECT_EQ(item("transferCompletionButton")->property("toolTip").toString(), QStringLiteral("Transfer Now"));
 
     m_Session->setHasAssociatedFirstCall(false);
