@@ -203,8 +203,6 @@ public:
         m_AssociatedSecondCall = associated;
         emit hasAssociatedSecondCallChanged();
     }
-    // "<number>|audio" or "<number>|video" per createSecondCall, in order.
-    QStringList secondCalls() const { return m_SecondCalls; }
     // The extensions parkCall was given, in order.
     QStringList parkedCalls() const { return m_ParkedCalls; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
@@ -285,10 +283,7 @@ public slots:
         if (auto* first = qobject_cast<CommunicationSession*>(m_TransferAssociated.data())) first->transferCall(QString());
     }
     // The consultation call of an attended transfer.
-    void createSecondCall(const QString& number, bool audioOnly) {
-        m_SecondCalls << number + (audioOnly ? QStringLiteral("|audio") : QStringLiteral("|video"));
-        emit secondCallRequested(number, audioOnly);
-    }
+    void createSecondCall(const QString& number, bool audioOnly) { emit secondCallRequested(number, audioOnly); }
     // Parks the call at that extension; empty for the user's own.
     void parkCall(const QString& extension) { m_ParkedCalls << extension; }
 
@@ -397,7 +392,6 @@ private:
     QString m_ChatClassification;
     bool m_OrphanShareInvitation = false;
     bool m_AssociatedSecondCall = false;
-    QStringList m_SecondCalls;
     QStringList m_ParkedCalls;
     QPointer<QObject> m_TransferAssociated;
     QList<TransferAssociation> m_TransferAssociations;

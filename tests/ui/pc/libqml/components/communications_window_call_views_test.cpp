@@ -533,9 +533,9 @@ TEST_F(TransferListTest, TalkFirstTransfersPlaceTheSecondCall) {
     // No video call action runs in the fixture's providers.
     EXPECT_FALSE(video->isVisible());
     click(audio);
-    EXPECT_EQ(m_Session->secondCalls(), QStringList{QStringLiteral("300|audio")});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->secondCalls, QStringList{QStringLiteral("300|audio")});
     ASSERT_TRUE(QMetaObject::invokeMethod(video, "clicked"));
-    EXPECT_EQ(m_Session->secondCalls().value(1), QStringLiteral("300|video"));
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->secondCalls.value(1), QStringLiteral("300|video"));
 
     m_Session->setHasAssociatedSecondCall(true);
     EXPECT_FALSE(audio->isEnabled());
