@@ -207,7 +207,6 @@ public:
     QStringList parkedCalls() const { return m_ParkedCalls; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    int chatAccepts() const { return m_ChatAccepts; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
@@ -252,10 +251,7 @@ public slots:
         emit closeRequested();
     }
     // Takes up the chat the other party started.
-    void acceptChat() {
-        ++m_ChatAccepts;
-        emit chatAcceptRequested();
-    }
+    void acceptChat() { emit chatAcceptRequested(); }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -366,7 +362,6 @@ private:
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
-    int m_ChatAccepts = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
     int m_MeshtideStarts = 0;

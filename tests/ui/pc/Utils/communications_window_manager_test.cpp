@@ -369,7 +369,7 @@ TEST_F(CommunicationsWindowManagerTest, AChatStartingOnAHiddenIncomingWindowIsAn
     m_Log.calls.clear();
     session->changeState(CommunicationSession::Chat, true);
     EXPECT_EQ(m_Log.calls, (QStringList{"setChatInComWin+window", "showChatNotification+window"}));
-    EXPECT_EQ(session->chatAccepts(), 0);
+    EXPECT_EQ(TestSupport::SessionRequests::of(session)->chatAccepts, 0);
     EXPECT_FALSE(shown(session));
 
     // Started by the user, a chat that is no room is accepted and shown.
@@ -378,7 +378,7 @@ TEST_F(CommunicationsWindowManagerTest, AChatStartingOnAHiddenIncomingWindowIsAn
     windowOf(mine)->hide();
     giveChat(mine);
     mine->changeState(CommunicationSession::Chat, false);
-    EXPECT_EQ(mine->chatAccepts(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(mine)->chatAccepts, 1);
     EXPECT_TRUE(shown(mine));
 }
 

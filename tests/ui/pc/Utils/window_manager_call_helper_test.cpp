@@ -22,6 +22,7 @@
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "tests/support/recording_sounds.h"
+#include "tests/support/session_requests.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -102,6 +103,7 @@ protected:
     // A session whose call the fixture holds as the core would.
     CommunicationSession* session(bool incoming, CallBasePtr::CallType type = CallBasePtr::AudioCall) {
         auto* session = new CommunicationSession;
+        TestSupport::SessionRequests::watch(session);
         m_Sessions << session;
         Call call(new TestSupport::RecordingCall);
         call->setIncoming(incoming);
@@ -491,7 +493,7 @@ TEST_F(CallHelperTest, AnAcceptedToastAcceptsTheSessionsOpenChatToast) {
     CommunicationSession* call = incoming(CallBasePtr::VideoCall);
     ASSERT_NE(m_Notifications->showNotification(call, CommunicationNotification::ChatNotification), nullptr);
     emit toastOf(call)->callNotificationAccepted();
-    EXPECT_EQ(call->chatAccepts(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(call)->chatAccepts, 1);
     EXPECT_TRUE(windowOf(call)->isVisible());
 }
 

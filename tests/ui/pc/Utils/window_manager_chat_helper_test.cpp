@@ -244,7 +244,7 @@ TEST_F(ChatHelperTest, TheToastFollowsTheChatAndTheWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_Helper->showChatNotification(m_Session, m_Notifications.get(), &window);
     emit toast(CommunicationNotification::ChatNotification)->chatNotificationAccepted();
-    EXPECT_EQ(m_Session->chatAccepts(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->chatAccepts, 1);
     ASSERT_EQ(accepted.count(), 1);
     EXPECT_EQ(accepted.at(0).at(0).value<Corlen::Controllers::CommunicationSession*>(), m_Session.data());
 }
