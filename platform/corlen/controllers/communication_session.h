@@ -216,8 +216,6 @@ public:
     QStringList guestAnswers() const { return m_GuestAnswers; }
     bool isMyRoomConfNumberDefined() const { return m_MyRoomConfNumberDefined; }
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
-    // The files fileDropped was given, in order.
-    QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
     // Pairs the session's call with another one for a transfer between the
     // two; the dragged call is the one transferred. Null ends the pairing.
     Q_INVOKABLE void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
@@ -237,10 +235,7 @@ public:
 
 public slots:
     // Sends a file dropped on the session's window into its chat.
-    void fileDropped(const QUrl& file) {
-        m_DroppedFiles << file;
-        emit fileDropRequested(file);
-    }
+    void fileDropped(const QUrl& file) { emit fileDropRequested(file); }
     // Invites the addresses (as a drop or the add list gives them) with the
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
@@ -372,7 +367,6 @@ private:
     QPointer<QObject> m_Pyra;
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
-    QList<QUrl> m_DroppedFiles;
     bool m_MyRoomConfNumberDefined = false;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;

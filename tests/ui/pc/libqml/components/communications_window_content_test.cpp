@@ -300,14 +300,14 @@ TEST_F(CommunicationsWindowContentTest, DroppedFilesGoInTheirOrderButTheProhibit
 
     m_Log.clear();
     window.handleDroppedFiles({b, tool, a});
-    EXPECT_EQ(m_Session->droppedFiles(), (QList<QUrl>{b, a}));
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->droppedFiles, (QList<QUrl>{b, a}));
     EXPECT_EQ(m_Log.count("Rejected sending of the file /tmp/tool.EXE because of a forbidden extension"), 1);
     EXPECT_EQ(model->rowCount(), rows + 1);
     EXPECT_EQ(window.acceptedFilesToTransfer({a, tool, b}), (QList<QUrl>{a, b}));
 
     const QUrl script = QUrl::fromLocalFile(QStringLiteral("/tmp/run.bat"));
     window.handleDroppedFiles({tool, script});
-    EXPECT_EQ(m_Session->droppedFiles().size(), 2);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->droppedFiles.size(), 2);
     EXPECT_EQ(model->rowCount(), rows + 2);
 
     // A file-reference address is converted (unchanged here) before the test.
