@@ -219,17 +219,11 @@ public:
     // Pairs the session's call with another one for a transfer between the
     // two; the dragged call is the one transferred. Null ends the pairing.
     Q_INVOKABLE void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
-        m_TransferAssociations.append({session, transferred});
         emit callTransferAssociated(session, transferred);
         if (session == m_TransferAssociated) return;
         m_TransferAssociated = session;
         emit callTransferAssociatedSessionChanged();
     }
-    struct TransferAssociation {
-        QPointer<CommunicationSession> session;
-        bool transferred;
-    };
-    QList<TransferAssociation> transferAssociations() const { return m_TransferAssociations; }
     // The classifications the call was given, in order.
     QStringList callClassifications() const { return m_CallClassifications; }
 
@@ -383,7 +377,6 @@ private:
     bool m_AssociatedSecondCall = false;
     QStringList m_ParkedCalls;
     QPointer<QObject> m_TransferAssociated;
-    QList<TransferAssociation> m_TransferAssociations;
 };
 
 }  // namespace Controllers

@@ -392,9 +392,9 @@ TEST_F(ActiveCommsDropTest, TransferPairsTheCallsBeforeTransferringTheDraggedOne
     EXPECT_EQ(transfer->findChildren<QSignalMapper*>().size(), 1) << "the mapper is the button's";
     transfer->click();
     EXPECT_EQ(order, (QStringList{"Ann 0", "Bob 1", "Bob transfer ''"}));
-    ASSERT_EQ(m_Ann->transferAssociations().size(), 1);
-    EXPECT_EQ(m_Ann->transferAssociations().first().session, m_Bob);
-    EXPECT_EQ(m_Bob->transferAssociations().first().session, m_Ann);
+    // Each names the other, as the SIP service reads it for the transfer.
+    EXPECT_EQ(m_Ann->getCallTransferAssociatedSession(), m_Bob);
+    EXPECT_EQ(m_Bob->getCallTransferAssociatedSession(), m_Ann);
     EXPECT_TRUE(m_AnnAsked->added.isEmpty());
 
     m_Handler->transferButtonClicked("3");
