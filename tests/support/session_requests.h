@@ -14,7 +14,7 @@ namespace TestSupport {
 // its request signals tell them, in order: the participants to add
 // ("<addresses>|<names>" per request), the closes, the transfer numbers,
 // the consultation calls ("<number>|audio" or "<number>|video"), the chat
-// acceptances and the dropped files. It lives as the session's child from
+// acceptances, the dropped files and the park extensions. It lives as the session's child from
 // watch() on.
 class SessionRequests : public QObject {
 public:
@@ -36,6 +36,8 @@ public:
                 [requests] { ++requests->chatAccepts; });
         connect(session, &CommunicationSession::fileDropRequested, requests,
                 [requests](const QUrl& file) { requests->droppedFiles << file; });
+        connect(session, &CommunicationSession::callParkRequested, requests,
+                [requests](const QString& extension) { requests->parks << extension; });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -51,6 +53,7 @@ public:
     QStringList secondCalls;
     int chatAccepts = 0;
     QList<QUrl> droppedFiles;
+    QStringList parks;
 
 private:
     static constexpr const char* kName = "sessionRequests";

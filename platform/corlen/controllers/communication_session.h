@@ -203,8 +203,6 @@ public:
         m_AssociatedSecondCall = associated;
         emit hasAssociatedSecondCallChanged();
     }
-    // The extensions parkCall was given, in order.
-    QStringList parkedCalls() const { return m_ParkedCalls; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
     int recordClicks() const { return m_RecordClicks; }
@@ -270,7 +268,7 @@ public slots:
     // The consultation call of an attended transfer.
     void createSecondCall(const QString& number, bool audioOnly) { emit secondCallRequested(number, audioOnly); }
     // Parks the call at that extension; empty for the user's own.
-    void parkCall(const QString& extension) { m_ParkedCalls << extension; }
+    void parkCall(const QString& extension) { emit callParkRequested(extension); }
 
 signals:
     // For whatever carries the session's files.
@@ -306,6 +304,9 @@ signals:
     void callTransferRequested(const QString& number);
     // What createSecondCall() asked for: the service places the call.
     void secondCallRequested(const QString& number, bool audioOnly);
+    // What parkCall() asked for: the call parked at that extension (empty:
+    // the user's own).
+    void callParkRequested(const QString& extension);
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -375,7 +376,6 @@ private:
     QString m_ChatClassification;
     bool m_OrphanShareInvitation = false;
     bool m_AssociatedSecondCall = false;
-    QStringList m_ParkedCalls;
     QPointer<QObject> m_TransferAssociated;
 };
 

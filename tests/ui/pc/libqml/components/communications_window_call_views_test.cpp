@@ -567,7 +567,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheParkWidgetParksAtTheOwnOrATypedExte
     EXPECT_EQ(findItem(park, "ownExtension")->property("text").toString(), QStringLiteral("Use my extension"));
     EXPECT_TRUE(button->isEnabled());
     click(button);
-    EXPECT_EQ(m_Session->parkedCalls(), QStringList{QString()});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->parks, QStringList{QString()});
     EXPECT_FALSE(m_Window->isCallParkVisible());
 
     m_Window->setCallParkVisible(true);
@@ -578,7 +578,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheParkWidgetParksAtTheOwnOrATypedExte
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("12345678901234567890"));
     EXPECT_TRUE(button->isEnabled());
     key(Qt::Key_Return);
-    EXPECT_EQ(m_Session->parkedCalls().value(1), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->parks.value(1), QStringLiteral("12345678901234567890"));
     EXPECT_FALSE(m_Window->isCallParkVisible());
 }
 
