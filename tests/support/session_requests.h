@@ -11,11 +11,11 @@
 namespace TestSupport {
 
 // What a communication session was asked to pass on to its services, as
-// its request signals tell them, in order: the participants to add
-// ("<addresses>|<names>" per request), the closes, the transfer numbers,
-// the consultation calls ("<number>|audio" or "<number>|video"), the chat
-// acceptances, the dropped files and the park extensions. It lives as the session's child from
-// watch() on.
+// its request signals tell them, each kind in order: the participants to
+// add ("<addresses>|<names>" per request), the transfer numbers, the
+// consultation calls ("<number>|audio" or "<number>|video"), the dropped
+// files, the park extensions and so on, one member per request. It lives
+// as the session's child from watch() on.
 class SessionRequests : public QObject {
 public:
     static SessionRequests* watch(Corlen::Controllers::CommunicationSession* session) {
@@ -38,6 +38,10 @@ public:
                 [requests](const QUrl& file) { requests->droppedFiles << file; });
         connect(session, &CommunicationSession::callParkRequested, requests,
                 [requests](const QString& extension) { requests->parks << extension; });
+        connect(session, &CommunicationSession::callRecordRequested, requests,
+                [requests] { requests->recordings << QStringLiteral("record"); });
+        connect(session, &CommunicationSession::callRecordStopRequested, requests,
+                [requests] { requests->recordings << QStringLiteral("stop"); });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -54,6 +58,7 @@ public:
     int chatAccepts = 0;
     QList<QUrl> droppedFiles;
     QStringList parks;
+    QStringList recordings;
 
 private:
     static constexpr const char* kName = "sessionRequests";

@@ -205,8 +205,6 @@ public:
     }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    int recordClicks() const { return m_RecordClicks; }
-    int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
     int meshtideStarts() const { return m_MeshtideStarts; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
@@ -241,8 +239,9 @@ public slots:
     void acceptChat() { emit chatAcceptRequested(); }
     void closeChat();
     void closeMeshtide();
-    void callRecordClicked() { ++m_RecordClicks; }
-    void callRecordStopClicked() { ++m_RecordStopClicks; }
+    // The recording entries: start, pause or resume by the record mode, and stop.
+    void callRecordClicked() { emit callRecordRequested(); }
+    void callRecordStopClicked() { emit callRecordStopRequested(); }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
     // Transfers the call to that number; an empty number transfers it to the
@@ -307,6 +306,10 @@ signals:
     // What parkCall() asked for: the call parked at that extension (empty:
     // the user's own).
     void callParkRequested(const QString& extension);
+    // What callRecordClicked() and callRecordStopClicked() asked of the
+    // call's recording.
+    void callRecordRequested();
+    void callRecordStopRequested();
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -351,8 +354,6 @@ private:
     bool m_MeetMeLocked = false;
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
-    int m_RecordClicks = 0;
-    int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
     int m_MeshtideStarts = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;

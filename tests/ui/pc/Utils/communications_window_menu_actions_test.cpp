@@ -28,6 +28,7 @@
 #include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/session_requests.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
@@ -53,6 +54,7 @@ protected:
               Config::CallRecordingEnabled, Config::ChatActionsEnabled, Config::AudioEnabled})
             m_Config.setValue(attribute, true);
         m_Session = new CommunicationSession;
+        TestSupport::SessionRequests::watch(m_Session);
         m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::CallPark)});
         m_Manager = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("user"),
                                                                           &m_Config);
@@ -279,6 +281,10 @@ TEST_F(CommunicationsWindowActionsTest, AnEndedCallDisablesTheCallEntriesButMute
         EXPECT_TRUE(action(type)->isEnabled()) << type;
     }
     EXPECT_TRUE(action(Actions::ActionMuteMic)->isEnabled());
+    action(Actions::ActionCallRecordStart)->trigger();
+    action(Actions::ActionCallRecordStop)->trigger();
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->recordings,
+              (QStringList{QStringLiteral("record"), QStringLiteral("stop")}));
     call->setSessionLost(true);
     for (Actions::ActionType type : callEntries) EXPECT_FALSE(action(type)->isEnabled()) << type;
     EXPECT_TRUE(action(Actions::ActionMuteMic)->isEnabled());
@@ -345,7 +351,7 @@ TEST_F(CommunicationsWindowActionsTest, PauseAndResumeShowsPauseForACallNotRecor
     emit m_Session->callRecordingStateChanged();
     EXPECT_EQ(action(Actions::ActionCallRecordStart)->text(), QStringLiteral("R&esume Recording"));
     action(Actions::ActionCallRecordStart)->trigger();
-    EXPECT_EQ(m_Session->recordClicks(), 1);
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->recordings, QStringList{QStringLiteral("record")});
 }
 
 TEST_F(CommunicationsWindowActionsTest, EndingClosesCallThenChatThenCollaboration) {
