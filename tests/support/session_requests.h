@@ -42,6 +42,8 @@ public:
                 [requests] { requests->recordings << QStringLiteral("record"); });
         connect(session, &CommunicationSession::callRecordStopRequested, requests,
                 [requests] { requests->recordings << QStringLiteral("stop"); });
+        connect(session, &CommunicationSession::executiveTransferRequested, requests,
+                [requests](const QString& routing) { requests->executiveTransfers << routing; });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -59,6 +61,7 @@ public:
     QList<QUrl> droppedFiles;
     QStringList parks;
     QStringList recordings;
+    QStringList executiveTransfers;
 
 private:
     static constexpr const char* kName = "sessionRequests";

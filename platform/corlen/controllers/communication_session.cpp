@@ -1,5 +1,7 @@
 #include "platform/corlen/controllers/communication_session.h"
 
+#include <QAction>
+
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -96,6 +98,11 @@ bool CommunicationSession::canTransferWith(const CommunicationSession* other,
     };
     return canTransferBySelf(ownIdentity) && other->canTransferBySelf(ownIdentity) && running(*this) &&
            running(*other);
+}
+
+void CommunicationSession::transferToExecutive() {
+    const auto* entry = qobject_cast<const QAction*>(sender());
+    emit executiveTransferRequested(entry ? entry->data().toString() : QString());
 }
 
 void CommunicationSession::closeChat() {

@@ -205,7 +205,6 @@ public:
     }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    int executiveTransfers() const { return m_ExecutiveTransfers; }
     int meshtideStarts() const { return m_MeshtideStarts; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
     // "accept <jid>" or "reject <jid>", in order.
@@ -242,8 +241,9 @@ public slots:
     // The recording entries: start, pause or resume by the record mode, and stop.
     void callRecordClicked() { emit callRecordRequested(); }
     void callRecordStopClicked() { emit callRecordStopRequested(); }
-    // Transfers the call to the sending entry's executive.
-    void transferToExecutive() { ++m_ExecutiveTransfers; }
+    // Transfers the call to the executive of the sending menu entry, whose
+    // data is the executive's routing.
+    void transferToExecutive();
     // Transfers the call to that number; an empty number transfers it to the
     // party of the associated session's call.
     void transferCall(const QString& number) { emit callTransferRequested(number); }
@@ -310,6 +310,9 @@ signals:
     // call's recording.
     void callRecordRequested();
     void callRecordStopRequested();
+    // What transferToExecutive() asked for: the call to the executive of
+    // that routing.
+    void executiveTransferRequested(const QString& routing);
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -354,7 +357,6 @@ private:
     bool m_MeetMeLocked = false;
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
-    int m_ExecutiveTransfers = 0;
     int m_MeshtideStarts = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
