@@ -44,6 +44,8 @@ public:
                 [requests] { requests->recordings << QStringLiteral("stop"); });
         connect(session, &CommunicationSession::executiveTransferRequested, requests,
                 [requests](const QString& routing) { requests->executiveTransfers << routing; });
+        connect(session, &CommunicationSession::meshtideStartRequested, requests,
+                [requests] { ++requests->shareStarts; });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -62,6 +64,7 @@ public:
     QStringList parks;
     QStringList recordings;
     QStringList executiveTransfers;
+    int shareStarts = 0;
 
 private:
     static constexpr const char* kName = "sessionRequests";

@@ -205,7 +205,6 @@ public:
     }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    int meshtideStarts() const { return m_MeshtideStarts; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
     // "accept <jid>" or "reject <jid>", in order.
     QStringList guestAnswers() const { return m_GuestAnswers; }
@@ -248,7 +247,7 @@ public slots:
     // party of the associated session's call.
     void transferCall(const QString& number) { emit callTransferRequested(number); }
     // Starts sharing through the web collaboration.
-    void startMeshtide() { ++m_MeshtideStarts; }
+    void startMeshtide() { emit meshtideStartRequested(); }
     // The user's answer to a guest asking to join the own room.
     void handleNewGuestRequestAccepted(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("accept ") + guestJid;
@@ -313,6 +312,8 @@ signals:
     // What transferToExecutive() asked for: the call to the executive of
     // that routing.
     void executiveTransferRequested(const QString& routing);
+    // What startMeshtide() asked of the web collaboration.
+    void meshtideStartRequested();
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -357,7 +358,6 @@ private:
     bool m_MeetMeLocked = false;
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
-    int m_MeshtideStarts = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
     QPointer<QObject> m_Meshtide;

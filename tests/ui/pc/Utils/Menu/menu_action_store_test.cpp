@@ -19,6 +19,7 @@
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "tests/support/recording_comms_controller.h"
+#include "tests/support/session_requests.h"
 #include "tests/support/recording_session_share.h"
 #include "tests/support/share_request_watch.h"
 #include "platform/corlen/actions/provider.h"
@@ -1426,6 +1427,7 @@ protected:
     }
 
     Corlen::Controllers::CommunicationSession m_Comms;
+    const TestSupport::SessionRequests* m_CommsAsked = TestSupport::SessionRequests::watch(&m_Comms);
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
     std::unique_ptr<PlainStore> m_Store;
 };
@@ -1532,7 +1534,7 @@ TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
     m_Comms.setPyraHandler(&pyra);
     start->trigger();
     resume->trigger();
-    EXPECT_EQ(m_Comms.meshtideStarts(), 2);
+    EXPECT_EQ(m_CommsAsked->shareStarts, 2);
     EXPECT_EQ(requests.shareStarts() + requests.sharePassRequests(), 0);
     // Bound now, resuming asks the service: a participant for the owner's
     // pass, the owner to share again.
