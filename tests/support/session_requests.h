@@ -46,6 +46,10 @@ public:
                 [requests](const QString& routing) { requests->executiveTransfers << routing; });
         connect(session, &CommunicationSession::meshtideStartRequested, requests,
                 [requests] { ++requests->shareStarts; });
+        connect(session, &CommunicationSession::guestRequestAnswered, requests,
+                [requests](const QString& guestJid, bool accepted) {
+                    requests->guestAnswers << (accepted ? QLatin1String("accept ") : QLatin1String("reject ")) + guestJid;
+                });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -65,6 +69,7 @@ public:
     QStringList recordings;
     QStringList executiveTransfers;
     int shareStarts = 0;
+    QStringList guestAnswers;
 
 private:
     static constexpr const char* kName = "sessionRequests";

@@ -205,9 +205,6 @@ public:
     }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
-    // The guests' chat addresses handleNewGuestRequest... was called with,
-    // "accept <jid>" or "reject <jid>", in order.
-    QStringList guestAnswers() const { return m_GuestAnswers; }
     bool isMyRoomConfNumberDefined() const { return m_MyRoomConfNumberDefined; }
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
     // Pairs the session's call with another one for a transfer between the
@@ -249,12 +246,8 @@ public slots:
     // Starts sharing through the web collaboration.
     void startMeshtide() { emit meshtideStartRequested(); }
     // The user's answer to a guest asking to join the own room.
-    void handleNewGuestRequestAccepted(const QString& guestJid) {
-        m_GuestAnswers << QStringLiteral("accept ") + guestJid;
-    }
-    void handleNewGuestRequestRejected(const QString& guestJid) {
-        m_GuestAnswers << QStringLiteral("reject ") + guestJid;
-    }
+    void handleNewGuestRequestAccepted(const QString& guestJid) { emit guestRequestAnswered(guestJid, true); }
+    void handleNewGuestRequestRejected(const QString& guestJid) { emit guestRequestAnswered(guestJid, false); }
     // Gives the session's call that security classification.
     void setCurrentCallSecurityClassification(const QString& classification) {
         m_CallClassifications << classification;
@@ -314,6 +307,8 @@ signals:
     void executiveTransferRequested(const QString& routing);
     // What startMeshtide() asked of the web collaboration.
     void meshtideStartRequested();
+    // The user let the guest of that chat address into the own room, or not.
+    void guestRequestAnswered(const QString& guestJid, bool accepted);
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -364,7 +359,6 @@ private:
     QPointer<QObject> m_Chat;
     QPointer<QObject> m_Pyra;
     QPointer<QObject> m_ActionsProvider;
-    QStringList m_GuestAnswers;
     bool m_MyRoomConfNumberDefined = false;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;

@@ -14,6 +14,7 @@
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/session_requests.h"
 #include "tests/ui/pc/libqml/components/toast_fixture.h"
 
 namespace {
@@ -202,6 +203,7 @@ protected:
                      [this](CommunicationNotification& made) { made.setGuestContact(&m_Guest); });
     }
     Corlen::Contacts::IContact m_Guest;
+    const TestSupport::SessionRequests* m_Asked = TestSupport::SessionRequests::watch(m_Session.get());
 };
 
 TEST_F(GuestToastTest, AShortNameReadsUnknownAndCanOnlyBeDeclined) {
@@ -221,7 +223,7 @@ TEST_F(GuestToastTest, AcceptAndDeclineAnswerTheSessionAndClose) {
         click(made, button);
         EXPECT_TRUE(TestSupport::spinUntil([&] { return made.isNull(); }));
     }
-    EXPECT_EQ(m_Session->guestAnswers(),
+    EXPECT_EQ(m_Asked->guestAnswers,
               (QStringList{QStringLiteral("accept guest@x"), QStringLiteral("reject guest@x")}));
 }
 
@@ -229,7 +231,7 @@ TEST_F(GuestToastTest, TheCornerButtonClosesIt) {
     QPointer<CommunicationNotification> made = guestToast("Ann");
     click(made, "ignoreButton");
     EXPECT_TRUE(TestSupport::spinUntil([&] { return made.isNull(); }));
-    EXPECT_TRUE(m_Session->guestAnswers().isEmpty());
+    EXPECT_TRUE(m_Asked->guestAnswers.isEmpty());
 }
 
 // Bob (2001) calls.

@@ -735,7 +735,7 @@ TEST_F(CommunicationsWindowCallViewsTest, PendingGuestsAreAnsweredAndShowNoStatu
         EXPECT_FALSE(inRow(guest, status)->isVisible()) << status;
     click(inRow(guest, "acceptGuest"));
     click(inRow(guest, "declineGuest"));
-    EXPECT_EQ(m_Session->guestAnswers(),
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->guestAnswers,
               (QStringList{QStringLiteral("accept @example.org"), QStringLiteral("reject @example.org")}));
 }
 
