@@ -50,6 +50,8 @@ public:
                 [requests](const QString& guestJid, bool accepted) {
                     requests->guestAnswers << (accepted ? QLatin1String("accept ") : QLatin1String("reject ")) + guestJid;
                 });
+        connect(session, &CommunicationSession::callSecurityClassificationRequested, requests,
+                [requests](const QString& classification) { requests->classifications << classification; });
         return requests;
     }
     static SessionRequests* of(const Corlen::Controllers::CommunicationSession* session) {
@@ -70,6 +72,7 @@ public:
     QStringList executiveTransfers;
     int shareStarts = 0;
     QStringList guestAnswers;
+    QStringList classifications;
 
 private:
     static constexpr const char* kName = "sessionRequests";

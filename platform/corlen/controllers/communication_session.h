@@ -215,8 +215,6 @@ public:
         m_TransferAssociated = session;
         emit callTransferAssociatedSessionChanged();
     }
-    // The classifications the call was given, in order.
-    QStringList callClassifications() const { return m_CallClassifications; }
 
 public slots:
     // Sends a file dropped on the session's window into its chat.
@@ -250,7 +248,7 @@ public slots:
     void handleNewGuestRequestRejected(const QString& guestJid) { emit guestRequestAnswered(guestJid, false); }
     // Gives the session's call that security classification.
     void setCurrentCallSecurityClassification(const QString& classification) {
-        m_CallClassifications << classification;
+        emit callSecurityClassificationRequested(classification);
     }
     // Completes an attended transfer: the first call goes to this one's party.
     void transferCallToThis() {
@@ -309,6 +307,9 @@ signals:
     void meshtideStartRequested();
     // The user let the guest of that chat address into the own room, or not.
     void guestRequestAnswered(const QString& guestJid, bool accepted);
+    // What setCurrentCallSecurityClassification() asked of the service
+    // that puts a call's classification in force.
+    void callSecurityClassificationRequested(const QString& classification);
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
@@ -365,7 +366,6 @@ private:
     QString m_Uri;
     QHash<const CommunicationSession*, int> m_ConferencingOptions;
     QHash<const CommunicationSession*, bool> m_TransferWith;
-    QStringList m_CallClassifications;
     bool m_Yxel = false;
     bool m_CallRecordingEnabled = false;
     bool m_CallClassificationsEnabled = false;

@@ -430,6 +430,7 @@ TEST_F(MenuActionStoreTest, ActionGroupsMakeTheirSectionHandlersOnTheModel) {
     Corlen::Controllers::SecurityClassificationController classifications;
     session().setSecurityClassificationController(&classifications);
     Corlen::Controllers::CommunicationSession comms;
+    const TestSupport::SessionRequests* asked = TestSupport::SessionRequests::watch(&comms);
     QML::CommunicationsWindow window(&session(), &comms, m_Menus.factory.get(), false,
                                      m_Menus.factory->getCommsSessionUiHelper());
     auto store = std::make_unique<PlainStore>(window.getActionsProvider(), &comms, &window);
@@ -453,7 +454,7 @@ TEST_F(MenuActionStoreTest, ActionGroupsMakeTheirSectionHandlersOnTheModel) {
     MenuItem level(QStringLiteral("Secret"), nullptr);
     levels->addMenuItem(&level, -1);
     level.trigger();
-    EXPECT_EQ(comms.callClassifications(), QStringList{QStringLiteral("Secret")});
+    EXPECT_EQ(asked->classifications, QStringList{QStringLiteral("Secret")});
     levels->removeMenuItem(&level);
 
     MenuModel* current = sectionOf(MenuBar::ActionGroupId::ECurrentCommunications);

@@ -879,7 +879,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheSecurityBarNamesTheClassification) 
               (QStringList{QStringLiteral("Secret (Current Call)"), QStringLiteral("Public")}));
     EXPECT_TRUE(bar->property("menuEnabled").toBool());
     ASSERT_TRUE(QMetaObject::invokeMethod(bar, "choose", Q_ARG(QVariant, 1)));
-    EXPECT_EQ(m_Session->callClassifications(), QStringList{QStringLiteral("Public")});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->classifications, QStringList{QStringLiteral("Public")});
     call->setCallState(CallBasePtr::Calling);
     EXPECT_FALSE(bar->property("menuEnabled").toBool());
     call->setCallState(CallBasePtr::HeldRemote);

@@ -166,7 +166,7 @@ TEST_F(CommunicationsWindowPopupsTest, ParticipantActionsAndClassificationsReach
     window.callClassificationsMenuTriggered(&secret);
     window.callClassificationsMenuTriggered(&unclassified);
     window.callClassificationsMenuTriggered(nullptr);
-    EXPECT_EQ(m_Session->callClassifications(), (QStringList{"SECRET", "Unclassified"}));
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->classifications, (QStringList{"SECRET", "Unclassified"}));
 }
 
 // ---- The card and the dial pad -------------------------------------------------------------
