@@ -42,8 +42,6 @@ public:
                 [requests] { requests->recordings << QStringLiteral("record"); });
         connect(session, &CommunicationSession::callRecordStopRequested, requests,
                 [requests] { requests->recordings << QStringLiteral("stop"); });
-        connect(session, &CommunicationSession::executiveTransferRequested, requests,
-                [requests](const QString& routing) { requests->executiveTransfers << routing; });
         connect(session, &CommunicationSession::meshtideStartRequested, requests,
                 [requests] { ++requests->shareStarts; });
         connect(session, &CommunicationSession::guestRequestAnswered, requests,
@@ -69,7 +67,6 @@ public:
     QList<QUrl> droppedFiles;
     QStringList parks;
     QStringList recordings;
-    QStringList executiveTransfers;
     int shareStarts = 0;
     QStringList guestAnswers;
     QStringList classifications;

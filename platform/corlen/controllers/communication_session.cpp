@@ -102,7 +102,10 @@ bool CommunicationSession::canTransferWith(const CommunicationSession* other,
 
 void CommunicationSession::transferToExecutive() {
     const auto* entry = qobject_cast<const QAction*>(sender());
-    emit executiveTransferRequested(entry ? entry->data().toString() : QString());
+    const QString routing = entry ? entry->data().toString() : QString();
+    // Without an address the call would go to the pairing of an attended
+    // transfer instead.
+    if (!routing.isEmpty()) transferCall(routing);
 }
 
 void CommunicationSession::closeChat() {

@@ -236,7 +236,7 @@ public slots:
     void callRecordClicked() { emit callRecordRequested(); }
     void callRecordStopClicked() { emit callRecordStopRequested(); }
     // Transfers the call to the executive of the sending menu entry, whose
-    // data is the executive's routing.
+    // data is the executive's routing (the address the call goes to).
     void transferToExecutive();
     // Transfers the call to that number; an empty number transfers it to the
     // party of the associated session's call.
@@ -300,9 +300,6 @@ signals:
     // call's recording.
     void callRecordRequested();
     void callRecordStopRequested();
-    // What transferToExecutive() asked for: the call to the executive of
-    // that routing.
-    void executiveTransferRequested(const QString& routing);
     // What startMeshtide() asked of the web collaboration.
     void meshtideStartRequested();
     // The user let the guest of that chat address into the own room, or not.

@@ -651,7 +651,7 @@ TEST_F(ExecutivesTest, TheCallsOwnExecutiveComesFirstThenTheOthers) {
     EXPECT_EQ(m_Controller.executivePushes(), 1);
     EXPECT_EQ(TestSupport::RecordingCall::of(call)->pushesToExecutive(), 0);
     transfer->actions().at(2)->trigger();
-    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->executiveTransfers, QStringList{QStringLiteral("route-ann")});
+    EXPECT_EQ(TestSupport::SessionRequests::of(m_Session)->transfers, QStringList{QStringLiteral("route-ann")});
 }
 
 TEST_F(ExecutivesTest, ADeskPhoneCallGoesBackThroughTheCall) {
