@@ -125,7 +125,7 @@ public:
     bool getMeetMeConferenceStarted() const { return m_MeetMeStarted; }
     bool getMeetMeConferenceLocked() const { return m_MeetMeLocked; }
 
-    // Control face.
+    // Set by the services that carry the session (SIP, XMPP, the rooms).
     void setCallActive(bool active) { m_CallActive = active; }
     void setChatActive(bool active) {
         if (active == m_ChatActive) return;
@@ -137,7 +137,8 @@ public:
     // The session then announces the call's state and video state changes.
     void setCall(Corlen::MediaEngine::CallBasePtr* call);
     void setContact(Corlen::Contacts::IContact* contact);
-    // Control face: a contact of another kind (a directory entry).
+    // Any contact object: the remote party may be of another kind than
+    // IContact (the windows then show no contact's details).
     void setContactObject(QObject* contact);
     void setGroup(bool group) {
         if (group == m_Group) return;
@@ -289,7 +290,7 @@ signals:
                                Corlen::Contacts::ContactPtr contact);
     void hideGuestNotification(Corlen::Controllers::CommunicationSession* session,
                                Corlen::Contacts::ContactPtr contact);
-    // Control face: what transferCall() and setCallTransferAssociatedSession() did.
+    // What transferCall() asked for: the SIP service transfers the call.
     void callTransferRequested(const QString& number);
     // What createSecondCall() asked for: the service places the call.
     void secondCallRequested(const QString& number, bool audioOnly);
@@ -307,9 +308,11 @@ signals:
     // What setCurrentCallSecurityClassification() asked of the service
     // that puts a call's classification in force.
     void callSecurityClassificationRequested(const QString& classification);
+    // The pairing setCallTransferAssociatedSession() made.
     void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
                                 bool transferred);
-    // Control face: what closeChat() and closeMeshtide() did.
+    // What closeChat() and closeMeshtide() asked for: the chat's and the
+    // room's services end them.
     void chatClosed();
     void meshtideClosed();
     // What the service behind the session carries out: close(),
