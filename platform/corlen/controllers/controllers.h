@@ -351,12 +351,6 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
-    // Control face: the room's bridge data as the service sends it.
-    void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
-                              const QString& conferenceId, const QString& moderatorPin,
-                              const QString& securityPin) {
-        emit conferenceDataChanged(bridgeId, dialInNumber, conferenceId, moderatorPin, securityPin);
-    }
 
 public slots:
     // Asks the collaboration service for the room (empty: the user's own).
@@ -372,6 +366,7 @@ signals:
     void myRoomReady();
     // The collaboration service opens the room (empty: the user's own).
     void myRoomRequested(const QString& room);
+    // The room's bridge data as the room's service sends it.
     void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);

@@ -414,7 +414,8 @@ TEST_F(AdvancedPageTest, TheCallBridgeShowsTheUsersEntriesAndTheCoresData) {
     EXPECT_EQ(stored(Corlen::Settings::User, "security/myRoomDialInNumber").toString(), QStringLiteral("+4930123"));
 
     QSignalSpy shownDialIn(dialIn, &SettingsItem::valueChanged);
-    myRoom.reportConferenceData("b", "+4930999", "111", "222", "333");
+    // As the room's service sends it.
+    emit myRoom.conferenceDataChanged("b", "+4930999", "111", "222", "333");
     ASSERT_EQ(shownDialIn.count(), 1);
     EXPECT_EQ(shownDialIn[0][0].toString(), QStringLiteral("+4930999"));
     const struct {
