@@ -344,9 +344,9 @@ public:
     bool isMyRoomChat(const QString& chat) const {
         return !chat.isEmpty() && chat.compare(m_Chat, Qt::CaseInsensitive) == 0;
     }
-    // Control face.
-    void setReady(bool ready) { m_Ready = ready; }
+    // Control face: no service names the own room's chat yet.
     void setMyRoomChat(const QString& chat) { m_Chat = chat; }
+    // The collaboration service serves the own room from now on.
     void emitMyRoomReady() {
         m_Ready = true;
         emit myRoomReady();

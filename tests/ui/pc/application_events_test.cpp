@@ -451,7 +451,7 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     session->setMyRoomController(&room);
     app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
     EXPECT_EQ(app().getUrlHandler(), nullptr);
-    room.setReady(true);
+    room.emitMyRoomReady();
     app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
     ASSERT_NE(app().getUrlHandler(), nullptr);
     EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:room"));

@@ -77,7 +77,8 @@ public:
     SubSession m_Sip{QStringLiteral("sip"), nullptr, SubSession::SIP};
     Corlen::Sessions::XmppSession m_Xmpp{QStringLiteral("xmpp")};
     TestSupport::RecordingContactDataService m_Service;
-    Corlen::MyRoom::Controller m_MyRoom;
+    // Made anew for each case: a room once ready stays so.
+    std::unique_ptr<Corlen::MyRoom::Controller> m_MyRoom = std::make_unique<Corlen::MyRoom::Controller>();
     std::unique_ptr<Utils::VorqUrlHandler> m_Handler;
 };
 
@@ -111,14 +112,14 @@ TEST_F(VorqUrlHandlerTest, TheRoomIsAskedForOnceEverythingAwaitedIsReady) {
          nullptr},
         {"the own room's chat waits for the room",
          [](VorqUrlHandlerTest& t) {
-             t.m_MyRoom.setMyRoomChat(kChat);
-             t.m_Session.setMyRoomController(&t.m_MyRoom);
+             t.m_MyRoom->setMyRoomChat(kChat);
+             t.m_Session.setMyRoomController(t.m_MyRoom.get());
          },
-         [](VorqUrlHandlerTest& t) { t.m_MyRoom.emitMyRoomReady(); }},
+         [](VorqUrlHandlerTest& t) { t.m_MyRoom->emitMyRoomReady(); }},
         {"another room's chat does not wait for the own room",
          [](VorqUrlHandlerTest& t) {
-             t.m_MyRoom.setMyRoomChat(QStringLiteral("mine@conf.example.com"));
-             t.m_Session.setMyRoomController(&t.m_MyRoom);
+             t.m_MyRoom->setMyRoomChat(QStringLiteral("mine@conf.example.com"));
+             t.m_Session.setMyRoomController(t.m_MyRoom.get());
          },
          nullptr},
     };
@@ -127,9 +128,8 @@ TEST_F(VorqUrlHandlerTest, TheRoomIsAskedForOnceEverythingAwaitedIsReady) {
         m_Sip.setEnabled(true);
         m_Sip.setState(SubSession::Connected);
         m_Xmpp.setState(SubSession::Connected);
-        m_MyRoom.setReady(false);
-        m_MyRoom.setMyRoomChat(QString());
         m_Session.setMyRoomController(nullptr);
+        m_MyRoom = std::make_unique<Corlen::MyRoom::Controller>();
         const int before = joins().size();
         c.before(*this);
         handlerFor({kCall, kChat, QStringLiteral("https://m.example.com/r"), {}})
@@ -147,7 +147,7 @@ TEST_F(VorqUrlHandlerTest, TheRoomIsAskedForOnceEverythingAwaitedIsReady) {
         m_Sip.setState(SubSession::Connected);
         m_Xmpp.setState(SubSession::Connecting);
         m_Xmpp.setState(SubSession::Connected);
-        m_MyRoom.emitMyRoomReady();
+        m_MyRoom->emitMyRoomReady();
         EXPECT_EQ(joins().size(), before + 1);
     }
 }
