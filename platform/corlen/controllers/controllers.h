@@ -416,10 +416,11 @@ public:
     bool isControllerReady() const { return m_Controller && m_Ready; }
     // Who calls the monitored line of that contact id; empty when unknown.
     QString getBlfRemoteCallerName(int contactId) const { return m_RemoteCallers.value(contactId); }
-    // Control face.
+    // Set by the monitored-lines service as the lines' callers change.
     void setBlfRemoteCallerName(int contactId, const QString& name) { m_RemoteCallers.insert(contactId, name); }
 
-    // Control face: the controller came (announced, ready or not) or went (null).
+    // The monitored-lines service's controller came (announced, ready or
+    // not) or went (null).
     void setBlfController(Contacts::BlfController* controller, bool ready = true) {
         m_Controller = controller;
         m_Ready = ready;
