@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -18,23 +17,22 @@ public:
     using QObject::QObject;
 
     // "Originator" names the caller to the assistant; anything else the
-    // executive.
-    QString getNameMode(int contactId) const { return m_NameModes.value(contactId); }
+    // executive. No service tells the modes yet: empty.
+    virtual QString getNameMode(int contactId) const {
+        Q_UNUSED(contactId)
+        return QString();
+    }
     // "Executive" shows the executive's number; anything else the caller's.
-    QString getNumberMode(int contactId) const { return m_NumberModes.value(contactId); }
+    virtual QString getNumberMode(int contactId) const {
+        Q_UNUSED(contactId)
+        return QString();
+    }
     // The executive the user calls for now; null when calling as oneself.
     Corlen::Contacts::ContactPtr getExecutiveCallContact() const { return m_CallContact; }
-
-    // Control face.
-    void setModes(int contactId, const QString& nameMode, const QString& numberMode) {
-        m_NameModes.insert(contactId, nameMode);
-        m_NumberModes.insert(contactId, numberMode);
-    }
+    // Set by the main window's "Call As" choice.
     void setExecutiveCallContact(Corlen::Contacts::IContact* contact) { m_CallContact = contact; }
 
 private:
-    QHash<int, QString> m_NameModes;
-    QHash<int, QString> m_NumberModes;
     Corlen::Contacts::ContactPtr m_CallContact;
 };
 

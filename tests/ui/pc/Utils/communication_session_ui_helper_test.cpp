@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/staged_executive_handler.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
@@ -437,7 +438,7 @@ const ExecutiveCase kExecutiveCases[] = {
 };
 
 TEST_P(ExecutiveTitleTest, ComposesTheIncomingCallersText) {
-    Corlen::Controllers::ExecutiveHandler handler;
+    TestSupport::StagedExecutiveHandler handler;
     handler.setModes(m_Ann->getId(), QString::fromUtf8(GetParam().nameMode),
                      QString::fromUtf8(GetParam().numberMode));
     // Ann is known to the store by her user part.
