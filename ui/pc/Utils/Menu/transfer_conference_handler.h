@@ -35,11 +35,6 @@ public:
                               Corlen::Controllers::CommunicationSession* session, QObject* parent);
     ~TransferConferenceHandler() override;
 
-    // Control face: the entry of a session, or null.
-    Utils::Menu::MenuItem* getMenuItem(const Corlen::Controllers::CommunicationSession* sess) const {
-        return m_MenuItems.value(const_cast<Corlen::Controllers::CommunicationSession*>(sess));
-    }
-
 public slots:
     void onSessionCreated(Corlen::Controllers::CommunicationSession* sess);
     void onSessionRemoved(Corlen::Controllers::CommunicationSession* sess);

@@ -72,6 +72,13 @@ protected:
         return new Utils::TransferConferenceHandler(m_Menu.get(), transfer, kMe, m_Manager.get(),
                                                     &m_Controller, a(), m_Menu.get());
     }
+    // The drawn entry of that text, as the user finds it in the menu; null
+    // when there is none.
+    MenuItem* entry(const QString& text) const {
+        for (MenuItem* item : m_Menu->getItems())
+            if (!item->isSeparator() && item->getText() == text) return item;
+        return nullptr;
+    }
     QStringList texts() const {
         QStringList result;
         for (const MenuItem* item : m_Menu->getItems())
@@ -94,16 +101,15 @@ protected:
 };
 
 TEST_F(TransferConferenceHandlerTest, EntriesFollowTheOtherWindowsTitles) {
-    Utils::TransferConferenceHandler* transfer = handler(true);
+    handler(true);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
     m_Windows.at(1)->setTitle(QStringLiteral("Bob"));
-    EXPECT_EQ(transfer->getMenuItem(b())->getText(), QStringLiteral("Bob"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Bob"), QStringLiteral("C")}));
 
-    // A session without a window still gets an entry.
+    // A session without a window still gets an entry, untitled.
     auto* bare = new CommunicationSession(&m_Owner);
     m_Controller.announceSession(bare, true);
-    ASSERT_NE(transfer->getMenuItem(bare), nullptr);
-    EXPECT_EQ(transfer->getMenuItem(bare)->getText(), QString());
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Bob"), QStringLiteral("C"), QString()}));
     EXPECT_EQ(m_Menu->count(), 3);
 }
 
@@ -119,13 +125,13 @@ class InsertPlaceTest : public TransferConferenceHandlerTest,
 
 TEST_P(InsertPlaceTest, ANewSessionGoesBeforeItsSeparator) {
     const InsertCase& c = GetParam();
-    Utils::TransferConferenceHandler* made = handler(c.transfer, c.separators);
+    handler(c.transfer, c.separators);
     CommunicationSession* d = session("D");
     m_Controller.announceSession(d, false);
-    MenuItem* entry = made->getMenuItem(d);
-    ASSERT_NE(entry, nullptr);
+    MenuItem* made = entry(QStringLiteral("D"));
+    ASSERT_NE(made, nullptr);
     const int expected = c.index < 0 ? m_Menu->count() - 1 : c.index;
-    EXPECT_EQ(m_Menu->indexOf(entry), expected) << texts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(m_Menu->indexOf(made), expected) << texts().join(QLatin1Char(' ')).toStdString();
     if (c.index >= 0) {
         EXPECT_TRUE(m_Menu->getItemAt(expected + 1)->isSeparator());
     }
@@ -144,16 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransferConferenceHandlerTest, TransferEntriesShowWhileTheCoreAllows) {
     a()->setTransferWith(b(), true);
-    Utils::TransferConferenceHandler* transfer = handler(true);
-    EXPECT_TRUE(transfer->getMenuItem(b())->isVisible());
-    EXPECT_FALSE(transfer->getMenuItem(c())->isVisible());
+    handler(true);
+    EXPECT_TRUE(entry(QStringLiteral("B"))->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("C"))->isVisible());
 
     // A change of A recomputes every entry.
     a()->setTransferWith(b(), false);
     a()->setTransferWith(c(), true);
     emit a()->sessionStateChanged(a(), 0, 1, false, false);
-    EXPECT_FALSE(transfer->getMenuItem(b())->isVisible());
-    EXPECT_TRUE(transfer->getMenuItem(c())->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("B"))->isVisible());
+    EXPECT_TRUE(entry(QStringLiteral("C"))->isVisible());
 
     // An executive call is never transferred from here.
     auto* call = new TestSupport::RecordingCall(a());
@@ -161,32 +167,32 @@ TEST_F(TransferConferenceHandlerTest, TransferEntriesShowWhileTheCoreAllows) {
     call->setExecutive(executive);
     a()->setCall(call);
     emit a()->allowedToInviteChanged();
-    EXPECT_FALSE(transfer->getMenuItem(c())->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("C"))->isVisible());
 }
 
 TEST_F(TransferConferenceHandlerTest, ConferenceEntriesRecomputeOnlyTheirSession) {
-    Utils::TransferConferenceHandler* conference = handler(false);
-    EXPECT_FALSE(conference->getMenuItem(b())->isVisible());
-    EXPECT_FALSE(conference->getMenuItem(c())->isVisible());
+    handler(false);
+    EXPECT_FALSE(entry(QStringLiteral("B"))->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("C"))->isVisible());
 
     a()->setConferencingOptions(b(), 1);
     a()->setConferencingOptions(c(), 2);
     emit c()->sessionStateChanged(c(), 0, 1, false, false);
-    EXPECT_FALSE(conference->getMenuItem(b())->isVisible());
-    EXPECT_TRUE(conference->getMenuItem(c())->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("B"))->isVisible());
+    EXPECT_TRUE(entry(QStringLiteral("C"))->isVisible());
     emit b()->allowedToInviteChanged();
-    EXPECT_TRUE(conference->getMenuItem(b())->isVisible());
+    EXPECT_TRUE(entry(QStringLiteral("B"))->isVisible());
 
     a()->setConferencingOptions(b(), 0);
     a()->setConferencingOptions(c(), 0);
     emit m_Controller.sessionReady(b());
-    EXPECT_FALSE(conference->getMenuItem(b())->isVisible());
-    EXPECT_TRUE(conference->getMenuItem(c())->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("B"))->isVisible());
+    EXPECT_TRUE(entry(QStringLiteral("C"))->isVisible());
     emit m_Controller.sessionModified(c());
-    EXPECT_FALSE(conference->getMenuItem(c())->isVisible());
+    EXPECT_FALSE(entry(QStringLiteral("C"))->isVisible());
 
     // Choosing C's entry asks for the conference of A and C.
-    conference->getMenuItem(c())->trigger();
+    entry(QStringLiteral("C"))->trigger();
     const auto handled = m_Controller.handledActions();
     ASSERT_EQ(handled.size(), 1);
     EXPECT_EQ(handled.first().id, static_cast<int>(Action::Conference));
@@ -196,10 +202,11 @@ TEST_F(TransferConferenceHandlerTest, ConferenceEntriesRecomputeOnlyTheirSession
 
 TEST_F(TransferConferenceHandlerTest, EndingSessions) {
     a()->setTransferWith(c(), true);
-    Utils::TransferConferenceHandler* transfer = handler(true);
-    QPointer<MenuItem> bEntry = transfer->getMenuItem(b());
+    handler(true);
+    QPointer<MenuItem> bEntry = entry(QStringLiteral("B"));
+    ASSERT_FALSE(bEntry.isNull());
     m_Controller.endSession(b());
-    EXPECT_EQ(transfer->getMenuItem(b()), nullptr);
+    EXPECT_EQ(entry(QStringLiteral("B")), nullptr);
     EXPECT_EQ(m_Menu->indexOf(bEntry.data()), -1);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("C")});
 
@@ -210,13 +217,13 @@ TEST_F(TransferConferenceHandlerTest, EndingSessions) {
     a()->setTransferWith(c(), false);
     emit m_Controller.sessionModified(c());
     EXPECT_TRUE(m_Log.contains("m_Session && sess failed. Returning from failed assertion"));
-    EXPECT_TRUE(transfer->getMenuItem(c())->isVisible());
+    EXPECT_TRUE(entry(QStringLiteral("C"))->isVisible());
 
     // An entry made afterwards has no vote, so it shows.
     CommunicationSession* d = session("D");
     m_Controller.announceSession(d, false);
-    ASSERT_NE(transfer->getMenuItem(d), nullptr);
-    EXPECT_TRUE(transfer->getMenuItem(d)->isVisible());
+    ASSERT_NE(entry(QStringLiteral("D")), nullptr);
+    EXPECT_TRUE(entry(QStringLiteral("D"))->isVisible());
 }
 
 TEST_F(TransferConferenceHandlerTest, MissingPartsAreLoggedAndLeaveItEmpty) {
