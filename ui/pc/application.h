@@ -90,10 +90,10 @@ public:
     Application(int& argc, char** argv);
     ~Application() override;
 
-    // Test face: nothing in the program chooses the appliance yet; set
-    // before initialize().
-    void setRunModeForTests(RunMode mode) { m_RunMode = mode; }
-    RunMode runMode() const { return m_RunMode; }
+    // Seam: the run mode, set before initialize(). The program starts
+    // Normal; nothing in it chooses the appliance yet, so the appliance's
+    // cases set it here.
+    void setRunMode(RunMode mode) { m_RunMode = mode; }
 
     // The second start-up phase; false when the program cannot go on.
     bool initialize();

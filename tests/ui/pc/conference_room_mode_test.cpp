@@ -27,7 +27,7 @@ protected:
     // core's local service.
     bool startAsRoom(bool calendar) {
         create();
-        app().setRunModeForTests(Application::RunMode::ConferenceRoom);
+        app().setRunMode(Application::RunMode::ConferenceRoom);
         Corlen::ConferenceRoomHelper* helper = app().getConferenceRoomHelper();
         CredentialsData room;
         room.setUsername(QStringLiteral("boardroom"));
