@@ -127,9 +127,6 @@ public:
         return m_MediaEngineConfigurator;
     }
     Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
-    Utils::ExternalServiceVerification* getExternalServiceVerification() const {
-        return m_ExternalServiceVerification;
-    }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
     NotificationManager* getNotificationManager() const { return m_NotificationManager; }

@@ -19,6 +19,7 @@
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/peer_process.h"
 #include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/scripted_pages.h"
 #include "tests/ui/pc/support/started_program.h"
@@ -30,7 +31,6 @@
 #include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/browser.h"
-#include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
@@ -398,32 +398,60 @@ TEST_F(ApplicationEventsTest, EmergencyAddressOpensOnlyAWebPage) {
 
 class EmergencyVerificationTest : public ApplicationEventsTest {
 protected:
-    void SetUp() override {
-        ApplicationEventsTest::SetUp();
+    // Signs in with the address verification offered, its service at that
+    // address (empty: none is configured).
+    SessionManagerBase* signInOffered(const QString& service) {
         using Config = Corlen::Configuration::Config;
         Config* config = app().getClient()->getConfig();
         config->setValue(Config::EmergencyVerificationEnabled, true);
         config->setValue(Config::EmergencyVerificationOffered, true);
-        ASSERT_NE(signInAndWait(), nullptr);
-        ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+        config->setValue(Config::EmergencyVerificationUrl, service);
+        return signInAndWait();
+    }
+    // A service address where nothing answers: every request fails.
+    static QString silentService() {
+        return QStringLiteral("http://127.0.0.1:%1/session").arg(TestSupport::PeerProcess::freeLoopbackPort());
     }
 };
 
 TEST_F(EmergencyVerificationTest, AFailureNotStartedByTheUserSignsOut) {
+    SessionManagerBase* session = signInOffered(silentService());
+    ASSERT_NE(session, nullptr);
     QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
-    emit app().getExternalServiceVerification()->verificationFailed();
+    // Asked again after a reconnection, the user wants to update the
+    // address; the service does not answer, and the user gives up waiting.
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Yes),
+                    PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Cancel)});
+    session->setReconnecting(true);
+    session->setReconnecting(false);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return signOuts.count() > 0; }));
     EXPECT_EQ(signOuts.count(), 1);
     EXPECT_TRUE(m_Log.contains("throwing the user away"));
 }
 
 TEST_F(EmergencyVerificationTest, AFailureOfTheUsersUpdateKeepsTheSession) {
+    ASSERT_NE(signInOffered(silentService()), nullptr);
+    QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Cancel)});
     app().cbActionUpdateEmergencyAddress();
-    // Without a service address the update is refused, once.
+    EXPECT_TRUE(m_Log.contains("Updating of emergency address started from actions menu"));
+    // The service does not answer and the user gives up waiting: the
+    // session stays.
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        return !boxes().seen().isEmpty() && boxes().last().title == QStringLiteral("Waiting...") &&
+               !boxes().last().box;
+    }));
+    EXPECT_EQ(signOuts.count(), 0);
+    EXPECT_NE(app().getMainWindow(), nullptr);
+}
+
+TEST_F(EmergencyVerificationTest, TheUsersUpdateWithoutAServiceAddressIsRefused) {
+    ASSERT_NE(signInOffered(QString()), nullptr);
+    app().cbActionUpdateEmergencyAddress();
+    // Refused once, and nothing is waited for.
     EXPECT_EQ(m_Log.count("Cannot start external service verification"), 1u);
     EXPECT_TRUE(m_Log.contains("Updating of emergency address started from actions menu"));
-    QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
-    emit app().getExternalServiceVerification()->verificationFailed();
-    EXPECT_EQ(signOuts.count(), 0);
+    EXPECT_TRUE(boxes().seen().isEmpty());
 }
 
 TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {

@@ -39,7 +39,6 @@
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/contact_notification.h"
-#include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/shortcut_handler.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -114,6 +113,9 @@ protected:
         for (const auto& seen : boxes().seen()) count += seen.title == QStringLiteral("Waiting...");
         return count;
     }
+    // The verifications the program made and let go, as its log tells.
+    int verificationsMade() const { return int(m_Log.count("Constructing external service verification")); }
+    int verificationsEnded() const { return int(m_Log.count("Destructing external service verification")); }
 
     // The verification service at verificationUrl(): its session answer
     // needs the user's name and the password "secret" and sends the browser
@@ -274,11 +276,10 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
     QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
     QPointer<QML::PresenceRequestDialog> requests = app().getPresenceRequestDialog();
-    QPointer<Utils::ExternalServiceVerification> verification =
-        app().getExternalServiceVerification();
     for (QObject* object : std::initializer_list<QObject*>{
-             factory, windows, player, media, defaultCalls, mainWindow, requests, verification})
+             factory, windows, player, media, defaultCalls, mainWindow, requests})
         EXPECT_NE(object, nullptr);
+    EXPECT_EQ(verificationsMade(), 1);
     EXPECT_TRUE(app().hasSmileys());
     EXPECT_EQ(windows->session(), session);
     EXPECT_EQ(windows->factory(), factory.data());
@@ -342,7 +343,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
                                                            defaultCalls, mainWindow, requests})
         EXPECT_EQ(object, nullptr);
     // Kept: the process's objects and what lives until the next sign-in.
-    EXPECT_FALSE(verification.isNull());
+    EXPECT_EQ(verificationsEnded(), 0);
     EXPECT_TRUE(app().hasSmileys());
     EXPECT_NE(app().getTray(), nullptr);
     EXPECT_NE(app().getSettingsModel(), nullptr);
@@ -368,8 +369,9 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_NE(app().getCommunicationsWindowManager(), nullptr);
     EXPECT_NE(app().getMediaEngineConfigurator(), nullptr);
     EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
-    EXPECT_TRUE(verification.isNull());  // replaced at the new sign-in
-    EXPECT_NE(app().getExternalServiceVerification(), nullptr);
+    // The verification is replaced at the new sign-in.
+    EXPECT_EQ(verificationsEnded(), 1);
+    EXPECT_EQ(verificationsMade(), 2);
     for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
                                                            defaultCalls, mainWindow, requests})
         EXPECT_EQ(object, nullptr);
@@ -385,7 +387,7 @@ TEST_F(SessionTest, VerificationAtSignInStartsAtOnce) {
     boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Yes),
                     PondrelTest::MessageBoxAnswerer::leaveOpen()});
     signInAndWait(QStringLiteral("erin"));
-    ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+    EXPECT_EQ(verificationsMade(), 1);
     // Asked at sign-in, without waiting for a reconnection.
     EXPECT_EQ(verificationQuestions(), 1);
     EXPECT_EQ(verificationsRefused(), 0);
@@ -403,7 +405,7 @@ TEST_F(SessionTest, VerificationWithoutAServiceAddressIsRefused) {
     config->setValue(Config::EmergencyVerificationEnabled, true);
     config->setValue(Config::EmergencyVerifyAtSignin, true);
     signInAndWait(QStringLiteral("erin"));
-    ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+    EXPECT_EQ(verificationsMade(), 1);
     EXPECT_EQ(verificationsRefused(), 1);
     EXPECT_EQ(verificationQuestions(), 0);
 }
@@ -424,23 +426,24 @@ TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplaced
     session->setReconnecting(false);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return verificationQuestions() == 2 && !boxes().last().box; }));
 
-    QPointer<Utils::ExternalServiceVerification> verification = app().getExternalServiceVerification();
-    ASSERT_TRUE(verification);
-    boxes().script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Cancel)});
     action(Providers::MenuUpdateEmergencyAddress)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return verificationWaits() == 1; }));
     EXPECT_FALSE(m_Log.contains("Trying to update while still confirming"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().last().title == QStringLiteral("Waiting..."); }));
-    // The user's own update keeps the session when it fails.
-    emit verification->verificationFailed();
+    // The user's own update keeps the session when it fails: the service
+    // does not answer, and the user gives up waiting.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !boxes().last().box; }));
     EXPECT_NE(m_Client->getSession(), nullptr);
+    EXPECT_NE(app().getMainWindow(), nullptr);
 
     signOutAndWait();
     m_Log.clear();
     boxes().script({PondrelTest::MessageBoxAnswerer::closeIt()});
     signInAndWait(QStringLiteral("frank"));
-    EXPECT_TRUE(verification.isNull());
-    EXPECT_NE(app().getExternalServiceVerification(), nullptr);
+    // Replaced at the new sign-in.
+    EXPECT_EQ(verificationsEnded(), 1);
+    EXPECT_EQ(verificationsMade(), 1);
     EXPECT_TRUE(m_Log.contains("Destructing external service verification"));
 }
 
@@ -448,7 +451,7 @@ TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplaced
 // one the main window shows is the core's, which keeps the call history.
 TEST_F(SessionTest, WithoutVerificationNoneIsMadeAndWithoutChatTheHistoryIsTheCores) {
     signInAndWait(QStringLiteral("frank"));
-    EXPECT_EQ(app().getExternalServiceVerification(), nullptr);
+    EXPECT_EQ(verificationsMade(), 0);
     ASSERT_NE(m_Client->getSession(), nullptr);
     EXPECT_NE(m_Client->getSession()->getCommsDb(), nullptr);
     EXPECT_EQ(app().getMainWindow()->commsDb(), m_Client->getSession()->getCommsDb());
