@@ -115,6 +115,9 @@ public:
     QML::PresenceRequestDialog* getPresenceRequestDialog() const;
     QML::ConnectorNotification* getConnectorNotification() const;
     QML::ConferenceRoomAppWindow* getConferenceRoomWindow() const;
+    // Seam: the appliance's room account and calendar choice go in here
+    // (the administrator's set-up wizard that writes them is not part of
+    // the program yet).
     Corlen::ConferenceRoomHelper* getConferenceRoomHelper() const { return m_ConferenceRoomHelper; }
     Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
     Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
