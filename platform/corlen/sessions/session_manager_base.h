@@ -222,7 +222,8 @@ public:
     Corlen::Controllers::IPresenceController* getPresenceController() const {
         return m_PresenceController;
     }
-    // Control face: a session without a presence controller (null).
+    // Seam: another presence controller in place of the session's own, or
+    // none (null).
     void setPresenceController(Corlen::Controllers::IPresenceController* controller) {
         m_PresenceController = controller;
     }
@@ -334,7 +335,7 @@ public:
     Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
     // The folder of the user's data (absolute); empty until set.
     QString getDataFolder() const { return m_DataFolder; }
-    // Control face.
+    // Set by the client at sign-in: the user's settings folder.
     void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
     // Where the session is moved along: by its services, or by a case in
