@@ -182,8 +182,8 @@ public:
     // stay as they were last seen).
     void useEngine(Video::VideoEngine* engine);
 
-    // None of the levels: such a camera sends at level 3's limits.
-    int defaultProfileLevel() const override { return 2; }
+    // Level 3 is what a camera without a chosen level sends at.
+    int defaultProfileLevel() const override { return Level3; }
     QList<Camera> cameraList() const override { return m_Cameras; }
     Camera getCameraByName(const QByteArray& name) const override;
     bool selectCamera(const Camera& camera) override;
