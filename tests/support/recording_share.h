@@ -10,18 +10,23 @@
 namespace TestSupport {
 
 // A collaboration share keeping what the windows asked of it, with the
-// preview a platform would make.
+// preview, the error reports and the participant removal a platform would
+// give.
 class RecordingShare : public Corlen::Meshtide::MeshtideBase {
 public:
     using MeshtideBase::MeshtideBase;
 
+    bool canRemoveParticipants() const override { return m_CanRemove; }
     void removeParticipant(const QString& imAddress) override { m_Removed << imAddress; }
+    bool reportsPyraErrors() const override { return m_ReportsPyraErrors; }
     void completeLeaving() override { ++m_LeavingCompletions; }
     void acceptParticipantSession() override { ++m_Accepted; }
     void rejectParticipantSession() override { ++m_Rejected; }
     QImage getPreviewImage() const override { return m_Preview; }
 
     void setPreviewImage(const QImage& preview) { m_Preview = preview; }
+    void setCanRemoveParticipants(bool can) { m_CanRemove = can; }
+    void setReportsPyraErrors(bool reports) { m_ReportsPyraErrors = reports; }
     QStringList removedParticipants() const { return m_Removed; }
     int leavingCompletions() const { return m_LeavingCompletions; }
     int acceptedParticipantSessions() const { return m_Accepted; }
@@ -33,6 +38,8 @@ private:
     int m_Accepted = 0;
     int m_Rejected = 0;
     QImage m_Preview;
+    bool m_CanRemove = false;
+    bool m_ReportsPyraErrors = false;
 };
 
 // Application icons as a platform would load them.

@@ -68,15 +68,13 @@ public:
     }
     // No service of this core compares a share's tags with the user's yet.
     bool hasMismatchingTags() const { return false; }
-    // Whether participants may be taken out of the collaboration now.
-    bool canRemoveParticipants() const { return m_CanRemove; }
-    // Takes a participant out of the share; nothing in this core's rooms
-    // does that yet.
+    // Whether participants may be taken out of the collaboration now, and
+    // takes one out; nothing in this core's rooms does that yet.
+    virtual bool canRemoveParticipants() const { return false; }
     virtual void removeParticipant(const QString& imAddress) { Q_UNUSED(imAddress) }
-    void setCanRemoveParticipants(bool can) { m_CanRemove = can; }
-    // Whether the share reports the screen-scraping library's errors.
-    virtual bool reportsPyraErrors() const { return m_ReportsPyraErrors; }
-    void setReportsPyraErrors(bool reports) { m_ReportsPyraErrors = reports; }
+    // Whether the share reports the screen-scraping library's errors: only
+    // the newer library's do (MeshtideNew).
+    virtual bool reportsPyraErrors() const { return false; }
 
     // Finishes leaving a share once its window shows again; a platform
     // step this core's rooms do not have.
@@ -109,8 +107,6 @@ private:
     bool m_Active = false;
     State m_State = None;
     bool m_FloorHolder = false;
-    bool m_CanRemove = false;
-    bool m_ReportsPyraErrors = false;
 };
 
 }  // namespace Meshtide
