@@ -98,7 +98,9 @@ public:
     // The capture thread's questions.
     bool readyToScrape();
     unsigned rate();
-    unsigned scrapeCallback(TScraperReport& report);
+    // A report of the scraper thread, on that thread; answers the ticks the
+    // next report waits.
+    virtual unsigned scrapeCallback(TScraperReport& report);
     // Milliseconds the next report waits after sending bytes, by the speed
     // limit, the throttle cap and the throttle mode.
     unsigned paceFor(unsigned bytes, bool startedWithNewBase) const;

@@ -23,9 +23,6 @@ constexpr qint32 kDefaultBlockSize = 200;
 // each rectangle costs the windowing system a round trip.
 constexpr int kMostCaptureRects = 16;
 
-QMutex gObserverLock;
-TScraperThread::TReportObserver gObserver;
-
 // Ticks from tick until the client's report passes its due test on time
 // (its rate and its share's pace); 0 when it is already due or has none.
 quint32 ticksUntilDue(TScraperClient& client, quint32 tick) {
@@ -183,7 +180,6 @@ bool TScraperClient::report(unsigned tick) {
     report.fResized = fResized;
     report.fRect = fBounds;
     report.fClient = this;
-    TScraperThread::ObserveReport(report);
     // The buffer reported is the other one from now on: the two differ
     // where this report found changes.
     fDiffering.set(report.fRegion);
@@ -208,11 +204,13 @@ QRegion TScraperClient::screenRegion() { return fShare->shareRegion(false); }
 
 TScraperThread* TScraperThread::sScraperThread = nullptr;
 
-TScraperThread::TScraperThread(QObject* parent) : QThread(parent) {
+TScraperThread::TScraperThread(QObject* parent, QTimer* cycleTimer)
+    : QThread(parent), fTimer(cycleTimer ? cycleTimer : new QTimer) {
+    fTimer->setParent(this);
     sScraperThread = this;
     readScreenRects();
-    fTimer.setSingleShot(true);
-    connect(&fTimer, &QTimer::timeout, this, &TScraperThread::onTimer);
+    fTimer->setSingleShot(true);
+    connect(fTimer, &QTimer::timeout, this, &TScraperThread::onTimer);
     fDueTimer.setSingleShot(true);
     fDueTimer.setTimerType(Qt::PreciseTimer);
     connect(&fDueTimer, &QTimer::timeout, this, [this] { wake(); });
@@ -326,22 +324,10 @@ int TScraperThread::numScreens() {
     return fScreenRects.size();
 }
 
-void TScraperThread::SetReportObserver(TReportObserver observer) {
-    TMutexLocker lock(&gObserverLock);
-    gObserver = std::move(observer);
-}
-
-void TScraperThread::ObserveReport(const TScraperReport& report) {
-    TMutexLocker lock(&gObserverLock);
-    const TReportObserver observer = gObserver;
-    lock.unlock();
-    if (observer) observer(report);
-}
-
 void TScraperThread::onTimer() {
     if (TAppShareMgr::fgAppShare) TAppShareMgr::fgAppShare->keepAlive();
     wake();
-    fTimer.start();
+    fTimer->start();
 }
 
 void TScraperThread::wake() {
@@ -381,14 +367,14 @@ void TScraperThread::setTimerFrequency(bool) {
         if (rate != 0 && (fastest == 0 || rate < fastest)) fastest = rate;
     }
     // The timer belongs to the constructing thread.
-    QMetaObject::invokeMethod(&fTimer, [this, fastest] {
+    QMetaObject::invokeMethod(fTimer, [this, fastest] {
         if (fastest == 0) {
-            fTimer.stop();
+            fTimer->stop();
             return;
         }
-        fTimer.setInterval(static_cast<int>(fastest));
-        fTimer.start();
-    }, QThread::currentThread() == fTimer.thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+        fTimer->setInterval(static_cast<int>(fastest));
+        fTimer->start();
+    }, QThread::currentThread() == fTimer->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
 void TScraperThread::calculateScrapeField() {

@@ -12,7 +12,6 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <functional>
 
 #include "meshtide/bvStudio/StaleArea.h"
 
@@ -101,7 +100,9 @@ class TScraperThread : public QThread {
     Q_OBJECT
 
 public:
-    explicit TScraperThread(QObject* parent);
+    // Seam: cycleTimer paces the cycles (one is made when none is given);
+    // the thread takes it over.
+    explicit TScraperThread(QObject* parent, QTimer* cycleTimer = nullptr);
     ~TScraperThread() override;
 
     static TScraperThread* sScraperThread;
@@ -125,13 +126,6 @@ public:
     bool hasClient(TAppShare* share);
 
     int numScreens();
-    int timerInterval() const { return fTimer.interval(); }
-    bool timerActive() const { return fTimer.isActive(); }
-
-    // Test seam: sees every delivered report before the share does.
-    using TReportObserver = std::function<void(const TScraperReport&)>;
-    static void SetReportObserver(TReportObserver observer);
-    static void ObserveReport(const TScraperReport& report);
 
 public slots:
     void onTimer();
@@ -168,7 +162,7 @@ private:
     bool fWakePending = false;
     std::atomic<bool> fStealth{false};
     quint32 fTick = 0;
-    QTimer fTimer;
+    QTimer* fTimer;
     QTimer fDueTimer;
     QRecursiveMutex fClientsMutex;
     QHash<QString, TScraperClient*> fClients;

@@ -435,6 +435,8 @@ void Client::openSession() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Open) return;
     m_SigninErrorText.clear();
     if (m_Config) Configuration::offerContactCardFields(*m_Config);
+    // The windows keep their web cache there.
+    m_Session->setDataFolder(m_UserFolder);
     openStoredContacts();
     openHistory();
     if (m_MeshtideRooms) m_MeshtideRooms->attach(*m_Session);

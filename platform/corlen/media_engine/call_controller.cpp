@@ -24,6 +24,15 @@ void CallControllerBase::dropMediaHandlerAudio() {
     m_Audio = nullptr;
 }
 
+void CallControllerBase::useMediaHandlers(IMediaHandlerAudio* audio, IMediaHandlerVideo* video) {
+    delete m_Audio;
+    delete m_Video;
+    m_Audio = audio;
+    m_Video = video;
+    if (m_Audio) m_Audio->setParent(this);
+    if (m_Video) m_Video->setParent(this);
+}
+
 void CallControllerBase::setInCallCallMute(bool mute) {
     if (!m_InCall) return;
     if (mute)

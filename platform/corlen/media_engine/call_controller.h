@@ -42,6 +42,9 @@ public:
     void setInCallCallObject(CallBasePtr* call);
     // Seam: the engine runs without audio.
     void dropMediaHandlerAudio();
+    // Seam: other media handlers in place of the library's own, taken over
+    // (the call service gives the library's own its engines).
+    void useMediaHandlers(IMediaHandlerAudio* audio, IMediaHandlerVideo* video);
     // Set by the call service: calls became active or none is left.
     void reportActiveCalls(bool active) { emit activeCalls(active); }
 

@@ -48,7 +48,6 @@ void MediaHandlerAudio::useEngine(Audio::AudioEngine* engine) {
 }
 
 void MediaHandlerAudio::reloadAudioDevices() {
-    ++m_Reloads;
     if (!m_Engine) return;
     const Settings user(Settings::User);
     m_Engine->setEchoCancellation(Settings(Settings::Application).value(kEchoCancellationKey, true).toBool());
@@ -56,29 +55,16 @@ void MediaHandlerAudio::reloadAudioDevices() {
 }
 
 bool MediaHandlerAudio::getOutputDevices(QList<Device>& devices) const {
-    if (m_ListingFails) return false;
-    devices = m_Engine ? devicesOf(m_Engine->devices().outputs()) : m_Outputs;
+    devices = m_Engine ? devicesOf(m_Engine->devices().outputs()) : QList<Device>();
     return true;
 }
 
 bool MediaHandlerAudio::getInputDevices(QList<Device>& devices) const {
-    if (m_ListingFails) return false;
-    devices = m_Engine ? devicesOf(m_Engine->devices().inputs()) : m_Inputs;
+    devices = m_Engine ? devicesOf(m_Engine->devices().inputs()) : QList<Device>();
     return true;
 }
 
-void MediaHandlerAudio::startInputLevelMonitor(bool start) {
-    if (!start) return;
-    ++m_MonitorStarts;
-    m_Monitoring = true;
-}
-
-void MediaHandlerAudio::getInputLevel(int& level, bool) const { level = m_Monitoring ? m_Level : 0; }
-
-void MediaHandlerAudio::stopInputLevelMonitor() {
-    ++m_MonitorStops;
-    m_Monitoring = false;
-}
+void MediaHandlerAudio::getInputLevel(int& level, bool) const { level = 0; }
 
 IMediaHandlerVideo::Camera::Camera(const QByteArray& name, const QString& dispname)
     : m_Device(QSharedPointer<Device>::create()) {
@@ -124,7 +110,7 @@ Video::VideoLimits limitsOf(int level) {
 // The default camera is the first one plugged in.
 bool MediaHandlerVideo::selectCamera(const Camera& camera) {
     const Camera chosen = camera.isNull() && !m_Cameras.isEmpty() ? m_Cameras.first() : camera;
-    if (m_Refuse || !chosen.exists() || !m_Cameras.contains(chosen)) return false;
+    if (!chosen.exists() || !m_Cameras.contains(chosen)) return false;
     m_Current = chosen;
     if (m_Engine) {
         m_Engine->selectCamera(chosen.name());

@@ -135,8 +135,8 @@ signals:
     void videoDeviceAvailabilityChanged(bool available);
 };
 
-// The library's own handlers, with a control face for tests: they record
-// what they are asked and devices can be plugged in and out.
+// The library's own handlers: the devices are the calls' engines' (none
+// until the call service gives its engines).
 class MediaHandlerAudio : public IMediaHandlerAudio {
     Q_OBJECT
 public:
@@ -144,16 +144,18 @@ public:
 
     // The calls' audio engine: from now on the device lists are the
     // system's, and reloading the device settings moves the calls to the
-    // chosen devices (null: the control face's lists again).
+    // chosen devices (null: no devices again).
     void useEngine(Audio::AudioEngine* engine);
     void reloadAudioDevices() override;
     bool getOutputDevices(QList<Device>& devices) const override;
     bool getInputDevices(QList<Device>& devices) const override;
-    void startInputLevelMonitor(bool start) override;
+    // The engine measures no microphone level: the level reads 0.
+    void startInputLevelMonitor(bool start) override { Q_UNUSED(start) }
     void getInputLevel(int& level, bool peak) const override;
-    void stopInputLevelMonitor() override;
-    void setAutomaticGainControl(bool on) override { m_Agc = on; }
-    void setRecordingFolder(const QString& folder) override { m_Folder = folder; }
+    void stopInputLevelMonitor() override {}
+    // The engine keeps its own gain and records no calls.
+    void setAutomaticGainControl(bool on) override { Q_UNUSED(on) }
+    void setRecordingFolder(const QString& folder) override { Q_UNUSED(folder) }
     int getOutputVolume() const override { return m_Volume; }
     void setOutputVolume(int volume) override;
     bool getOutputMute() const override { return m_Mute; }
@@ -163,31 +165,7 @@ public:
 
     static constexpr int kVolumeStep = 10;
 
-    int reloads() const { return m_Reloads; }
-    bool automaticGainControl() const { return m_Agc; }
-    QString recordingFolder() const { return m_Folder; }
-    // Control face of the devices and the level.
-    void setOutputDevices(const QList<Device>& devices) { m_Outputs = devices; }
-    void setInputDevices(const QList<Device>& devices) { m_Inputs = devices; }
-    void setListingFails(bool fails) { m_ListingFails = fails; }
-    // Announces a change of the devices plugged in.
-    void reportDevicesChanged() { emit audioDeviceAvailabilityChanged(true); }
-    void setInputLevel(int level) { m_Level = level; }
-    int monitorStarts() const { return m_MonitorStarts; }
-    int monitorStops() const { return m_MonitorStops; }
-    bool isMonitoring() const { return m_Monitoring; }
-
 private:
-    QList<Device> m_Outputs;
-    QList<Device> m_Inputs;
-    bool m_ListingFails = false;
-    int m_Level = 0;
-    int m_MonitorStarts = 0;
-    int m_MonitorStops = 0;
-    bool m_Monitoring = false;
-    int m_Reloads = 0;
-    bool m_Agc = false;
-    QString m_Folder;
     QPointer<Audio::AudioEngine> m_Engine;
     int m_Volume = 50;
     bool m_Mute = false;
@@ -200,30 +178,26 @@ public:
 
     // The calls' video engine: from now on the cameras are the system's
     // (plugged in and out as it reports), and a selected camera and its
-    // profile level are what calls send from and at (null: the control
-    // face's cameras again).
+    // profile level are what calls send from and at (null: the cameras
+    // stay as they were last seen).
     void useEngine(Video::VideoEngine* engine);
 
-    int defaultProfileLevel() const override { return m_DefaultLevel; }
+    // Level 3 is what a camera without a chosen level sends at.
+    int defaultProfileLevel() const override { return Level3; }
     QList<Camera> cameraList() const override { return m_Cameras; }
     Camera getCameraByName(const QByteArray& name) const override;
     bool selectCamera(const Camera& camera) override;
     Camera currentCamera() const override { return m_Current; }
 
-    // Control face.
-    void setDefaultProfileLevel(int level) { m_DefaultLevel = level; }
-    void setRefuseSelection(bool refuse) { m_Refuse = refuse; }
-    // The first camera plugged in becomes the capture camera.
+protected:
+    // What the engine reports: the first camera plugged in becomes the
+    // capture camera.
     Camera plugIn(const QByteArray& name, const QString& dispname);
     void unplug(const Camera& camera);
-    // No capture camera until one is selected.
-    void clearCurrentCamera() { m_Current = Camera(); }
 
 private:
-    int m_DefaultLevel = 2;
     void followEngineCameras();
 
-    bool m_Refuse = false;
     QList<Camera> m_Cameras;
     Camera m_Current;
     QPointer<Video::VideoEngine> m_Engine;

@@ -14,7 +14,6 @@ void TFrameViewer::activate(QSize size) {
 }
 
 QSize TFrameViewer::shareSize() const {
-    if (m_ShareSize.isValid()) return m_ShareSize;
     if (m_Share) return m_Share->fFrameBuffer->buffer().size();
     return QSize();
 }
@@ -26,7 +25,6 @@ void TFrameViewer::resizeViewer(QSize size) {
 
 void TFrameViewer::deactivate() {
     m_Active = false;
-    ++m_Deactivations;
 }
 
 }  // namespace Meshtide

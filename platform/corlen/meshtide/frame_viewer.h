@@ -25,24 +25,17 @@ public:
     TAppShare* share() const { return m_Share; }
     EShareZoom zoom() const { return m_Zoom; }
     bool isActive() const { return m_Active; }
-    int deactivations() const { return m_Deactivations; }
 
     // Set by whoever shows the viewer.
     QString m_ShareId;
     bool m_Viewing = false;
-
-    // Control face: the shape the share has; without one, the frame buffer's
-    // picture decides.
-    void setShareSize(QSize size) { m_ShareSize = size; }
 
 private:
     QSize shareSize() const;
 
     QPointer<TAppShare> m_Share;
     EShareZoom m_Zoom;
-    QSize m_ShareSize;
     bool m_Active = false;
-    int m_Deactivations = 0;
 };
 
 }  // namespace Meshtide

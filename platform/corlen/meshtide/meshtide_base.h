@@ -50,9 +50,11 @@ public:
     // Whether the collaboration runs; while it does the session offers no
     // new share.
     bool isActive() const { return m_Active; }
-    // The picture of the share the selector shows.
-    QImage getPreviewImage() const { return m_Preview; }
-    // Control face.
+    // The picture of the share the selector shows; none (null) where the
+    // platform makes no preview, as this core's rooms do.
+    virtual QImage getPreviewImage() const { return QImage(); }
+    // Set by the collaboration rooms (Sessions::MeshtideRooms and its share
+    // driver) as the room and its share move along.
     void setActive(bool active) { m_Active = active; }
     void setState(State state) {
         if (state == m_State) return;
@@ -64,32 +66,25 @@ public:
         m_FloorHolder = holder;
         emit isFloorHolderChanged();
     }
-    void setPreviewImage(const QImage& preview) { m_Preview = preview; }
-    bool hasMismatchingTags() const { return m_MismatchingTags; }
-    void setMismatchingTags(bool mismatching) {
-        if (mismatching == m_MismatchingTags) return;
-        m_MismatchingTags = mismatching;
-        emit mismatchingTagsChanged();
-    }
-    // Whether participants may be taken out of the collaboration now.
-    bool canRemoveParticipants() const { return m_CanRemove; }
-    void removeParticipant(const QString& imAddress) { m_Removed << imAddress; }
-    void setCanRemoveParticipants(bool can) { m_CanRemove = can; }
-    QStringList removedParticipants() const { return m_Removed; }
-    // Whether the share reports the screen-scraping library's errors.
-    virtual bool reportsPyraErrors() const { return m_ReportsPyraErrors; }
-    void setReportsPyraErrors(bool reports) { m_ReportsPyraErrors = reports; }
-    // How often the user accepted or rejected a participant's share.
-    int acceptedParticipantSessions() const { return m_Accepted; }
-    int rejectedParticipantSessions() const { return m_Rejected; }
+    // No service of this core compares a share's tags with the user's yet.
+    bool hasMismatchingTags() const { return false; }
+    // Whether participants may be taken out of the collaboration now, and
+    // takes one out; nothing in this core's rooms does that yet.
+    virtual bool canRemoveParticipants() const { return false; }
+    virtual void removeParticipant(const QString& imAddress) { Q_UNUSED(imAddress) }
+    // Whether the share reports the screen-scraping library's errors: only
+    // the newer library's do (MeshtideNew).
+    virtual bool reportsPyraErrors() const { return false; }
 
-    // Finishes leaving a share once its window shows again.
-    virtual void completeLeaving() { ++m_LeavingCompletions; }
-    int leavingCompletions() const { return m_LeavingCompletions; }
+    // Finishes leaving a share once its window shows again; a platform
+    // step this core's rooms do not have.
+    virtual void completeLeaving() {}
 
 public slots:
-    void acceptParticipantSession() { ++m_Accepted; }
-    void rejectParticipantSession() { ++m_Rejected; }
+    // The user's answer to a participant's share; nothing in this core's
+    // rooms asks for it yet.
+    virtual void acceptParticipantSession() {}
+    virtual void rejectParticipantSession() {}
 
 signals:
     void stateChanged();
@@ -110,16 +105,8 @@ signals:
 
 private:
     bool m_Active = false;
-    bool m_MismatchingTags = false;
     State m_State = None;
     bool m_FloorHolder = false;
-    bool m_CanRemove = false;
-    bool m_ReportsPyraErrors = false;
-    int m_Accepted = 0;
-    int m_LeavingCompletions = 0;
-    int m_Rejected = 0;
-    QStringList m_Removed;
-    QImage m_Preview;
 };
 
 }  // namespace Meshtide

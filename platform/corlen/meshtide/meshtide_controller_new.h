@@ -19,17 +19,16 @@ class ApplicationIcons : public QObject {
 public:
     using QObject::QObject;
 
-    QImage getApplicationIcon(qlonglong pid) const { return m_Icons.value(pid); }
-    // Control face.
-    void setApplicationIcon(qlonglong pid, const QImage& icon) { m_Icons.insert(pid, icon); }
-    // Control face: a new icon of the process has come.
-    void announceIconLoaded(qlonglong pid) { emit iconLoaded(pid); }
+    // None (null) where the platform loads no icons, as in this core: the
+    // previews then show the icon the window carries.
+    virtual QImage getApplicationIcon(qlonglong pid) const {
+        Q_UNUSED(pid)
+        return QImage();
+    }
 
 signals:
+    // A new icon of the process has come.
     void iconLoaded(qlonglong pid);
-
-private:
-    QHash<qlonglong, QImage> m_Icons;
 };
 
 // The session's web-collaboration shares and what the share selector shows

@@ -28,7 +28,8 @@ public:
     // Alive while the controller's session may still clean up its share.
     QPointer<QObject> sessionObject() const { return m_SessionObject; }
 
-    // Control face.
+    // Set by the collaboration rooms (Sessions::MeshtideRooms) as contents
+    // open and close.
     void addContentItem(const TContentItem& item) { m_ContentItems.insert(item.id(), item); }
     void removeContentItem(const QString& id) { m_ContentItems.remove(id); }
     void setContentIdToShow(const QString& id) { m_ContentIdToShow = id; }

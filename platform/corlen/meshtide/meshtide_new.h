@@ -38,7 +38,7 @@ public:
         else
             m_Suppressed.remove(windowId);
     }
-    // Control face.
+    // Read by the room's share driver, which leaves these windows out.
     QSet<qint64> suppressionList() const { return m_Suppressed; }
 
 signals:
@@ -261,8 +261,8 @@ signals:
 private:
     // Lists the targets afresh: the screens and the other programs'
     // applications the scraping library finds, the program's own windows
-    // (the window model's suppression list) left out. Lists the control face
-    // set stay as they are.
+    // (the window model's suppression list) left out. Lists given through
+    // setScrapers() stay as they are.
     void listTargets() {
         if (m_ScrapersSet) return;
         const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);

@@ -253,14 +253,6 @@ void SessionManagerBase::setCredentialsManager(Utils::Credentials::CredentialsMa
     m_CredentialsManager = manager;
 }
 
-void SessionManagerBase::sendCredentials(const QString&, const QString&) {
-    ++m_PasswordChangeRequests;
-}
-
-void SessionManagerBase::answerPasswordChange(bool success, const Teqa::TeqaErrorInfo& error) {
-    emit passwordChangeResult(success, error);
-}
-
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }
 
 void SessionManagerBase::emitTeqaAuthorizationFailed() { emit teqaAuthorizationFailed(); }

@@ -222,7 +222,8 @@ public:
     Corlen::Controllers::IPresenceController* getPresenceController() const {
         return m_PresenceController;
     }
-    // Control face: a session without a presence controller (null).
+    // Seam: another presence controller in place of the session's own, or
+    // none (null).
     void setPresenceController(Corlen::Controllers::IPresenceController* controller) {
         m_PresenceController = controller;
     }
@@ -334,7 +335,7 @@ public:
     Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
     // The folder of the user's data (absolute); empty until set.
     QString getDataFolder() const { return m_DataFolder; }
-    // Control face.
+    // Set by the client at sign-in: the user's settings folder.
     void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
     // Where the session is moved along: by its services, or by a case in
@@ -395,10 +396,6 @@ public:
     void setTokenRetriever(Corlen::Teqa::TokenRetriever* retriever);
     // Not owned.
     void setCredentialsManager(Corlen::Utils::Credentials::CredentialsManager* manager);
-    // How many password changes were sent, and the answer the service gives
-    // to them; the passwords themselves are not kept.
-    int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
-    void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
     void setConferenceRoomMode(bool on) { m_ConferenceRoomMode = on; }
     // Not owned; null for a session without the XMPP chat service.
     void setXmppChatController(Corlen::Controllers::XmppChatController* controller) {
@@ -428,8 +425,10 @@ public slots:
     // The application is going: nothing asks the user any more.
     void handleAboutToShutdown() { setShuttingDown(true); }
     // Asks the service platform to change the account password; the answer
-    // comes as passwordChangeResult.
-    void sendCredentials(const QString& currentPassword, const QString& newPassword);
+    // comes as passwordChangeResult. No service of this core changes it yet.
+    virtual void sendCredentials(const QString& currentPassword, const QString& newPassword) {
+        Q_UNUSED(currentPassword) Q_UNUSED(newPassword)
+    }
 
 signals:
     void forceLogout();
@@ -473,7 +472,6 @@ private:
     bool m_OutlookAvailable = true;
     QPointer<QObject> m_TokenRetriever;
     QPointer<QObject> m_CredentialsManager;
-    int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> m_BlfHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;

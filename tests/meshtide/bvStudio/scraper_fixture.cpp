@@ -34,12 +34,6 @@ void ScraperTest::SetUp() {
     TestSupport::EnsureGuiApplication();
     TDisplayLayer::setInstance(&fLayer);
     TSystem::SetTickSource([] { return sTick.load(); });
-    TScraperThread::SetReportObserver([this](const TScraperReport& report) {
-        TSeenReport seen{report.fClient->fShare, report.fRegion, report.fRect, report.fEmpty, report.fResized,
-                         report.screen(report.fRect).copy()};
-        TMutexLocker lock(&fReportsLock);
-        fReports.push_back(std::move(seen));
-    });
     setScreens({QRect(0, 0, 400, 300)});
     SharingSession()->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, kNoRegistryContent, "item",
                                                      TContentType(TContentType::kTypeSlatewell, "T"), TAgendaItem(),
@@ -50,7 +44,6 @@ void ScraperTest::TearDown() {
     fScraper.reset();
     qDeleteAll(fShares);
     fCapture.reset();
-    TScraperThread::SetReportObserver(nullptr);
     TSystem::SetTickSource(nullptr);
     TDisplayLayer::setInstance(nullptr);
 }
@@ -64,14 +57,33 @@ void ScraperTest::setScreens(const QList<QRect>& geometries) {
     TLowCapture::sCaptureMode = 102;
 }
 
-TAppShare* ScraperTest::adopt(TAppShare* share) {
+void ScraperTest::record(const TScraperReport& report) {
+    TSeenReport seen{report.fClient->fShare, report.fRegion, report.fRect, report.fEmpty, report.fResized,
+                     report.screen(report.fRect).copy()};
+    {
+        TMutexLocker lock(&fReportsLock);
+        fReports.push_back(std::move(seen));
+    }
+    TMutexLocker lock(&fObserverLock);
+    const RecordingAppShare::Observer observer = fObserver;
+    lock.unlock();
+    if (observer) observer(report);
+}
+
+void ScraperTest::observeReports(RecordingAppShare::Observer observer) {
+    TMutexLocker lock(&fObserverLock);
+    fObserver = std::move(observer);
+}
+
+TAppShare* ScraperTest::makeShare(const QString& id, eAppShareType kind) {
+    auto* share = new RecordingAppShare(id, kind, [this](const TScraperReport& report) { record(report); });
     share->fContentID = kNoRegistryContent;
     fShares.append(share);
     return share;
 }
 
 TAppShare* ScraperTest::regionShare(const QString& id, const QRegion& region, eAppShareType kind) {
-    auto* share = adopt(new TAppShare(id, kind, nullptr));
+    auto* share = makeShare(id, kind);
     share->onRegionMode();
     share->setGrabRegion(region);
     share->Start();
@@ -80,7 +92,8 @@ TAppShare* ScraperTest::regionShare(const QString& id, const QRegion& region, eA
 
 TScraperThread& ScraperTest::scraper() {
     if (!fScraper) {
-        fScraper = std::make_unique<TScraperThread>(nullptr);
+        fCycleTimer = new QTimer;
+        fScraper = std::make_unique<TScraperThread>(nullptr, fCycleTimer);
         fScraper->start();
     }
     return *fScraper;

@@ -5,9 +5,11 @@
 #include <QMutex>
 #include <QRect>
 #include <QRegion>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvStudio/capturethread.h"
 #include "tests/meshtide/support/change_telling_layer.h"
+#include "tests/meshtide/support/recording_app_share.h"
 
 namespace Meshtide::Test {
 
@@ -33,8 +36,8 @@ struct TSeenReport {
     QImage frame;
 };
 
-// The scraper over displays in memory, with the report observer recording
-// every delivered report and the tick source under the case's control.
+// The scraper over displays in memory, its shares recording every delivered
+// report, its cycle timer and the tick source under the case's control.
 class ScraperTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -45,11 +48,15 @@ protected:
     void setScreens(const QList<QRect>& geometries);
     // A started share of the kind, sharing the region in region mode.
     TAppShare* regionShare(const QString& id, const QRegion& region, eAppShareType kind = kAppShareOutgoing);
-    // A share of the case; its content item is of a kind that makes no
-    // registry share, so its reports stop at the observer.
-    TAppShare* adopt(TAppShare* share);
+    // A share of the case, recording its reports; its content item is of a
+    // kind that makes no registry share, so its reports go no further.
+    TAppShare* makeShare(const QString& id, eAppShareType kind);
     // Starts the thread (once).
     TScraperThread& scraper();
+    // The timer that paces the thread's cycles.
+    const QTimer& cycleTimer() { return *fCycleTimer; }
+    // Shown every report, on the scraper thread, after it was recorded.
+    void observeReports(RecordingAppShare::Observer observer);
     void setTick(quint64 tick) { sTick = tick; }
 
     // For a case whose observer captures its locals: the scraper thread
@@ -72,6 +79,11 @@ protected:
     static std::atomic<quint64> sTick;
 
 private:
+    void record(const TScraperReport& report);
+
+    QTimer* fCycleTimer = nullptr;  // the thread's from its start
+    QMutex fObserverLock;
+    RecordingAppShare::Observer fObserver;
     mutable QMutex fReportsLock;
     // Grown by the scraper's thread and read by the case's, under the lock;
     // handed out as copies of their own, never as a shared block that Qt's

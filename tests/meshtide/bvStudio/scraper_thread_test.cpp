@@ -60,9 +60,9 @@ TEST_F(ScraperTest, TimerFollowsTheFastestNonZeroRate) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(thread.timerActive(), step.active);
+        EXPECT_EQ(cycleTimer().isActive(), step.active);
         if (step.active) {
-            EXPECT_EQ(thread.timerInterval(), step.interval);
+            EXPECT_EQ(cycleTimer().interval(), step.interval);
         }
     }
     EXPECT_FALSE(thread.isActive());
@@ -72,13 +72,13 @@ TEST_F(ScraperTest, TimerAloneDrivesTheCycles) {
     SharingSession()->Config().fSnapFrameRate = 50;  // 20 ms
     TAppShare* share = regionShare("o", QRegion(0, 0, 20, 20));
     scraper().addClient(share);
-    EXPECT_EQ(scraper().timerInterval(), 20);
+    EXPECT_EQ(cycleTimer().interval(), 20);
     // No wake-up but the timer's, which fires while the main thread spins.
     for (int i = 1; i <= 3; ++i) {
         setTick(10000 + 100 * i);
         ASSERT_TRUE(waitForReports(share, i));
     }
-    EXPECT_TRUE(scraper().timerActive());
+    EXPECT_TRUE(cycleTimer().isActive());
 }
 
 TEST_F(ScraperTest, FirstReportsCoverTheBufferThenOnlyWhatChanged) {
@@ -258,7 +258,7 @@ TEST_F(ScraperTest, OverlapIsCapturedOnceForBothShares) {
 }
 
 TEST_F(ScraperTest, GrabbedAreaOutsideTheSharedRegionIsBlack) {
-    auto* share = adopt(new TAppShare("a", kAppShareOutgoing, nullptr));
+    auto* share = makeShare("a", kAppShareOutgoing);
     share->onApplicationMode();
     share->setGrabRect(QRect(50, 50, 100, 100));
     share->setGrabRegion(QRegion(75, 75, 50, 50));
@@ -310,7 +310,7 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
     // Shares fed with pictures have no rate, so no timer runs, and stay
     // running after a report.
     auto offline = [this](const char* id) {
-        TAppShare* share = adopt(new TAppShare(id, kAppShareOfflineNoViewer, nullptr));
+        TAppShare* share = makeShare(id, kAppShareOfflineNoViewer);
         share->fSubmittedImage = QImage(20, 20, QImage::Format_RGB32);
         share->Start();
         return share;
@@ -320,7 +320,7 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
     glimpse->Stop();
     std::atomic<bool> asked{false};
     std::atomic<bool> captured{false};
-    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+    observeReports([&](const TScraperReport& report) {
         if (report.fClient->fShare == holder && !asked.exchange(true)) {
             // The other share's callback, inside the cycle, asks for a
             // picture of the glimpse.
@@ -335,14 +335,14 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
     const StopsScraperFirst stopsFirst{this};
     scraper().addClient(holder);
     scraper().addClient(glimpse);
-    ASSERT_FALSE(scraper().timerActive());
+    ASSERT_FALSE(cycleTimer().isActive());
     scraper().scrapeNow(holder, true);
     EXPECT_TRUE(TestSupport::spinUntil([&] { return captured.load(); }));
-    EXPECT_FALSE(scraper().timerActive());
+    EXPECT_FALSE(cycleTimer().isActive());
 }
 
 TEST_F(ScraperTest, ScreenAddedLaterIsCaptured) {
-    auto* share = adopt(new TAppShare("d", kAppShareOutgoing, nullptr));
+    auto* share = makeShare("d", kAppShareOutgoing);
     share->onDesktopMode();
     share->Start();
     scraper().addClient(share);
@@ -363,7 +363,7 @@ TEST_F(ScraperTest, MainThreadChangesWhileCyclesRun) {
     std::atomic<const TAppShare*> removed{nullptr};
     std::atomic<int> afterRemoval{0};
     std::atomic<int> seen{0};
-    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+    observeReports([&](const TScraperReport& report) {
         if (report.fClient->fShare == removed.load()) ++afterRemoval;
         ++seen;
     });
@@ -400,7 +400,7 @@ TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
     std::atomic<bool> inCycle{false};
     std::atomic<bool> deleting{false};
     std::atomic<int> cycles{0};
-    TScraperThread::SetReportObserver([&](const TScraperReport&) {
+    observeReports([&](const TScraperReport&) {
         if (++cycles > 1) return;
         // A wake-up waits for the next cycle, which the stop request forestalls.
         setTick(50000);
@@ -424,7 +424,7 @@ TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
 TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
     SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
     std::atomic<int> reports{0};
-    TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    observeReports([&](const TScraperReport&) { ++reports; });
     const StopsScraperFirst stopsFirst{this};
     for (int round = 0; round < 10; ++round) {
         TAppShare* share = regionShare(QStringLiteral("c%1").arg(round), QRegion(0, 0, 60, 40));
@@ -464,7 +464,7 @@ TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
 TEST_F(ScraperTest, ReportsReadTheShareAndTheContentTheMainThreadChanges) {
     SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
     std::atomic<int> reports{0};
-    TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    observeReports([&](const TScraperReport&) { ++reports; });
     const StopsScraperFirst stopsFirst{this};
     TSessionGroupMgr& roster = *SharingSession()->fGroupMgr;
     const auto open = [&roster](const QString& id) {

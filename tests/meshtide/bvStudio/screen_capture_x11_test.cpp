@@ -28,6 +28,7 @@
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "tests/meshtide/support/recording_app_share.h"
 #include "tests/meshtide/support/quiet_session.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/meshtide/support/flat_colour_window.h"
@@ -312,15 +313,14 @@ TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
     TSystem::SetTickSource([] { return gTick.load(); });
     QMutex lock;
     QList<QPair<QRegion, QImage>> reports;
-    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
-        TMutexLocker locked(&lock);
-        reports.append({report.fRegion, report.screen(report.fRect).copy()});
-    });
     auto reportCount = [&] {
         TMutexLocker locked(&lock);
         return reports.size();
     };
-    TAppShare share(QStringLiteral("d"), kAppShareOutgoing, nullptr);
+    Meshtide::Test::RecordingAppShare share(QStringLiteral("d"), kAppShareOutgoing, [&](const TScraperReport& report) {
+        TMutexLocker locked(&lock);
+        reports.append({report.fRegion, report.screen(report.fRect).copy()});
+    });
     share.onDesktopMode();
     share.Start();
     TScraperThread scraper(nullptr);
@@ -348,7 +348,6 @@ TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
         ASSERT_TRUE(TestSupport::spinUntil([&] { return reportCount() > before; }));
     }
     scraper.removeClient(&share);
-    TScraperThread::SetReportObserver(nullptr);
     ASSERT_EQ(reports.size(), 5);
     EXPECT_EQ(reports.at(0).first, QRegion(0, 0, 1024, 768));
     for (int i = 1; i < reports.size(); ++i) {

@@ -288,6 +288,24 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     EXPECT_EQ(client.getSession(), nullptr);
 }
 
+// The session keeps the user's data in the folder the program gives for
+// that user (the main window's web cache goes there).
+TEST_F(CorlenTest, TheSessionsDataFolderIsTheUsersSettingsFolder) {
+    Corlen::Client client(nullptr, nullptr, QStringLiteral("/app"), false);
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(client.Initialize(QStringLiteral("a"), m_Dir.filePath(QStringLiteral("store")), &cipher));
+    const QString folder = m_Dir.filePath(QStringLiteral("users/dora"));
+    QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists, [&folder](QDir& dir, const QString&) {
+        QDir().mkpath(folder);
+        dir = QDir(folder);
+    });
+    QSignalSpy opened(&client, &Corlen::Client::sessionOpened);
+    client.signin(platformCredentials(QStringLiteral("dora")), QString(), &cipher, nullptr);
+    ASSERT_TRUE(opened.wait(5000));
+    ASSERT_NE(client.getSession(), nullptr);
+    EXPECT_EQ(client.getSession()->getDataFolder(), QDir(folder).absolutePath());
+}
+
 // The manager lists every user, an update replaces only the kinds it
 // carries, and an entry that may not keep its password is stored without it.
 TEST_F(CorlenTest, CredentialsAreListedUpdatedByKindAndStoredAsTheEntryAllows) {

@@ -10,6 +10,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/staged_media_handlers.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/media_engine_configurator.h"
 
@@ -46,8 +47,8 @@ protected:
     QTemporaryDir m_Dir;
     Ovra::Test::LogCapture m_Log;
     ManualWatcher m_Watcher;
-    Corlen::MediaEngine::MediaHandlerAudio m_Audio;
-    Corlen::MediaEngine::MediaHandlerVideo m_Video;
+    TestSupport::StagedMediaHandlerAudio m_Audio;
+    TestSupport::StagedMediaHandlerVideo m_Video;
     std::unique_ptr<MediaEngineConfigurator> m_Configurator;
 };
 
@@ -94,7 +95,7 @@ TEST_F(MediaEngineConfiguratorTest, AStoredCameraKeepsItsOwnLevel) {
 TEST_F(MediaEngineConfiguratorTest, AnUnknownOrRefusedCameraLeavesTheCurrentOneWithTheResolution) {
     for (bool refuse : {false, true}) {
         SCOPED_TRACE(refuse);
-        Corlen::MediaEngine::MediaHandlerVideo video;
+        TestSupport::StagedMediaHandlerVideo video;
         video.setRefuseSelection(refuse);
         set(Corlen::Settings::User, "settings/video/captureresolution", 4);
         set(Corlen::Settings::User, "settings/video/capturedevice",

@@ -69,7 +69,8 @@ public:
         qint64 srtpDropped = 0;
     };
     Statistics statistics() const;
-    // Control face: whether the running pipeline cancels echo.
+    // Whether the running pipeline has put an echo canceller in place (asked
+    // for and installed).
     bool cancelsEcho() const;
 
 signals:

@@ -44,8 +44,8 @@ public:
     // The camera by the name the settings keep (empty: the first one);
     // running streams move to it.
     void selectCamera(const QByteArray& name);
-    // Control face: a camera in place of the system's (null: theirs
-    // again); running streams move to it.
+    // Seam: a camera in place of the system's (null: theirs again);
+    // running streams move to it.
     void setCameraSource(std::shared_ptr<CameraSource> camera);
     // Whether calls have a camera to send from.
     bool hasCamera();

@@ -41,7 +41,7 @@ public:
     void follow(const Ovra::Sdp::MessageSmartPtr& ours, const Ovra::Sdp::MessageSmartPtr& theirs, int state);
     void stop();
 
-    // Control face.
+    // The stream that sends and shows the video; null while none runs.
     MediaEngine::Video::VideoStream* stream() const { return m_Stream.get(); }
 
 signals:

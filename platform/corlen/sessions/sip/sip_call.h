@@ -128,8 +128,7 @@ public:
     // may live on in a window's handle.
     void release();
 
-    // Control face.
-    OvraCall ovraCall() const { return m_Call; }
+    // The call's audio, which a conference mixes; null once released.
     MediaEngine::Audio::AudioStream* audioStream() const { return m_Stream.get(); }
     // The call's video; null without a video engine.
     CallVideo* video() const { return m_Video.get(); }

@@ -107,7 +107,7 @@ public:
     // Files to and from SIP addresses; null before the stack started.
     Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
-    // Control face: the name lookup (the system's resolver by default).
+    // Seam: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
 
     // The core's presence state of an availability, and back.

@@ -62,11 +62,11 @@ public:
     // The multi-user chat rooms; null until opened.
     Corlen::XmppService::Rooms* rooms() const { return m_Rooms; }
 
-    // Control face.
+    // Seam: another vCard service in place of the one open() makes, or
+    // none (null).
     void setXmppContactDataService(Corlen::Services::Xmpp::XmppContactDataService* service) {
         m_ContactDataService = service;
     }
-    void emitConnected() { emit connected(); }
 
 signals:
     void connected();

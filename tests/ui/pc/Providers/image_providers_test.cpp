@@ -10,6 +10,7 @@
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_share.h"
 #include "tests/support/staged_image_source.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Providers/image_providers.h"
@@ -130,8 +131,8 @@ protected:
 
     TestSupport::StagedImageSource m_Staged;
     Ovra::Test::LogCapture m_Log;
-    Corlen::Meshtide::ApplicationIcons m_Icons;
-    Corlen::Meshtide::MeshtideBase m_Share;
+    TestSupport::StagedApplicationIcons m_Icons;
+    TestSupport::RecordingShare m_Share;
     Corlen::Meshtide::MeshtideControllerNew m_Controller;
     Providers::ScrapePreviewProvider m_Provider{&m_Controller};
 };

@@ -19,6 +19,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_share.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/settings_folder.h"
@@ -81,7 +82,7 @@ protected:
     Ovra::Test::LogCapture m_Log;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("me"), nullptr};
     Corlen::Presence::PresenceData m_AnnaPresence;
-    Corlen::Meshtide::MeshtideBase m_Share;
+    TestSupport::RecordingShare m_Share;
     Corlen::Meshtide::MeshtideControllerNew m_Controller;
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<QQuickWindow> m_Window;

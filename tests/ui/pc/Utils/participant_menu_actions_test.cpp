@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_share.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/configuration/config.h"
@@ -239,7 +240,7 @@ TEST_F(ParticipantMenuTest, TheDismissTextFollowsTheSession) {
 }
 
 TEST_F(ParticipantMenuTest, DismissingKicksEveryoneButTheOwnerAndLeavesTheShare) {
-    Corlen::Meshtide::MeshtideBase share;
+    TestSupport::RecordingShare share;
     share.setCanRemoveParticipants(true);
     m_Session->setMeshtide(&share);
     m_Session->setMeshtideActive(true);

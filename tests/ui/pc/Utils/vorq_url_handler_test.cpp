@@ -198,7 +198,7 @@ TEST_F(VorqUrlHandlerTest, TheVCardIsAskedForOnceTheXmppSubSessionConnects) {
     handlerFor({kCall, {}, {}, kOwner}).initialize(&m_Session);
     EXPECT_TRUE(m_Service.requests().isEmpty());
     m_Xmpp.setXmppContactDataService(&m_Service);
-    m_Xmpp.emitConnected();
+    emit m_Xmpp.connected();
     EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
     m_Service.deliver(kOwner, vCardWithChat(kChat));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));

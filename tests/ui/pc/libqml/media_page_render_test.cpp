@@ -12,6 +12,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/staged_media_handlers.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/program_environment.h"
@@ -42,12 +43,11 @@ TEST(MediaPageRenderTest, AudioVideoAndTheTestCallShowTheirTexts) {
     for (Config::Attribute on : {Config::AudioEnabled, Config::VideoEnabled, Config::TestCallEnabled})
         config.setValue(on, true);
     Corlen::Sessions::SessionManagerBase session(QStringLiteral("ann"), &config);
-    auto* audio = static_cast<Corlen::MediaEngine::MediaHandlerAudio*>(
-        session.getCallController()->GetMediaHandlerAudio());
+    auto* audio = new TestSupport::StagedMediaHandlerAudio;
+    auto* video = new TestSupport::StagedMediaHandlerVideo;
+    session.getCallController()->useMediaHandlers(audio, video);
     audio->setOutputDevices({{QStringLiteral("Speakers"), "spk"}});
     audio->setInputDevices({{QStringLiteral("Microphone"), "mic"}});
-    auto* video = static_cast<Corlen::MediaEngine::MediaHandlerVideo*>(
-        session.getCallController()->GetMediaHandlerVideo());
     video->plugIn("cam0", QStringLiteral("Front Camera")).setProfileLevels({{12, QSize(176, 144)}, {20, QSize(352, 288)}});
     video->setDefaultProfileLevel(20);
 

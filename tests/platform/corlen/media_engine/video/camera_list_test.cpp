@@ -149,6 +149,10 @@ TEST_F(Cameras, TheMediaHandlersCamerasFollowThePluggingAndTheChoiceReachesTheCa
         << qPrintable(namesOf(handler.cameraList()).join(", "));
     EXPECT_EQ(handler.currentCamera().dispname(), "Green camera");
     EXPECT_EQ(handler.currentCamera().getProfileLevels().value(IMediaHandlerVideo::Level3_1), QSize(1280, 720));
+    // The level the Media page shows before the user chooses one is one the
+    // camera offers.
+    EXPECT_TRUE(handler.currentCamera().getProfileLevels().contains(handler.defaultProfileLevel()))
+        << handler.defaultProfileLevel();
     EXPECT_TRUE(ours.hasCamera());
 
     // Plugged in while the program runs.

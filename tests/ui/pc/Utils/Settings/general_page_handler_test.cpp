@@ -16,6 +16,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_password_session.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/general/general_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/browser.h"
@@ -75,10 +76,10 @@ protected:
 
     // A session whose configuration turns these attributes on; its
     // credentials store holds the user with the password "old".
-    SessionManagerBase* session(std::initializer_list<Config::Attribute> on) {
+    TestSupport::RecordingPasswordSession* session(std::initializer_list<Config::Attribute> on) {
         auto* config = new Config(&m_Owner);
         for (Config::Attribute attribute : on) config->setValue(attribute, true);
-        auto* manager = new SessionManagerBase(kUser, config, &m_Owner);
+        auto* manager = new TestSupport::RecordingPasswordSession(kUser, config, &m_Owner);
         m_Credentials = std::make_unique<CredentialsManager>(storeFile(), listFile(), &m_Cipher);
         m_Credentials->m_UserUri = kUser;
         m_Credentials->setSavePassword(true);
@@ -272,7 +273,7 @@ protected:
         m_Verify->setValue(verify);
     }
 
-    SessionManagerBase* m_Session;
+    TestSupport::RecordingPasswordSession* m_Session;
     SettingsItem* m_Update;
     SettingsItem* m_Current;
     SettingsItem* m_New;
@@ -323,7 +324,7 @@ TEST_F(PasswordChangeTest, ChecksMarkTheEditedFieldAndOnlyAPassingOneSends) {
         EXPECT_EQ(sent.count(), c.sends);
         EXPECT_EQ(m_Update->isWaiting(), c.sends == 1);
         requests += c.sends;
-        EXPECT_EQ(m_Session->passwordChangeRequestCount(), requests);
+        EXPECT_EQ(m_Session->passwordChangeRequests(), requests);
     }
     ASSERT_EQ(sent.count(), 1);
     EXPECT_EQ(sent.at(0), (QVariantList{"old", "n1"}));
@@ -343,12 +344,12 @@ TEST_F(PasswordChangeTest, ChecksMarkTheEditedFieldAndOnlyAPassingOneSends) {
 // not sent again, and no field is marked wrong.
 TEST_F(PasswordChangeTest, ALanguageChangeNeitherSendsNorChecksAgain) {
     type(QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1"));
-    ASSERT_EQ(m_Session->passwordChangeRequestCount(), 1);
-    m_Session->answerPasswordChange(true);
+    ASSERT_EQ(m_Session->passwordChangeRequests(), 1);
+    emit m_Session->passwordChangeResult(true, {});
     // The stored password is the new one now; the fields still hold the old.
     QSignalSpy announced(m_Current, &SettingsItem::valueChanged);
     ASSERT_TRUE(PondrelTest::switchLanguageUntil([&] { return announced.count() > 0; }));
-    EXPECT_EQ(m_Session->passwordChangeRequestCount(), 1);
+    EXPECT_EQ(m_Session->passwordChangeRequests(), 1);
     EXPECT_EQ(m_Current->getErrorText(), QString());
     EXPECT_FALSE(m_Update->isWaiting());
 }
@@ -356,7 +357,7 @@ TEST_F(PasswordChangeTest, ALanguageChangeNeitherSendsNorChecksAgain) {
 TEST_F(PasswordChangeTest, TheResultEndsTheWaitAndSwitchingOffClearsEverything) {
     type(QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1"));
     ASSERT_TRUE(m_Update->isWaiting());
-    m_Session->answerPasswordChange(false, {503, QStringLiteral("Rejected")});
+    emit m_Session->passwordChangeResult(false, {503, QStringLiteral("Rejected")});
     EXPECT_FALSE(m_Update->isWaiting());
     EXPECT_EQ(m_Update->getErrorText(), QStringLiteral("Rejected\nError Code: 503"));
     EXPECT_EQ(m_Current->getValue(), QStringLiteral("old"));
@@ -366,7 +367,7 @@ TEST_F(PasswordChangeTest, TheResultEndsTheWaitAndSwitchingOffClearsEverything) 
     m_Verify->setValue(QString());
     m_Verify->setValue(QStringLiteral("n1"));
     ASSERT_TRUE(m_Update->isWaiting());
-    m_Session->answerPasswordChange(true);
+    emit m_Session->passwordChangeResult(true, {});
     EXPECT_FALSE(m_Update->isWaiting());
     EXPECT_TRUE(m_Update->isOn());
     EXPECT_EQ(m_Update->getErrorText(), QString());

@@ -17,6 +17,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/staged_media_handlers.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/media/media_page_handler.h"
@@ -30,8 +31,8 @@ using namespace Utils::Settings;
 using Config = Corlen::Configuration::Config;
 using Id = SettingsItemTextId;
 using Section = SettingsSectionType;
-using Audio = Corlen::MediaEngine::MediaHandlerAudio;
-using Video = Corlen::MediaEngine::MediaHandlerVideo;
+using Audio = TestSupport::StagedMediaHandlerAudio;
+using Video = TestSupport::StagedMediaHandlerVideo;
 using Camera = Corlen::MediaEngine::IMediaHandlerVideo::Camera;
 
 QMap<int, QSize> levels(std::initializer_list<int> offered) {
@@ -48,6 +49,7 @@ protected:
         engine.setSoundFacility(&soundFacility);
         for (Config::Attribute on : {Config::AudioEnabled, Config::VideoEnabled, Config::TestCallEnabled})
             config.setValue(on, true);
+        session.getCallController()->useMediaHandlers(new Audio, new Video);
         audio()->setOutputDevices({{"Speakers", "spk"}, {"USB Headset", "usb"}});
         audio()->setInputDevices({{"Microphone", "mic"}});
     }

@@ -15,6 +15,7 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/recording_share.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
@@ -424,7 +425,7 @@ TEST_F(WarningBannerTest, TheRoomAndMyRoomNoticesAndTheShareErrorEachTakeALine) 
     // on the library that reports its errors.
     room->setRoomExists(false);
     m_Session->setOwnMyRoomSession(false);
-    auto* sharing = new Corlen::Meshtide::MeshtideBase(m_Session);
+    auto* sharing = new TestSupport::RecordingShare(m_Session);
     m_Session->setMeshtide(sharing);
     const QString withError = m_Dir.filePath(QStringLiteral("BannerWithError.qml"));
     QFile file(withError);

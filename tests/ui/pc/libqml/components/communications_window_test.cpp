@@ -17,6 +17,7 @@
 
 #include "ovra/sip/uriheader.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/recording_share.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
@@ -63,9 +64,9 @@ using PondrelTest::kFrame;
 using PondrelTest::kPublished;
 
 // A sharing object that tells how many receivers its signals have.
-class CountingSharing : public Corlen::Meshtide::MeshtideBase {
+class CountingSharing : public TestSupport::RecordingShare {
 public:
-    using MeshtideBase::MeshtideBase;
+    using RecordingShare::RecordingShare;
     int errorReceivers() const {
         return receivers(SIGNAL(pyraError(PyraClient::PYRALIBERROR, PyraClient::ErrorType)));
     }
@@ -628,8 +629,8 @@ protected:
         EXPECT_TRUE(m_Window->Activate());
         return *m_Window;
     }
-    Corlen::Meshtide::MeshtideBase* sharingIn(Corlen::Meshtide::MeshtideBase::State state) {
-        auto* share = new Corlen::Meshtide::MeshtideBase(m_Session);
+    TestSupport::RecordingShare* sharingIn(Corlen::Meshtide::MeshtideBase::State state) {
+        auto* share = new TestSupport::RecordingShare(m_Session);
         share->setState(state);
         m_Session->setMeshtide(share);
         return share;
@@ -797,7 +798,7 @@ TEST_F(CommunicationsWindowLifeTest, AStateChangeHidesTheDialpadAndAnUnplacedWin
 }
 
 TEST_F(CommunicationsWindowLifeTest, ShowingInShareStateSixFinishesLeavingWhenTheFlagSays) {
-    Corlen::Meshtide::MeshtideBase* share = sharingIn(Corlen::Meshtide::MeshtideBase::Leaving);
+    TestSupport::RecordingShare* share = sharingIn(Corlen::Meshtide::MeshtideBase::Leaving);
     CommunicationsWindow& window = activated();
     window.showAndActivate();
     EXPECT_EQ(share->leavingCompletions(), 0);

@@ -157,7 +157,7 @@ TEST_F(ShareSelectorTest, AnApplicationsIconIsFetchedAgainWhenItsIconLoaded) {
     ASSERT_EQ(icons.size(), 2);
     EXPECT_EQ(icons.at(0)->property("source").toUrl().toString(),
               QStringLiteral("image://previews/appicons/42"));
-    sharing.getApplicationIcons()->announceIconLoaded(42);
+    emit sharing.getApplicationIcons()->iconLoaded(42);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^image://previews/appicons/42/\\d+$"))
                     .match(icons.at(0)->property("source").toUrl().toString())
                     .hasMatch())

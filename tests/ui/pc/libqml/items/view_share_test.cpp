@@ -267,12 +267,15 @@ TEST_F(ViewShareTest, ClosingContentDeactivatesAndEndsOnlyForAnotherCreator) {
     ASSERT_EQ(frameViewers().size(), 1);
     TFrameViewer* viewer = frameViewers().first();
 
+    ASSERT_TRUE(viewer->isActive());
     m_Session.groups()->HandleContentClosed(QStringLiteral("mine"));
-    EXPECT_EQ(viewer->deactivations(), 1);
+    EXPECT_FALSE(viewer->isActive());
     EXPECT_EQ(ended.count(), 0);
 
+    // Active again, so that the second close is seen to deactivate too.
+    viewer->activate(viewer->size());
     m_Session.groups()->HandleContentClosed(QStringLiteral("c1"));
-    EXPECT_EQ(viewer->deactivations(), 2);
+    EXPECT_FALSE(viewer->isActive());
     EXPECT_EQ(ended.count(), 1);
 }
 
