@@ -186,6 +186,19 @@ public:
         return part;
     }
 
+    // Once the test lets go of its session, after the stack ended: only
+    // the test's own reference to the stack is left, every INVITE session
+    // and media session gone.
+    void expectNothingHoldsTheStack() {
+        media = nullptr;
+        m_Sessions.clear();
+        ASSERT_TRUE(
+            spinUntil([] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000));
+        EXPECT_EQ(1u, stack->ReferenceCount());
+        EXPECT_EQ(log.count("Session created"), log.count("Session deleted"));
+        EXPECT_EQ(log.count("New media session"), log.count("Media session deleted"));
+    }
+
     SmartPtr<MediaSessionPtr> media;
     SipTest::MediaHeard heard;
     UasPeer uas{server};
@@ -234,6 +247,19 @@ TEST_F(MediaIncoming, AStackEndedDuringACallSaysByeAndKeepsNothingAlive) {
     EXPECT_EQ("BYE", SessionTest::methodOf(bye)) << bye;
     EXPECT_TRUE(stack->m_ActiveTransactions.isEmpty());
     EXPECT_TRUE(stack->m_Transactions.members().empty());
+    expectNothingHoldsTheStack();
+}
+
+// A call and a chat still ringing when the user signs out.
+TEST_F(MediaIncoming, OffersStillRingingWhenTheStackEndsKeepNothingAlive) {
+    ASSERT_TRUE(audioInvite());
+    m_CallId = "media-chat@127.0.0.1";
+    ASSERT_TRUE(invite("", sdp("m=message 7394 TCP/MSRP *\r\na=accept-types:message/cpim\r\n"
+                               "a=path:msrp://127.0.0.1:7394/chat1;tcp\r\n")));
+    ASSERT_FALSE(media->m_Chat.isNull());
+    ASSERT_EQ(2u, SipTest::listedSessions(*stack.Raw()));
+    stack->Terminate();
+    expectNothingHoldsTheStack();
 }
 
 // A file offer, through the file-transfer controller as the application
@@ -309,13 +335,7 @@ TEST_P(FileOfferAtStackEnd, NothingOfItKeepsTheStack) {
     transfers.transfers.clear();
     controller = nullptr;
     stack->Terminate();
-    media = nullptr;
-    m_Sessions.clear();
-    ASSERT_TRUE(
-        spinUntil([] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000));
-    EXPECT_EQ(1u, stack->ReferenceCount()) << "the test's own reference, and others";
-    EXPECT_EQ(log.count("Session created"), log.count("Session deleted"));
-    EXPECT_EQ(log.count("New media session"), log.count("Media session deleted"));
+    expectNothingHoldsTheStack();
 }
 
 std::string offerLeftName(const ::testing::TestParamInfo<OfferLeft>& info) {
