@@ -21,6 +21,8 @@ Dialog::Dialog() { Reset(); }
 
 Dialog::~Dialog() = default;
 
+void Dialog::endWithStack() {}
+
 void Dialog::Reset() {
     m_RemoteTarget = new UriHeaderPtr;
     m_LocalParty = new UriHeaderPtr;

@@ -30,6 +30,9 @@ public:
     bool Matches(const SmartPtr<RequestPtr>& request) const;
     // Records the request's CSeq as the remote CSeq.
     virtual void newRequestWithinDialog(const SmartPtr<RequestPtr>& request);
+    // The stack ends while the dialog is registered with it: whatever the
+    // dialog keeps for the stack's sake ends now. Nothing for a bare dialog.
+    virtual void endWithStack();
     void setRouteSet(const RouteSet& routes) { m_RouteSet = routes; }
 
     RouteSet m_RouteSet;

@@ -110,14 +110,17 @@ void StackPtr::Terminate() {
     m_RportPort = 0;
     // Nothing ended from here on counts as a lost proxy.
     m_UnansweredTransactions.Clear();
-    endTransactionsAndDialogs();
+    endTransactionsAndUsages();
     m_ServiceRoutes.Clear();
 
-    // Closing the sessions still open sends their BYEs; those transactions
-    // hold the stack, so they are ended too or the stack is never freed.
+    // Closing the sessions still open sends their BYEs. Every session still
+    // registered holds the stack until its closing timer, which would never
+    // run once the loop is gone: it lets go now. The BYEs' transactions hold
+    // the stack too, so they are ended last, or the stack is never freed.
     delete m_DialogManager;
     m_DialogManager = nullptr;
-    endTransactionsAndDialogs();
+    endDialogs();
+    endTransactionsAndUsages();
 
     if (m_TransportLayer) {
         m_TransportLayer->stopTCPKeepalive();
@@ -126,7 +129,7 @@ void StackPtr::Terminate() {
     }
 }
 
-void StackPtr::endTransactionsAndDialogs() {
+void StackPtr::endTransactionsAndUsages() {
     const auto activeTransactions = m_ActiveTransactions.members();
     for (const SmartPtr<Transactions::BasePtr>& t : activeTransactions)
         t->terminated(t, Events::CallDirect);
@@ -143,7 +146,12 @@ void StackPtr::endTransactionsAndDialogs() {
     const auto usages = m_ActiveDialogs;
     for (const SmartPtr<Utils::BasePtr>& u : usages) u->terminated(u, Events::CallDirect);
     m_ActiveDialogs.Clear();
+}
 
+void StackPtr::endDialogs() {
+    // A session leaves the registry itself as it ends.
+    const auto dialogs = m_Dialogs.members();
+    for (const SmartPtr<Dialog>& dialog : dialogs) dialog->endWithStack();
     m_Dialogs.Clear();
 }
 

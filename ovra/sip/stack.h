@@ -59,8 +59,8 @@ public:
     // tls chooses TLS for the stream transport; the ports from port on are
     // tried, twenty at most.
     bool Initialize(SmartPtr<Net::FactoryPtr>& factory, bool tls, int port);
-    // Ends every registered object and releases the network; Initialize
-    // may be called again.
+    // Ends every registered object, the INVITE sessions' dialogs too, and
+    // releases the network; Initialize may be called again.
     void Terminate();
 
     void setServerSettings(const ServerSettings& settings);
@@ -148,7 +148,8 @@ public:
 
 private:
     void deleteTransportLayer();
-    void endTransactionsAndDialogs();
+    void endTransactionsAndUsages();
+    void endDialogs();
     // The routing's steps past the registries.
     void answerUnclaimedRequest(const SmartPtr<RequestPtr>& request);
     void keepOnlyTheRetransmission(const SmartPtr<Transactions::NistPtr>& server);

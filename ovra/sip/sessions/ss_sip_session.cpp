@@ -517,10 +517,24 @@ void SessionPtr::cbByeTrFail(SmartPtr<ManagedNICTPtr>) {
     m_ByeTr = nullptr;
 }
 
+void SessionPtr::endWithStack() {
+    const SmartPtr<SessionPtr> self(this);
+    Close();
+    // A CANCEL under way, say, which Close leaves to its answer.
+    if (m_State != Finished) setState(Finished);
+    m_ClosingTimer.Stop(true);
+    cbClosingTimer();
+}
+
 void SessionPtr::cbClosingTimer() {
-    if (!m_Stack.isNull()) m_Stack->removeDialog(SmartPtr<Dialog>(this));
-    // The reference taken at set-up; the last holder deletes the object.
-    if (Unreference()) delete this;
+    // The reference taken at set-up goes with the registration, once: a
+    // session ended with its stack is no longer registered.
+    const SmartPtr<Dialog> dialog(this);
+    if (m_Stack.isNull() || !m_Stack->m_Dialogs.Contains(dialog)) return;
+    m_Stack->removeDialog(dialog);
+    // Never the last reference here: dialog's is, perhaps, and deletes the
+    // object on return.
+    Unreference();
 }
 
 // The 200 OK of an accepted INVITE, sent again from T1 up to T2 until the ACK.

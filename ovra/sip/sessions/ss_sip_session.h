@@ -63,6 +63,10 @@ public:
     bool Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<IST>& ist);
     bool sendReply(SmartPtr<ResponsePtr> response);
     void Close();
+    // Closes what is still open, while the stack can send the last
+    // requests, and lets go of the reference of the set-up at once: no
+    // closing timer runs once the stack and its loop are gone.
+    void endWithStack() override;
     static const char* StateName(SessionState state);
 
     // The INVITE of the dialog: flags call, chat, file transfer, a fourth

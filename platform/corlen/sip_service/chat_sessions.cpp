@@ -6,8 +6,6 @@
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/sip/im_msrp/msrp_chat.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
-#include "ovra/sip/sessions/ss_sip_media.h"
-#include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/sip_service/chat_text.h"
@@ -53,8 +51,6 @@ ChatSessions::ChatSessions(const SmartPtr<Ovra::Sip::StackPtr>& stack, const Sma
 
 ChatSessions::~ChatSessions() {
     closeAll();
-    // The stack goes with us: the ended sessions' dialogs go now too.
-    m_Dialogs.releaseAll();
     m_Messenger = nullptr;
 }
 
@@ -113,7 +109,6 @@ ChatSessions::Conversation& ChatSessions::conversationWith(const QString& peer) 
     party->m_Uri = Ovra::Sip::parseUri(QSTB(peer));
     if (!conversation.chat->Open(List<SmartPtr<ParticipantPtr>>() << party, Bytes(), false, false))
         OVRA_WARN << "The chat with " << peer.toStdString().c_str() << " did not open";
-    keepDialogOf(conversation.chat);
     return conversation;
 }
 
@@ -129,12 +124,6 @@ void ChatSessions::watch(const ChatRef& chat) {
     Ovra::Events::Connect(chat->sigIncomingMessage, this, &ChatSessions::onMessage);
     Ovra::Events::Connect(chat->sigIsComposing, this, &ChatSessions::onComposing);
     Ovra::Events::Connect(chat->sigDispositionNotification, this, &ChatSessions::onNotice);
-}
-
-void ChatSessions::keepDialogOf(const ChatRef& chat) {
-    // Our messenger makes MSRP chats only.
-    const auto* msrp = static_cast<const Ovra::Sip::Msrp::ChatPtr*>(chat.Raw());
-    if (msrp && !msrp->m_Session.isNull()) m_Dialogs.keep(msrp->m_Session->m_Session);
 }
 
 bool ChatSessions::transmit(const QString& peer, const ChatRef& chat, const Waiting& message) {
@@ -175,7 +164,6 @@ void ChatSessions::onNewChat(ChatRef chat, List<SmartPtr<ParticipantPtr>>) {
         conversation.chat->Close();
     conversation.chat = chat;
     watch(chat);
-    keepDialogOf(chat);
     chat->Accept();
 }
 

@@ -7,7 +7,6 @@
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
-#include "platform/corlen/sip_service/lingering_dialogs.h"
 #include "platform/corlen/utils/chat_carrier.h"
 
 namespace Ovra {
@@ -85,7 +84,6 @@ private:
     Conversation& conversationWith(const QString& peer);
     QString peerOf(const ChatRef& chat) const;
     void watch(const ChatRef& chat);
-    void keepDialogOf(const ChatRef& chat);
     bool transmit(const QString& peer, const ChatRef& chat, const Waiting& message);
     void flush(const QString& peer);
 
@@ -103,8 +101,6 @@ private:
     SmartPtr<Ovra::Sip::StackPtr> m_Stack;
     SmartPtr<Ovra::Sip::Msrp::MessengerPtr> m_Messenger;
     PageMessages* m_Pages = nullptr;
-    // The sessions' dialogs, let go of at once when we end.
-    LingeringDialogs m_Dialogs;
     bool m_Delivering = false;
     QList<Corlen::Chats::ChatMessage> m_Early;  // at most kMaxArriving
     QString m_OwnAddress;

@@ -12,7 +12,6 @@
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
-#include "tests/ovra/sip/listed_sessions.h"
 
 namespace Interop {
 
@@ -59,8 +58,8 @@ void Driver::stop() {
     if (!m_Running) return;
     m_Running = false;
     m_Stack->stopKeepalive();
-    // Sessions a case left behind let go of the stack too.
-    SipTest::terminateWithListed(*m_Stack.Raw());
+    // Sessions a case left behind let go of the stack with its end.
+    m_Stack->Terminate();
     note("terminated");
 }
 

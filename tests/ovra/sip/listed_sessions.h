@@ -93,20 +93,4 @@ inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::IST> ownTransaction(
     return ist->Initialize(stack, request) ? ist : SmartPtr<Ovra::Sip::IST>();
 }
 
-// Ends the stack: its manager closes the listed sessions, and the closing
-// timers of every INVITE session (listed, or ended and still on the stack)
-// run out now, so that nothing a case leaves behind holds the stack.
-inline void terminateWithListed(Ovra::Sip::StackPtr& stack) {
-    using Ovra::Sip::Dialogs::SessionPtr;
-    std::vector<Ovra::Core::Refcounting::SmartPtr<SessionPtr>> invites;
-    for (const auto& media : listedNow(stack))
-        if (!media->m_Session.isNull()) invites.push_back(media->m_Session);
-    for (const auto& dialog : stack.m_Dialogs.members())
-        if (auto* session = dynamic_cast<SessionPtr*>(dialog.Raw()))
-            invites.push_back(Ovra::Core::Refcounting::SmartPtr<SessionPtr>(session));
-    stack.Terminate();
-    TestSupport::spinFor(50);
-    for (auto& session : invites) release(session);
-}
-
 }  // namespace SipTest

@@ -43,9 +43,7 @@ public:
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); },
             m_Calls.m_Availability ? m_Calls.m_Availability() : IncomingCallRules::AvailabilityRule());
-        // A refused call's dialog ends on its timer, or with the stack.
         if (decision.kind != IncomingCallRules::Decision::Ring) {
-            m_Calls.keepDialog(SipCall::dialogOf(call));
             const SmartPtr<Ovra::Sip::UriPtr> caller = SipCall::remoteOf(call);
             const bool forwarded = decision.kind == IncomingCallRules::Decision::Forward;
             if (forwarded) {
@@ -70,7 +68,6 @@ public:
         taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] { m_Calls.holdActiveCalls(taken); });
-        m_Calls.keepDialogOf(taken);
         OVRA_INFO << "Incoming call from " << taken->getNumber();
         if (!decision.noAnswerTarget.isEmpty()) {
             const SmartPtr<Ovra::Sip::UriPtr> target = uriOf(decision.noAnswerTarget);
@@ -108,13 +105,9 @@ SipCalls::~SipCalls() {
     // A window may still hold a handle: the calls' SIP side and audio end
     // now, with the stack.
     for (const MediaEngine::Call& call : qAsConst(m_Calls)) {
-        auto* sip = static_cast<SipCall*>(call.data());
-        keepDialogOf(sip);
-        sip->release();
+        static_cast<SipCall*>(call.data())->release();
     }
     m_Calls.clear();
-    // The stack goes now: the dialogs waiting for their closing timer too.
-    m_Dialogs.releaseAll();
     for (const SipCall::IncomingRefer& refer : qAsConst(m_Refers)) refer->Abandon();
     m_Refers.clear();
     m_Caller = nullptr;
@@ -158,7 +151,6 @@ SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redire
     const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
                 IncomingCallRules::hidesNumber(settings), video);
-    keepDialogOf(call);
     emit callAdded(call, false);
     return call;
 }
@@ -196,7 +188,6 @@ bool SipCalls::takeReplacement(const SipCall::OvraCall& call, const SmartPtr<Ovr
     if (!invite.isNull() && !invite->getReferredBy().isNull() && !invite->getReferredBy()->getUri().isNull())
         taken->setReferredBy(BTQS(invite->getReferredBy()->getUri()->toString(false)));
     OVRA_INFO << "An incoming call takes the place of call " << replaced->getCallId();
-    keepDialogOf(taken);
     emit callAdded(taken, true);
     // The user is in that call already: the new one is answered at once,
     // and libovra ends the replaced one when it is up.
@@ -228,7 +219,6 @@ SipCall* SipCalls::add(bool incoming) {
             [this, call](const SmartPtr<Ovra::Sip::UriPtr>& target) { redirect(call, target); });
     connect(call, &SipCall::closed, this, [this, call] {
         m_Redirects.remove(call);
-        keepDialogOf(call);
         const MediaEngine::Call ended = handleOf(call);
         m_Calls.removeAll(ended);
         // Let go on a later turn: the call is still emitting.
@@ -236,10 +226,6 @@ SipCall* SipCalls::add(bool incoming) {
     });
     return call;
 }
-
-void SipCalls::keepDialogOf(SipCall* call) { keepDialog(call->dialog()); }
-
-void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog) { m_Dialogs.keep(dialog); }
 
 SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
     for (SipCall* other : calls())

@@ -13,7 +13,6 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
-#include "platform/corlen/sip_service/lingering_dialogs.h"
 
 namespace Ovra {
 namespace Sip {
@@ -143,8 +142,6 @@ private:
     // The conference of call, made for it when there is none; null when
     // call does not run or is full.
     SipConference* conferenceFor(SipCall* call);
-    void keepDialogOf(SipCall* call);
-    void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
@@ -156,9 +153,6 @@ private:
     AvailabilitySource m_Availability;
     AssistsCheck m_Assists;
     QList<MediaEngine::Call> m_Calls;
-    // The calls' dialogs, kept so that signing out ends those still
-    // waiting for their closing timer.
-    SipService::LingeringDialogs m_Dialogs;
     // The REFERs our calls followed, whose last NOTIFY may still be on its
     // way as the stack goes.
     QList<SipCall::IncomingRefer> m_Refers;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ovra/msrp/msrp_stack.h"
 #include "ovra/net/qt/address.h"
 #include "ovra/sdp/media_helper.h"
+#include "ovra/sip/ft_msrp/msrp_ft_controller.h"
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
@@ -15,6 +17,7 @@
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
+#include "tests/ovra/sip/ft_msrp/transfer_heard.h"
 #include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/media_heard.h"
 #include "tests/ovra/sip/session_heard.h"
@@ -183,6 +186,19 @@ public:
         return part;
     }
 
+    // Once the test lets go of its session, after the stack ended: only
+    // the test's own reference to the stack is left, every INVITE session
+    // and media session gone.
+    void expectNothingHoldsTheStack() {
+        media = nullptr;
+        m_Sessions.clear();
+        ASSERT_TRUE(
+            spinUntil([] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000));
+        EXPECT_EQ(1u, stack->ReferenceCount());
+        EXPECT_EQ(log.count("Session created"), log.count("Session deleted"));
+        EXPECT_EQ(log.count("New media session"), log.count("Media session deleted"));
+    }
+
     SmartPtr<MediaSessionPtr> media;
     SipTest::MediaHeard heard;
     UasPeer uas{server};
@@ -231,7 +247,106 @@ TEST_F(MediaIncoming, AStackEndedDuringACallSaysByeAndKeepsNothingAlive) {
     EXPECT_EQ("BYE", SessionTest::methodOf(bye)) << bye;
     EXPECT_TRUE(stack->m_ActiveTransactions.isEmpty());
     EXPECT_TRUE(stack->m_Transactions.members().empty());
+    expectNothingHoldsTheStack();
 }
+
+// A call and a chat still ringing when the user signs out.
+TEST_F(MediaIncoming, OffersStillRingingWhenTheStackEndsKeepNothingAlive) {
+    ASSERT_TRUE(audioInvite());
+    m_CallId = "media-chat@127.0.0.1";
+    ASSERT_TRUE(invite("", sdp("m=message 7394 TCP/MSRP *\r\na=accept-types:message/cpim\r\n"
+                               "a=path:msrp://127.0.0.1:7394/chat1;tcp\r\n")));
+    ASSERT_FALSE(media->m_Chat.isNull());
+    ASSERT_EQ(2u, SipTest::listedSessions(*stack.Raw()));
+    stack->Terminate();
+    expectNothingHoldsTheStack();
+}
+
+// A file offer, through the file-transfer controller as the application
+// takes it, left as the user or the sender left it when the stack ends
+// (the user signs out): nothing of it holds the stack any longer, the
+// INVITE session that lingers for the sender's retransmissions included.
+enum class OfferLeft { Ringing, Withdrawn, Declined, Accepted };
+
+class FileOfferAtStackEnd : public MediaIncoming, public ::testing::WithParamInterface<OfferLeft> {
+public:
+    void SetUp() override {
+        MediaIncoming::SetUp();
+        msrp = new Ovra::Msrp::StackPtr;
+        msrp->Initialize(factory, ports.port(kServerOffset - 1), 2048, 0, false, Bytes("use_sdp_c"),
+                         0);
+        ASSERT_FALSE(msrp->m_Listener.isNull());
+        controller = new Ovra::Sip::Msrp::ControllerPtr;
+        controller->Initialize(stack, msrp);
+        transfers.watch(*controller.Raw());
+    }
+    void TearDown() override {
+        transfers.transfers.clear();
+        controller = nullptr;
+        MediaIncoming::TearDown();
+        msrp = nullptr;
+    }
+    // The sender's offer (RFC 5547) of a file it sends once we connect to it.
+    std::string fileOffer() const {
+        return sdp(
+            "m=message 7394 TCP/MSRP *\r\n"
+            "a=sendonly\r\n"
+            "a=path:msrp://127.0.0.1:7394/sender1;tcp\r\n"
+            "a=accept-types:*\r\n"
+            "a=setup:active\r\n"
+            "a=file-selector:name:\"notes.txt\" size:1200 type:text/plain\r\n"
+            "a=file-transfer-id:notes1\r\n");
+    }
+
+    SmartPtr<Ovra::Msrp::StackPtr> msrp;
+    SmartPtr<Ovra::Sip::Msrp::ControllerPtr> controller;
+    FtTest::TransferHeard transfers;
+};
+
+TEST_P(FileOfferAtStackEnd, NothingOfItKeepsTheStack) {
+    ASSERT_TRUE(invite("", fileOffer()));
+    ASSERT_FALSE(media->m_Filetransfer.isNull());
+    ASSERT_TRUE(spinUntil([&] { return transfers.transfers.size() == 1; }, 2000));
+    Ovra::Filetransfers::IncomingTransferPtr& offered = *transfers.transfers.front().Raw();
+    switch (GetParam()) {
+        case OfferLeft::Ringing:
+            break;
+        case OfferLeft::Withdrawn: {
+            PeerRequest cancel = m_Invite;
+            cancel.method = "CANCEL";
+            cancel.body.clear();
+            cancel.extraHeaders.clear();
+            ASSERT_TRUE(uas.send(cancel.text(), stack->listeningAddress().getPort()));
+            ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::End; }, 2000));
+            break;
+        }
+        case OfferLeft::Declined:
+            offered.Reject();
+            ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::End; }, 2000));
+            break;
+        case OfferLeft::Accepted:
+            offered.Accept();
+            ASSERT_TRUE(
+                spinUntil([&] { return media->m_MediaState == MediaState::WaitForActive; }, 2000));
+            break;
+    }
+    // At sign-out the application lets go of its transfers and controller
+    // before the stack ends.
+    transfers.transfers.clear();
+    controller = nullptr;
+    stack->Terminate();
+    expectNothingHoldsTheStack();
+}
+
+std::string offerLeftName(const ::testing::TestParamInfo<OfferLeft>& info) {
+    static const char* const kNames[] = {"Ringing", "Withdrawn", "Declined", "Accepted"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayTheUserOrSenderLeftIt, FileOfferAtStackEnd,
+                         ::testing::Values(OfferLeft::Ringing, OfferLeft::Withdrawn,
+                                           OfferLeft::Declined, OfferLeft::Accepted),
+                         offerLeftName);
 
 // Each way of ending an initial offer, plainly and on an anonymous call.
 TEST_F(MediaIncoming, FinalAnswersToAnInitialOffer) {

@@ -174,8 +174,8 @@ protected:
     }
 
     void TearDown() override {
-        // Sessions the case left behind let go of the stack too.
-        SipTest::terminateWithListed(*stack.Raw());
+        // Sessions the case left behind let go of the stack with its end.
+        stack->Terminate();
         stack = nullptr;
         factory = nullptr;
         TestSupport::spinUntil(
