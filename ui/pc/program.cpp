@@ -26,9 +26,8 @@ int runProgram(int& argc, char** argv) {
     Utils::MacHelper::addSslCertificatesFromKeyChainsToQSslSocket();
     Utils::MacHelper::disableUnneededMenuItems();
 
-    // The web engine shares its OpenGL context: both the attribute and the
-    // engine's start must come before the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine shares its OpenGL context: the attribute must come
+    // before the application object, which then makes that context.
     Utils::WebEngineInitHelper::webEngineInitialize();
     auto application = std::make_unique<Application>(argc, argv);
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() +

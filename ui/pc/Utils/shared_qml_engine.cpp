@@ -1,9 +1,9 @@
 #include "ui/pc/Utils/shared_qml_engine.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QtWebEngine/QtWebEngine>
 
 #include "ovra/core/assert.h"
 
@@ -17,9 +17,7 @@ QT_END_NAMESPACE
 
 namespace Utils {
 namespace {
-bool gWebEngineStarted = false;
-// The share context the engine made, kept while a signed-out program has
-// let it go.
+// The share context, kept while a signed-out program has let it go.
 QPointer<QOpenGLContext> gShareContext;
 }  // namespace
 
@@ -43,17 +41,27 @@ void SharedQmlEngineHelper::engineDestroyed() {
     if (sender() == m_QmlEngine) m_QmlEngine = nullptr;
 }
 
-// The engine starts once, before the application object exists (it then
-// starts with it; later Qt warns and sets its attribute too late). A later
-// session gets back the share context the engine made.
+// Web views draw in contexts shared with the global share context, which
+// is all Qt's web engine asks to find when its first view loads it. Before
+// the application object exists, the attribute has the application make
+// that context, so the engine's libraries are not loaded at start-up; made
+// here when an application came without it. A later session gets back the
+// context a sign-out let go.
 void WebEngineInitHelper::webEngineInitialize() {
-    if (!gWebEngineStarted) {
-        gWebEngineStarted = true;
-        QtWebEngine::initialize();
+    if (!QCoreApplication::instance()) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         return;
     }
-    if (gShareContext && !QOpenGLContext::globalShareContext())
-        qt_gl_set_global_share_context(gShareContext);
+    if (QOpenGLContext* context = QOpenGLContext::globalShareContext()) {
+        gShareContext = context;
+        return;
+    }
+    if (!gShareContext) {
+        auto* context = new QOpenGLContext(QCoreApplication::instance());
+        context->create();
+        gShareContext = context;
+    }
+    qt_gl_set_global_share_context(gShareContext);
 }
 
 void WebEngineInitHelper::webEngineUnInitialize() {

@@ -5,7 +5,6 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtWebEngine>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,16 +15,16 @@
 #include "tests/support/qt_message_capture.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/program_qml.h"
+#include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/libqml/components/ConferenceRoom/conference_room_admin_ui.h"
 
 namespace {
 
-// The web engine starts before any application object, as the program
-// starts it; the renderer runs without Chromium's sandbox under root.
+// The web engine is readied before any application object, as the program
+// readies it; the renderer runs without Chromium's sandbox under root.
 const bool gWebEngineReady = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngine::initialize();
+    Utils::WebEngineInitHelper::webEngineInitialize();
     return true;
 }();
 

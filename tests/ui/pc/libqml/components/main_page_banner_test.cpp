@@ -6,22 +6,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtWebEngine>
 
 #include "tests/support/peer_process.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 #include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/Utils/web_button_ui_helper.h"
 
 namespace {
 
-// The web engine starts before any application object, as the program
-// starts it; the renderer runs without Chromium's sandbox under root.
+// The web engine is readied before any application object, as the program
+// readies it; the renderer runs without Chromium's sandbox under root.
 const bool gWebEngineReady = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngine::initialize();
+    Utils::WebEngineInitHelper::webEngineInitialize();
     return true;
 }();
 
