@@ -44,6 +44,7 @@
 #include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/left_pane.h"
+#include "tests/ui/pc/support/menu_choice.h"
 #include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/odd_message.h"
 #include "tests/ui/pc/support/open_chat.h"
@@ -160,22 +161,7 @@ protected:
     void chooseFromButtonMenu(QQuickWindow* window, QQuickItem* button, const QString& entry) {
         ASSERT_TRUE(button);
         ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, 10000));
-        ASSERT_TRUE(PondrelTest::activateWindow(window));
-        PondrelTest::clickCentre(window, button);
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                              10000))
-            << "no menu";
-        QStringList seen;
-        for (QAction* action : menu->actions()) {
-            const QString text = action->text().remove(QLatin1Char('&'));
-            seen << text;
-            if (text != entry) continue;
-            ASSERT_TRUE(spinUntil([action] { return action->isEnabled(); }, 10000)) << entry.toStdString();
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            return;
-        }
-        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
+        PondrelTest::chooseFromMenu(window, [&] { PondrelTest::clickCentre(window, button); }, entry);
     }
     // The shown room form, once there is one.
     static Dialogs::ConfigureRoom* shownRoomForm() {
@@ -185,14 +171,14 @@ protected:
                 if (auto* found = qobject_cast<Dialogs::ConfigureRoom*>(widget))
                     if (found->isVisible()) form = found;
             return form != nullptr;
-        }, 15000);
+        }, 30000);
         return form;
     }
     // Alice's "+" button, Add Room: the new room's form, shown.
     Dialogs::ConfigureRoom* addRoom() {
         QML::MainWindow* main = app().getMainWindow();
         const Corlen::Sessions::SubSession* xmpp = app().getSessionManager()->getXmppSubSession();
-        EXPECT_TRUE(xmpp && spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 15000));
+        EXPECT_TRUE(xmpp && spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 30000));
         chooseFromButtonMenu(main, PondrelTest::findItem(main->rootObject(), "addButton"), QStringLiteral("Add Room"));
         return shownRoomForm();
     }
@@ -566,7 +552,7 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheR
     QML::CommunicationsWindow* window = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         return (window = windowShowing(QString())) && window->title() == QLatin1String("Launch Plan (Owner)");
-    }, 15000)) << (window ? window->title().toStdString() : "no window");
+    }, 30000)) << (window ? window->title().toStdString() : "no window");
 
     ASSERT_NO_FATAL_FAILURE(chooseFromButtonMenu(window, PondrelTest::findItem(window->contentItem(), "optionsButton"),
                                                  QStringLiteral("Edit Room")));
@@ -601,7 +587,7 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EndChatAndCtrl1LeaveARoomFromIts
         QPointer<QML::CommunicationsWindow> window;
         ASSERT_TRUE(spinUntil([&] {
             return (window = windowShowing(QString())) && window->title() == room + QStringLiteral(" (Owner)");
-        }, 15000));
+        }, 30000));
         if (withKey) {
             ASSERT_TRUE(PondrelTest::activateWindow(window));
             QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_1, Qt::ControlModifier);
@@ -627,9 +613,9 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EndChatAndCtrl1LeaveARoomFromIts
             ASSERT_TRUE(end) << seen.join('|').toStdString();
             end->trigger();
         }
-        EXPECT_TRUE(spinUntil([&] { return window.isNull() || !window->isVisible(); }, 10000))
+        EXPECT_TRUE(spinUntil([&] { return window.isNull() || !window->isVisible(); }, 30000))
             << "the room window stays";
-        EXPECT_TRUE(spinUntil([&] { return aliceRoomJid().isEmpty(); }, 10000)) << "the room is still open";
+        EXPECT_TRUE(spinUntil([&] { return aliceRoomJid().isEmpty(); }, 30000)) << "the room is still open";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/menu_choice.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/secure_prosody.h"
 #include "tests/ui/pc/support/started_program.h"
@@ -100,32 +101,15 @@ protected:
     template <class Row>
     void pickFromRowMenu(Row row, const QString& entry) {
         QML::MainWindow* window = this->app().getMainWindow();
-        QMenu* menu = nullptr;
-        QStringList seen;
-        // Another case's window on the shared display may take the focus,
-        // and the menu with it, as it opens: it is opened again then.
-        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-            QQuickItem* shown = row();
-            ASSERT_TRUE(shown);
-            ASSERT_TRUE(PondrelTest::activateWindow(window));
-            QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
-                              shown->mapToScene(QPointF(shown->width() / 2, shown->height() / 2)).toPoint());
-            if (!TestSupport::spinUntil([&] {
-                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    return menu && menu->isVisible();
-                }, 5000))
-                menu = nullptr;
-        }
-        ASSERT_TRUE(menu) << "the contact menu did not open";
-        for (QAction* action : menu->actions()) {
-            const QString text = action->text().remove(QLatin1Char('&'));
-            seen << text;
-            if (text != entry) continue;
-            ASSERT_TRUE(TestSupport::spinUntil([action] { return action->isEnabled(); }));
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            return;
-        }
-        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
+        PondrelTest::chooseFromMenu(
+            window,
+            [&] {
+                QQuickItem* shown = row();
+                ASSERT_TRUE(shown);
+                QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                                  shown->mapToScene(QPointF(shown->width() / 2, shown->height() / 2)).toPoint());
+            },
+            entry);
     }
 
     // The visible communication window that shows the text, or null.
