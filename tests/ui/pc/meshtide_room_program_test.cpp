@@ -59,6 +59,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/menu_choice.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -189,16 +190,8 @@ protected:
             return;
         }
         // With chat rooms the button shows them; its menu joins the own room.
-        QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, middle);
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                              20000))
-            << "the rooms button opens no menu";
-        QAction* join = nullptr;
-        for (QAction* entry : menu->actions())
-            if (entry->text() == QLatin1String("Join My Room")) join = entry;
-        ASSERT_TRUE(join) << "the rooms button's menu has no Join My Room";
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(join).center());
+        PondrelTest::chooseFromMenu(main, [&] { QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, middle); },
+                                    QStringLiteral("Join My Room"));
     }
     QML::CommunicationsWindow* roomWindow() {
         const QList<QML::CommunicationsWindow*> windows =

@@ -40,6 +40,7 @@
 #include "tests/support/port_block.h"
 #include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/form_fields.h"
+#include "tests/ui/pc/support/menu_choice.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -234,25 +235,18 @@ protected:
     // Opens the listed room's menu with the right button and chooses the
     // entry. (The list's rows are made again when the rooms change.)
     void chooseFromRoomMenu(const QString& room, const QString& entry) {
-        QQuickItem* row = roomRow(room);
-        ASSERT_TRUE(row) << room.toStdString();
         QML::MainWindow* main = app().getMainWindow();
-        ASSERT_TRUE(PondrelTest::activateWindow(main));
-        QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
-                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                              kWaitMs));
-        QStringList entries;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            entries << action->text();
-            if (action->text() == entry) chosen = action;
-        }
-        EXPECT_EQ(entries, (QStringList{QStringLiteral("Join Room"), QStringLiteral("Edit Room"), QString(),
-                                        QStringLiteral("Delete Room")}));
-        ASSERT_TRUE(chosen);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+        PondrelTest::chooseFromMenu(main, [&] {
+            QQuickItem* row = roomRow(room);
+            ASSERT_TRUE(row) << room.toStdString();
+            QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
+                              row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        }, entry, [](QMenu* menu) {
+            QStringList entries;
+            for (QAction* action : menu->actions()) entries << action->text();
+            EXPECT_EQ(entries, (QStringList{QStringLiteral("Join Room"), QStringLiteral("Edit Room"), QString(),
+                                            QStringLiteral("Delete Room")}));
+        });
     }
 
     QQuickItem* roomRow(const QString& name) {
@@ -477,25 +471,13 @@ TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
     // The add button's menu offers Add Room, enabled once signed in.
     QQuickItem* add = findItem(main->rootObject(), "addButton");
     ASSERT_TRUE(add);
-    ASSERT_TRUE(PondrelTest::activateWindow(main));
-    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
-                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          kWaitMs))
-        << "no menu after a click on the add button: window " << main->width() << "x" << main->height()
-        << ", button at " << add->mapToScene(QPointF()).x() << "," << add->mapToScene(QPointF()).y()
-        << (add->isVisible() ? ", shown" : ", hidden") << (add->isEnabled() ? ", enabled" : ", disabled")
-        << ", focus window "
-        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->metaObject()->className() : "none");
-    QAction* addRoom = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == QLatin1String("Add Room")) addRoom = action;
-    ASSERT_TRUE(addRoom);
-    EXPECT_TRUE(addRoom->isEnabled());
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    EXPECT_TRUE(menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_menu.png")));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(addRoom).center());
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::chooseFromMenu(main, [&] {
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    }, QStringLiteral("Add Room"), [](QMenu* menu) {
+        EXPECT_TRUE(menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_menu.png")));
+    }));
 
     // Its form asks the room's name; Create makes the room.
     Dialogs::ConfigureRoom* form = nullptr;
@@ -547,22 +529,11 @@ TEST_F(RoomsProgramTest, ChatWithTwoChosenContactsOpensAPrivateRoomBobIsInvitedT
     auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
     ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("bob@localhost")) && row(QStringLiteral("carol@localhost")); },
                           kWaitMs));
-    ASSERT_TRUE(PondrelTest::activateWindow(main));
-    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre(row(QStringLiteral("bob@localhost"))));
-    QTest::mouseClick(main, Qt::LeftButton, Qt::ControlModifier, centre(row(QStringLiteral("carol@localhost"))));
-    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, centre(row(QStringLiteral("carol@localhost"))));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          kWaitMs));
-    QAction* chat = nullptr;
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        entries << action->text();
-        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Chat")) chat = action;
-    }
-    ASSERT_TRUE(chat) << entries.join(QStringLiteral(", ")).toStdString();
-    ASSERT_TRUE(chat->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chat).center());
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::chooseFromMenu(main, [&] {
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre(row(QStringLiteral("bob@localhost"))));
+        QTest::mouseClick(main, Qt::LeftButton, Qt::ControlModifier, centre(row(QStringLiteral("carol@localhost"))));
+        QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, centre(row(QStringLiteral("carol@localhost"))));
+    }, QStringLiteral("Chat")));
 
     // A room window opens for her at once, with no form to fill; Bob is
     // invited and, once in, the window lists them both.

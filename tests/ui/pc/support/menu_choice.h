@@ -15,15 +15,16 @@
 namespace PondrelTest {
 
 // Opens a widget menu of the window as the user does (open() clicks what
-// opens it) and chooses the entry once it is enabled.
+// opens it) and chooses the entry once it is enabled; look(menu), if given,
+// sees the open menu first (its entries, a picture of it).
 //
 // The program closes a window's menu when the window loses the focus, as
 // it must when the user turns to another program. Another case's window on
 // the shared display may take the focus just then: the menu goes as it
 // opens, or while its entry waits to be enabled. The user opens it again;
 // so does this, a few times.
-template <class Open>
-void chooseFromMenu(QWindow* window, Open open, const QString& entry) {
+template <class Open, class Look>
+void chooseFromMenu(QWindow* window, Open open, const QString& entry, Look look) {
     constexpr int kAttempts = 5;
     QStringList closings;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -54,10 +55,17 @@ void chooseFromMenu(QWindow* window, Open open, const QString& entry) {
             continue;
         }
         ASSERT_TRUE(action && action->isEnabled()) << entry.toStdString() << " stays greyed";
+        look(menu.data());
+        if (::testing::Test::HasFatalFailure()) return;
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
         return;
     }
     FAIL() << "the menu for " << entry.toStdString() << " did not stay open: " << closings.join(", ").toStdString();
+}
+
+template <class Open>
+void chooseFromMenu(QWindow* window, Open open, const QString& entry) {
+    chooseFromMenu(window, open, entry, [](QMenu*) {});
 }
 
 }  // namespace PondrelTest
