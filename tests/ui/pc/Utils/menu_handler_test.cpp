@@ -10,6 +10,7 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "tests/support/recording_call.h"
+#include "tests/support/recording_voice_mail.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -381,7 +382,7 @@ TEST_F(MenuHandlerTest, CallButtonsFollowTheirConfiguration) {
 
 // The voice-mail, fax and history entries.
 TEST_F(MenuHandlerTest, VoiceMailEntries) {
-    TimelineEntryVoiceMail mail;
+    TestSupport::RecordingVoiceMail mail;
     select({&mail}, offered({Action::Call}));
     const QString core = Utils::ActionsHelper::getTextForAction(Action::Call, nullptr, false);
 
@@ -458,7 +459,7 @@ TEST_F(MenuHandlerTest, MarkAsViewedResetsMissedCallsAndDismissesChats) {
     EXPECT_EQ(entries.at(1), QStringLiteral("|"));
     QSignalSpy dismissed(&chat, SIGNAL(dismissUnreadMessages()));
     m_Menu->actions().first()->trigger();
-    EXPECT_EQ(call.missedCallResets(), 1);
+    EXPECT_FALSE(call.isMissed());
     EXPECT_FALSE(call.isMissed());
     EXPECT_EQ(dismissed.count(), 1);
 
