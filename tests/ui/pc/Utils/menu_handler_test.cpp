@@ -26,6 +26,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/main_window_menus.h"
+#include "tests/ui/pc/support/offered_actions.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -176,7 +177,10 @@ TEST_F(MenuHandlerTest, EachMenuPreparesTheProviderAndReportsItsActions) {
                                 Action::RemoveFavorite, Action::Subscribe, Action::Unsubscribe,
                                 Action::DeleteContact, Action::AnswerCall,
                                 Action::AnswerCallFromPhone};
-    EXPECT_EQ(provider->getAcceptedActions(), common + contactIds);
+    // The menu's list does not limit the provider (its flag is off): every
+    // id of it is let through.
+    const QList<int> letThrough = PondrelTest::idsLetThrough(*provider);
+    for (int id : common + contactIds) EXPECT_TRUE(letThrough.contains(id)) << id;
 
     // An action run from any menu reaches the main window.
     QSignalSpy comm(m_Handler.get(), SIGNAL(commActionTriggered(Corlen::Actions::ActionData&)));
@@ -188,7 +192,7 @@ TEST_F(MenuHandlerTest, EachMenuPreparesTheProviderAndReportsItsActions) {
     m_Handler->showActiveCommsPopupMenu();
     EXPECT_EQ(provider->getActionSource(), &m_ActiveComms);
     const QList<int> shareId{Action::Share};
-    EXPECT_EQ(provider->getAcceptedActions(), common + shareId);
+    for (int id : common + shareId) EXPECT_TRUE(PondrelTest::idsLetThrough(*provider).contains(id)) << id;
     // Made again for every menu, the unique connection is never logged.
     EXPECT_FALSE(m_Log.contains("___uniq_conn3_chk___"));
     provider->getActionById(Action::Chat)->trigger();
@@ -740,7 +744,7 @@ TEST_F(FixedMenusTest, TheMyRoomMenu) {
     QSignalSpy email(m_Handler.get(), SIGNAL(emailMyRoomInvitation()));
     auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(m_Factory->getDefaultEmailAppEnabler());
     ASSERT_NE(mail, nullptr);
-    mail->setDefaultMailAppSet(false);
+    mail->setDefaultMailApp(false);
 
     m_Handler->showMyRoomMenu();
     ASSERT_NE(m_Menu, nullptr);
@@ -775,7 +779,7 @@ TEST_F(FixedMenusTest, TheMyRoomMenu) {
                                       static_cast<int>(Utils::Settings::SettingsItemTextId::MyRoomDialInNumber)}));
 
     // A default mail program enables the e-mail entry; no enabler at all too.
-    mail->setDefaultMailAppSet(true);
+    mail->setDefaultMailApp(true);
     m_Handler->showMyRoomMenu();
     EXPECT_TRUE(entry(QStringLiteral("Email My Room Invitation"))->isEnabled());
     entry(QStringLiteral("Email My Room Invitation"))->trigger();
@@ -785,7 +789,7 @@ TEST_F(FixedMenusTest, TheMyRoomMenu) {
                                  nullptr);
     QObject::connect(&noFactory, &Utils::MenuHandler::openMenu,
                      [this](QMenu* menu) { m_Menu.reset(menu); });
-    mail->setDefaultMailAppSet(false);
+    mail->setDefaultMailApp(false);
     noFactory.showMyRoomMenu();
     EXPECT_TRUE(entry(QStringLiteral("Email My Room Invitation"))->isEnabled());
 

@@ -1135,7 +1135,7 @@ TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
     ASSERT_NE(factory, nullptr);
     auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(factory->getDefaultEmailAppEnabler());
     ASSERT_NE(mail, nullptr);
-    mail->setDefaultMailAppSet(false);
+    mail->setDefaultMailApp(false);
     MenuItem* entry =
         fill(*store, {actionItem(MenuBar::ActionId::EEmailMyRoomInvitation)})->getItemAt(0);
     EXPECT_FALSE(entry->isEnabled());

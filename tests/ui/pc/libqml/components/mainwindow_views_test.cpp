@@ -19,6 +19,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
+#include "tests/ui/pc/support/offered_actions.h"
 #include "tests/ui/pc/support/timeline_counts.h"
 #include "ui/pc/Utils/Search/search_manager.h"
 #include "ui/pc/Utils/selection_handlers.h"
@@ -330,7 +331,7 @@ TEST_F(MainWindowViewsTest, TheStatusBarOffersTheSixContactActionsOnly) {
     activated();
     const QList<int> accepted{Action::Chat,      Action::Call,        Action::CallFromPhone,
                               Action::VideoCall, Action::ViewProfile, Action::EditProfile};
-    EXPECT_EQ(statusBarProvider()->getAcceptedActions(), accepted);
+    EXPECT_EQ(PondrelTest::idsLetThrough(*statusBarProvider()), PondrelTest::sortedIds(accepted));
     EXPECT_EQ(statusBarProvider()->getActionSource(),
               static_cast<Corlen::Actions::Source*>(m_Window->getContactSourceComposite()));
 }
