@@ -23,6 +23,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/recording_conference_room.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -89,7 +90,7 @@ protected:
     Corlen::Configuration::Config m_Config;
     TestSupport::RecordingCalendarManager m_Calendar;
     Corlen::ConferenceRoomHelper m_Helper;
-    Corlen::Controllers::Search::SearchController m_Search;
+    TestSupport::ScriptedSearchController m_Search;
     TestSupport::RecordingConferenceRoomController m_Controller;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
     std::unique_ptr<Providers::Factory> m_Factory;
