@@ -186,8 +186,7 @@ public:
     // ringing, a dismissal (cleared with an empty name), rooms that refuse a
     // join, the rooms joined before, the meeting's dial-in number, who
     // shares, an idle meeting about to end. No service of the core feeds
-    // them yet (calls ring the room through the session's call controller);
-    // tests set them as one would.
+    // them yet; tests set them as one would.
     void ring(const QString& name, const QString& number);
     void setDismissedBy(const QString& name);
     void setRoomUnavailable(const QString& jid) { m_UnavailableRooms << jid; }
