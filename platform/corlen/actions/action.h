@@ -48,7 +48,9 @@ public:
 
     bool isEnabled() const { return m_Enabled; }
     bool isEnabled(int actionId) const { return m_ByAction.value(actionId, m_Enabled); }
-    // Control face.
+    // The verdicts. No service of the core votes through them yet (the call
+    // services' and the session limit's enablers wait for theirs); tests vote
+    // as one would.
     void setEnabled(bool enabled);
     void setEnabled(int actionId, bool enabled);
 
@@ -80,7 +82,8 @@ public:
     // call over from another of the user's phones.
     QString getRetrieveCallParkCode() const { return m_RetrieveCallParkCode; }
     QString getCallPullCode() const { return m_CallPullCode; }
-    // Control face.
+    // The account's document names no feature codes yet, so nothing but
+    // tests sets them.
     void setRetrieveCallParkCode(const QString& code) { m_RetrieveCallParkCode = code; }
     void setCallPullCode(const QString& code) { m_CallPullCode = code; }
 
@@ -96,10 +99,9 @@ public:
     using Enabler::Enabler;
 
     bool isDefaultMailAppSet() const { return m_DefaultMailApp; }
-    // Control face.
-    void setDefaultMailAppSet(bool set) { setDefaultMailApp(set); }
 
 public slots:
+    // The program's provider factory tells whether the desktop has one.
     void setDefaultMailApp(bool set) {
         if (set == m_DefaultMailApp) return;
         m_DefaultMailApp = set;
@@ -182,7 +184,8 @@ public:
     static bool isValid(int id);
     static QString enumToString(int id);
 
-    // Control face.
+    // The action's own state, which its source's data starts; no source
+    // switches an offered action later yet, tests do as one would.
     void setEnabled(bool enabled);
 
 public slots:

@@ -15,7 +15,8 @@ public:
     bool hasAuthorizationFailed() const { return m_AuthorizationFailed; }
     bool hasConnectionFailed() const { return m_ConnectionFailed; }
 
-    // Control face: each change announces itself through enable().
+    // The collaboration rooms report how their last join went (MeshtideRooms);
+    // each change announces itself through enable().
     void setAuthorizationFailed(bool failed) {
         m_AuthorizationFailed = failed;
         emit enable(this);

@@ -34,8 +34,6 @@ public:
     ~Provider() override;
 
     void setAcceptedActions(const QList<int>& ids, bool accept);
-    // Control face: the ids last accepted.
-    QList<int> getAcceptedActions() const { return m_Accepted; }
     void setActionSource(Source* source);
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.
@@ -56,13 +54,14 @@ public:
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
     // The call kind the main call button uses.
     void setDefaultAction(Action::Id id);
-    // Control face: ids this provider never offers, as a configuration that
-    // switches them off would have it.
+    // Ids this provider never offers, as a configuration that switches them
+    // off would have it; the factory hands its own on.
     void setWithheldActions(const QList<int>& ids);
     Action::Id getDefaultAction() const { return m_DefaultAction; }
     // The call kinds the main call button may take, in the order tried.
     QList<Action::Id> getDefaultActions() const { return m_DefaultActions; }
-    // Control face.
+    // Nothing in the core chooses them yet (a shortcut call then places
+    // nothing); tests set them as the account's defaults would.
     void setDefaultActions(const QList<Action::Id>& ids) { m_DefaultActions = ids; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -116,7 +115,9 @@ public:
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
     // Allows the call actions while the account's call services are usable.
     CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
-    // Control face: ids that the providers made from now on never offer.
+    // Ids that the providers made from now on never offer. No configuration
+    // withholds a single action yet (the feature groups go by Helper); tests
+    // withhold as one would.
     void setWithheldActions(const QList<int>& ids) { m_Withheld = ids; }
 
 private:

@@ -39,7 +39,8 @@ public slots:
     virtual bool supportsIntersectedActions() const;
 
 public:
-    // Control face: what a plain source offers and of which kind it is.
+    // What a plain source offers and of which kind it is: the contacts,
+    // sessions, chats and history entries set them for themselves.
     void setActions(const QList<ActionData>& actions);
     void setSourceType(int type) { m_Type = type; }
     // A value the source's actions carry (the kind of number a call

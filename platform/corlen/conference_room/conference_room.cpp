@@ -50,7 +50,6 @@ ConferenceRoomCommsSessionController::~ConferenceRoomCommsSessionController() = 
 QObject* ConferenceRoomCommsSessionController::currentSessionObject() const { return m_Current; }
 
 void ConferenceRoomCommsSessionController::closeCurrentSession() {
-    ++m_Closes;
     CommunicationSession* ending = m_Current;
     setCurrentSession(nullptr);
     // Meetings this controller started are its own to end.
@@ -74,9 +73,8 @@ void ConferenceRoomCommsSessionController::setDismissedBy(const QString& name) {
     emit dismissedChanged();
 }
 
-void ConferenceRoomCommsSessionController::endIncoming(int* counter) {
+void ConferenceRoomCommsSessionController::endIncoming() {
     if (!m_Incoming) return;
-    ++*counter;
     m_Incoming->deleteLater();
     m_Incoming = nullptr;
     emit incomingCallChanged();
@@ -124,7 +122,6 @@ void ConferenceRoomCommsSessionController::setIdleEndRequested(bool requested) {
 void ConferenceRoomCommsSessionController::joinRoom(QObject* object) {
     auto* contact = qobject_cast<Contacts::IContact*>(object);
     if (!contact) return;
-    m_RequestsMade << QStringLiteral("join ") + contact->getJid();
     if (contact->getJid().isEmpty()) {
         emit joinRoomFailed(contact, contact->getDisplayName(), ContactInformationUnavailable);
         return;
@@ -146,7 +143,6 @@ void ConferenceRoomCommsSessionController::joinRoom(QObject* object) {
 void ConferenceRoomCommsSessionController::makeVoiceCall(QObject* object) {
     auto* contact = qobject_cast<Contacts::IContact*>(object);
     if (!contact) return;
-    m_RequestsMade << QStringLiteral("voice ") + contact->getJid();
     auto* call = new CommunicationSession(this);
     call->setState(CommunicationSession::Call);
     call->setContact(contact);
@@ -159,21 +155,18 @@ MediaEngine::CallBasePtr* ConferenceRoomCommsSessionController::currentCall() co
 }
 
 void ConferenceRoomCommsSessionController::addCall() {
-    m_RequestsMade << QStringLiteral("addCall");
     if (m_Current && !currentCall())
         newCall(m_Current, m_Current->isGroup() ? MediaEngine::CallBasePtr::AudioConference
                                                 : MediaEngine::CallBasePtr::AudioCall);
 }
 
 void ConferenceRoomCommsSessionController::addVideoCall() {
-    m_RequestsMade << QStringLiteral("addVideoCall");
     if (m_Current && !currentCall())
         newCall(m_Current, m_Current->isGroup() ? MediaEngine::CallBasePtr::VideoConference
                                                 : MediaEngine::CallBasePtr::VideoCall);
 }
 
 void ConferenceRoomCommsSessionController::endCall() {
-    m_RequestsMade << QStringLiteral("endCall");
     MediaEngine::CallBasePtr* call = currentCall();
     if (!call) return;
     call->close();
@@ -185,17 +178,14 @@ void ConferenceRoomCommsSessionController::endCall() {
 }
 
 void ConferenceRoomCommsSessionController::addVideo() {
-    m_RequestsMade << QStringLiteral("addVideo");
     if (MediaEngine::CallBasePtr* call = currentCall()) call->setVideoState(MediaEngine::CallBasePtr::Active);
 }
 
 void ConferenceRoomCommsSessionController::endVideo() {
-    m_RequestsMade << QStringLiteral("endVideo");
     if (MediaEngine::CallBasePtr* call = currentCall()) call->setVideoState(MediaEngine::CallBasePtr::NotInCall);
 }
 
 void ConferenceRoomCommsSessionController::cancelIdleEnd() {
-    m_RequestsMade << QStringLiteral("cancelIdleEnd");
     setIdleEndRequested(false);
 }
 

@@ -49,14 +49,13 @@ public:
     void setShowLastNameFirst(bool on) {
         change(&m_ShowLastNameFirst, on, &ConferenceRoomHelper::showLastNameFirstChanged);
     }
-    // A value of the room by its key; the flag is the core's.
+    // A value of the room by its key. The flag is the core's and changes
+    // nothing here.
     QVariant getValue(int key) const { return m_Values.value(key); }
-    void setValue(int key, const QVariant& value, bool flag) {
+    virtual void setValue(int key, const QVariant& value, bool flag) {
+        Q_UNUSED(flag)
         m_Values.insert(key, value);
-        m_LastFlag = flag;
     }
-    // Control face: the flag of the last value set.
-    bool lastValueFlag() const { return m_LastFlag; }
 
     bool isValidConfiguration() const { return m_ValidConfiguration; }
     bool isValidCalendarConfiguration() const { return m_ValidCalendarConfiguration; }
@@ -64,7 +63,9 @@ public:
     Corlen::Utils::Credentials::UserCredentials getRoomCredentials() const { return m_Credentials; }
     QString getTeqaAddress() const { return m_TeqaAddress; }
 
-    // Control face.
+    // The room's provisioning, which the appliance's start and its sign-in
+    // read. No provisioning service feeds these yet; tests set them as one
+    // would.
     void setValidConfiguration(bool valid) { m_ValidConfiguration = valid; }
     void setValidCalendarConfiguration(bool valid) { m_ValidCalendarConfiguration = valid; }
     void setRoomAccount(const Corlen::Utils::Credentials::UserCredentials& credentials,
@@ -89,7 +90,6 @@ private:
     bool m_CallWithVideo = false;
     bool m_ShowLastNameFirst = false;
     QHash<int, QVariant> m_Values;
-    bool m_LastFlag = true;
     bool m_ValidConfiguration = true;
     bool m_ValidCalendarConfiguration = false;
     Corlen::Utils::Credentials::UserCredentials m_Credentials;
@@ -147,15 +147,15 @@ public:
     QObject* currentSessionObject() const;
     bool isSessionActive() const { return m_Current != nullptr; }
     // Ends the current meeting.
-    Q_INVOKABLE void closeCurrentSession();
+    Q_INVOKABLE virtual void closeCurrentSession();
 
     // The call ringing in the room, or null; answering or declining ends it.
     QObject* incomingCall() const { return m_Incoming; }
     bool isDismissed() const { return !m_DismissedBy.isEmpty(); }
     QString dismissedBy() const { return m_DismissedBy; }
-    Q_INVOKABLE void accept() { endIncoming(&m_VideoAccepts); }
-    Q_INVOKABLE void acceptAudioOnly() { endIncoming(&m_AudioAccepts); }
-    Q_INVOKABLE void decline() { endIncoming(&m_Declines); }
+    Q_INVOKABLE virtual void accept() { endIncoming(); }
+    Q_INVOKABLE virtual void acceptAudioOnly() { endIncoming(); }
+    Q_INVOKABLE virtual void decline() { endIncoming(); }
 
     bool callWithVideo() const;
     QAbstractItemModel* recentRooms() const;
@@ -165,40 +165,36 @@ public:
 
     // Joins the contact's room as the meeting; joinRoomFailed() when the
     // contact has no address or its room cannot be joined.
-    Q_INVOKABLE void joinRoom(QObject* contact);
+    Q_INVOKABLE virtual void joinRoom(QObject* contact);
     // The fallback for a room that cannot be joined: a voice call to its owner.
-    Q_INVOKABLE void makeVoiceCall(QObject* contact);
+    Q_INVOKABLE virtual void makeVoiceCall(QObject* contact);
     // The controls of the meeting's call.
-    Q_INVOKABLE void addCall();
-    Q_INVOKABLE void addVideoCall();
-    Q_INVOKABLE void endCall();
-    Q_INVOKABLE void addVideo();
-    Q_INVOKABLE void endVideo();
+    Q_INVOKABLE virtual void addCall();
+    Q_INVOKABLE virtual void addVideoCall();
+    Q_INVOKABLE virtual void endCall();
+    Q_INVOKABLE virtual void addVideo();
+    Q_INVOKABLE virtual void endVideo();
     // The room's answer to the idle-end request: the meeting goes on.
-    Q_INVOKABLE void cancelIdleEnd();
+    Q_INVOKABLE virtual void cancelIdleEnd();
 
-    // Control face.
-    void setCurrentSession(Corlen::Controllers::CommunicationSession* session);
-    int closeCount() const { return m_Closes; }
-    void ring(const QString& name, const QString& number);
-    // The room was dismissed from its meeting, by whom; cleared with an empty name.
-    void setDismissedBy(const QString& name);
-    int videoAccepts() const { return m_VideoAccepts; }
-    int audioAccepts() const { return m_AudioAccepts; }
-    int declines() const { return m_Declines; }
     // Where callWithVideo comes from; the helper is not owned.
     void setConferenceRoomHelper(Corlen::ConferenceRoomHelper* helper);
+
+    // The meeting under way; a join or call makes it, a close ends it.
+    void setCurrentSession(Corlen::Controllers::CommunicationSession* session);
+    // What the room's services announce and its screen shows: a call
+    // ringing, a dismissal (cleared with an empty name), rooms that refuse a
+    // join, the rooms joined before, the meeting's dial-in number, who
+    // shares, an idle meeting about to end. No service of the core feeds
+    // them yet; tests set them as one would.
+    void ring(const QString& name, const QString& number);
+    void setDismissedBy(const QString& name);
+    void setRoomUnavailable(const QString& jid) { m_UnavailableRooms << jid; }
     // Takes the contact over as the newest recent room.
     void addRecentRoom(Corlen::Contacts::IContact* contact);
-    // Joins of rooms whose owner has that address fail as unavailable.
-    void setRoomUnavailable(const QString& jid) { m_UnavailableRooms << jid; }
     void setConferenceId(const QString& id);
     void setSharerName(const QString& name);
     void setIdleEndRequested(bool requested);
-    // What the room asked for, in order: "join <jid>", "voice <jid>",
-    // "addCall", "addVideoCall", "endCall", "addVideo", "endVideo",
-    // "cancelIdleEnd".
-    QStringList requestsMade() const { return m_RequestsMade; }
 
 signals:
     void sessionActiveChanged();
@@ -211,7 +207,7 @@ signals:
     void joinRoomFailed(QObject* contact, QString name, int error);
 
 private:
-    void endIncoming(int* counter);
+    void endIncoming();
     // The meeting's call, or null.
     Corlen::MediaEngine::CallBasePtr* currentCall() const;
 
@@ -220,15 +216,10 @@ private:
     QPointer<Corlen::ConferenceRoomHelper> m_Helper;
     Corlen::Contacts::ContactsImpl* m_RecentRooms;
     QStringList m_UnavailableRooms;
-    QStringList m_RequestsMade;
     QString m_DismissedBy;
     QString m_ConferenceId;
     QString m_SharerName;
     bool m_IdleEnd = false;
-    int m_Closes = 0;
-    int m_VideoAccepts = 0;
-    int m_AudioAccepts = 0;
-    int m_Declines = 0;
 };
 
 }  // namespace Controllers
@@ -245,21 +236,21 @@ public:
     using QObject::QObject;
 
     QUrl url() const { return m_Url; }
-    // The title of each page the sign-in loaded; the last one carries the code.
-    Q_INVOKABLE void onPageLoaded(QString title) { m_Titles << title; }
-    // Control face.
+    // The title of each page the sign-in loaded; the last one carries the
+    // code, which no token service takes yet.
+    Q_INVOKABLE virtual void onPageLoaded(QString title) { Q_UNUSED(title) }
+    // The sign-in page and the outcome are the calendar service's: none
+    // stands behind the handler yet, tests set them as one would.
     void setUrl(const QUrl& url) {
         m_Url = url;
         emit urlChanged();
     }
-    QStringList pageTitles() const { return m_Titles; }
     void succeed() {
         setAuthenticated(true);
         emit authenticationSucceeded();
     }
 
     bool isAuthenticated() const { return m_Authenticated; }
-    // Control face.
     void setAuthenticated(bool authenticated) {
         if (authenticated == m_Authenticated) return;
         m_Authenticated = authenticated;
@@ -273,7 +264,6 @@ signals:
 
 private:
     QUrl m_Url;
-    QStringList m_Titles;
     bool m_Authenticated = true;
 };
 
@@ -346,14 +336,11 @@ public:
                 {CallOnlyRole, "callOnly"}};
     }
 
-    // Joins the meeting of that row.
-    Q_INVOKABLE void joinEvent(int row) {
-        if (row >= 0 && row < m_Events.size()) m_Joined << row;
-    }
-    // Control face: the rows joined, in order.
-    QList<int> joinedRows() const { return m_Joined; }
+    // Joins the meeting of that row; no calendar service answers it yet.
+    Q_INVOKABLE virtual void joinEvent(int row) { Q_UNUSED(row) }
 
-    // Control face: what a fetch answered.
+    // What a fetch answered. No calendar service fetches yet; tests set the
+    // events as one would.
     void setEvents(const QList<CalendarEvent>& events) {
         beginResetModel();
         m_Events = events;
@@ -369,7 +356,6 @@ signals:
 
 private:
     QList<CalendarEvent> m_Events;
-    QList<int> m_Joined;
     bool m_Ready = false;
 };
 
@@ -382,8 +368,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int selectedIndex() const { return m_Selected; }
-    Q_INVOKABLE void calendarSelected(int index) {
-        m_Selections << index;
+    Q_INVOKABLE virtual void calendarSelected(int index) {
         if (index < 0 || index >= m_Names.size() || index == m_Selected) return;
         m_Selected = index;
         emit selectedIndexChanged();
@@ -396,20 +381,19 @@ public:
         return m_Names.at(index.row());
     }
 
-    // Control face.
+    // The account's calendars. No calendar service lists them yet; tests set
+    // them as one would.
     void setCalendars(const QStringList& names) {
         beginResetModel();
         m_Names = names;
         endResetModel();
     }
-    QList<int> selections() const { return m_Selections; }
 
 signals:
     void selectedIndexChanged();
 
 private:
     QStringList m_Names;
-    QList<int> m_Selections;
     int m_Selected = -1;
 };
 
@@ -421,47 +405,44 @@ class CalendarManager : public QObject {
     Q_PROPERTY(QAbstractItemModel* calendarListModel READ calendarListModel CONSTANT)
 public:
     explicit CalendarManager(QObject* parent = nullptr)
-        : QObject(parent),
-          m_Events(new CalendarEventModel(this)),
-          m_OAuth2(new OAuth2Handler(this)),
-          m_Calendars(new CalendarListModel(this)) {}
+        : CalendarManager(new CalendarEventModel, new OAuth2Handler, new CalendarListModel, parent) {}
 
     QObject* oauth2HandlerObject() const { return m_OAuth2; }
     QAbstractItemModel* calendarListModel() const { return m_Calendars; }
-    // Asks the account for its calendars.
-    Q_INVOKABLE void fetchCalendarList() { ++m_ListFetches; }
-    // Control face.
+    // Asks the account for its calendars; no calendar service answers yet.
+    Q_INVOKABLE virtual void fetchCalendarList() {}
+    // The account's calendars, where the answer goes.
     CalendarListModel* calendarList() const { return m_Calendars; }
-    int calendarListFetches() const { return m_ListFetches; }
 
     QAbstractItemModel* getEventModel() const { return m_Events; }
-    // Control face.
+    // The room's events, where a fetch's answer goes.
     CalendarEventModel* eventModel() const { return m_Events; }
     OAuth2Handler* getOAuth2Handler() const { return m_OAuth2; }
-    void setTranslations(const QStringList& myRoomNames, const QStringList& roomNames,
-                         const QStringList& keywords) {
-        m_Translations.append({myRoomNames, roomNames, keywords});
+    // The words, in the user's language, that find dial-in details in an
+    // invitation; nothing reads invitations yet.
+    virtual void setTranslations(const QStringList& myRoomNames, const QStringList& roomNames,
+                                 const QStringList& keywords) {
+        Q_UNUSED(myRoomNames) Q_UNUSED(roomNames) Q_UNUSED(keywords)
     }
 
-    // Control face: the lists handed over, in order, and the fetches asked for.
-    struct Translations {
-        QStringList myRoomNames;
-        QStringList roomNames;
-        QStringList keywords;
-    };
-    QList<Translations> translations() const { return m_Translations; }
-    int fetchCount() const { return m_Fetches; }
-
 public slots:
-    void fetchCalendarEvents() { ++m_Fetches; }
+    // Asks the calendar for the room's events; no calendar service answers yet.
+    virtual void fetchCalendarEvents() {}
+
+protected:
+    // The parts a calendar service fills, taken over.
+    CalendarManager(CalendarEventModel* events, OAuth2Handler* oauth2, CalendarListModel* calendars,
+                    QObject* parent)
+        : QObject(parent), m_Events(events), m_OAuth2(oauth2), m_Calendars(calendars) {
+        m_Events->setParent(this);
+        m_OAuth2->setParent(this);
+        m_Calendars->setParent(this);
+    }
 
 private:
     CalendarEventModel* m_Events;
     OAuth2Handler* m_OAuth2;
     CalendarListModel* m_Calendars;
-    int m_ListFetches = 0;
-    QList<Translations> m_Translations;
-    int m_Fetches = 0;
 };
 
 // Starts the screensaver of an idle room and ends it at the next input.
@@ -472,26 +453,22 @@ public:
     using QObject::QObject;
 
     bool isScreensaverActive() const { return m_Active; }
-    // Control face.
+    // Nothing in the core watches the room for idleness yet; tests start the
+    // screensaver as an idle watch would.
     void setScreensaverActive(bool active) {
         if (active == m_Active) return;
         m_Active = active;
         emit screensaverActiveChanged();
     }
-    int inputEvents() const { return m_Inputs; }
 
 public slots:
-    void onInputEvent() {
-        ++m_Inputs;
-        setScreensaverActive(false);
-    }
+    void onInputEvent() { setScreensaverActive(false); }
 
 signals:
     void screensaverActiveChanged();
 
 private:
     bool m_Active = false;
-    int m_Inputs = 0;
 };
 
 }  // namespace Calendar

@@ -41,7 +41,11 @@ public:
         return names;
     }
 
-    // Control face.
+    // Rows by id with their online state and the text a search matches. The
+    // roster adds and removes its contacts' rows (addContactRow, removeRowOf);
+    // nothing feeds a row's online state or its text yet (so the presence
+    // sounds stay silent and a search matches names only); tests set them as
+    // a presence feed would.
     void addRow(int contactId, const QVariant& online) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
         m_Rows.append({contactId, online, nullptr, QString()});

@@ -225,7 +225,9 @@ public:
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
 
-    // Control face.
+    // Set by the store, the roster, the monitored lines and the windows (the
+    // number a dial pad or a call names). No source gives a contact its kind
+    // or an IM address of its own yet; tests set them as a directory would.
     void setPropertyValue(int propertyType, const QVariant& value) {
         m_Properties.insert(propertyType, value);
     }

@@ -28,8 +28,8 @@ public:
         return {{Contacts::ContactRole, "contact"}};
     }
 
-    // Control face: a row is added for any object, as the core's rows may
-    // hold other entries than contacts.
+    // A row for any object, as the core's rows may hold other entries than
+    // contacts; the monitored-lines controller adds its lines (addContact).
     void addObject(QObject* object) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
         m_Rows << object;

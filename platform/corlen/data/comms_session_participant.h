@@ -73,7 +73,8 @@ public:
     ParticipantLeaveReason participantLeaveReason() const { return m_LeaveReason; }
     void setParticipantLeaveReason(ParticipantLeaveReason reason) { m_LeaveReason = reason; }
 
-    // Control face.
+    // The conferences and rooms set their participants' state. No
+    // service numbers its participants yet (each reads 0); tests do.
     void setId(int id) { m_Id = id; }
     void setState(int state) {
         if (state == m_State) return;

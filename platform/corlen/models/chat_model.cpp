@@ -60,8 +60,6 @@ QHash<int, QByteArray> ChatModel::roleNames() const {
 
 void ChatModel::setMessagesRead(const QDateTime* upTo) {
     if (!upTo) return;
-    m_ReadMarks << *upTo;
-    if (m_ReadMarks.size() > kMaxUnread) m_ReadMarks.removeFirst();
     const int before = m_UnreadTimes.size();
     m_UnreadTimes.erase(std::remove_if(m_UnreadTimes.begin(), m_UnreadTimes.end(),
                                        [upTo](const QDateTime& received) { return received <= *upTo; }),
@@ -76,7 +74,6 @@ void ChatModel::addUnread(const QDateTime& received) {
 }
 
 void ChatModel::deleteHistory() {
-    ++m_Deleted;
     resetMessages({});
 }
 

@@ -20,8 +20,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QList<Corlen::Data::Message::Data> getMessages() const { return m_Messages; }
-    // Reloads the messages from that age of the history.
-    void getMessagesFrom(int age) { m_Reloads << age; }
+    // Reloads the messages from that age of the history; the chats keep no
+    // older history to reload yet.
+    virtual void getMessagesFrom(int age) { Q_UNUSED(age) }
     QDateTime getLastMessageReceived() const { return m_LastReceived; }
     // The text of the newest message; empty without messages.
     QString getLastMessage() const {
@@ -32,12 +33,14 @@ public:
 
     int getUnreadMessageCount() const { return m_Unread; }
     // The user saw the messages up to that time.
-    void setMessagesRead(const QDateTime* upTo);
+    virtual void setMessagesRead(const QDateTime* upTo);
     // A message arrived, at that time, that the user has not seen yet.
     void addUnread(const QDateTime& received);
-    void deleteHistory();
+    virtual void deleteHistory();
 
-    // Control face.
+    // The chats (one-to-one and room) keep the rows: a message in or out, the
+    // oldest dropped past the room's limit, a reload, a waiting message sent.
+    // A correction would change a row's text; none arrives yet.
     void addMessage(const Corlen::Data::Message::Data& message);
     void removeMessage(int row);
     void setMessageText(int row, const QString& text);
@@ -47,9 +50,6 @@ public:
     void setUnreadMessageCount(int count);
     void setLastMessageReceived(const QDateTime& time);
     void emitShowAddUsersInfo() { emit showAddUsersInfo(); }
-    QList<int> reloads() const { return m_Reloads; }
-    QList<QDateTime> readMarks() const { return m_ReadMarks; }
-    int deleteHistoryCount() const { return m_Deleted; }
 
 signals:
     void messageAdded(int index, Corlen::Data::Message::Data& message);
@@ -62,9 +62,6 @@ private:
     QDateTime m_LastReceived;
     int m_Unread = 0;
     QList<QDateTime> m_UnreadTimes;  // oldest first
-    QList<int> m_Reloads;
-    QList<QDateTime> m_ReadMarks;
-    int m_Deleted = 0;
 };
 
 }  // namespace Models

@@ -84,7 +84,7 @@ public:
         return found;
     }
 
-    // Control face.
+    // A participant for the contact; the one-to-one chats add the peer so.
     Corlen::Data::CommsSessionParticipant* addParticipant(Corlen::Contacts::IContact* contact) {
         auto* participant = new Corlen::Data::CommsSessionParticipant(this);
         participant->setContact(contact);

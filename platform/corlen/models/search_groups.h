@@ -32,11 +32,10 @@ public:
     // model before its searches, so it goes first).
     QAbstractItemModel* rowsModel() const;
 
-    // Control face: the groups shown, in order, and the model of a group.
+    // The groups shown, in the order their rows come, and the model a group
+    // shows.
     QList<Corlen::Contacts::IGroup*> groups() const;
     QAbstractItemModel* modelOf(const Corlen::Contacts::IGroup* group) const;
-    // Every group addSearchModel() made, shown or not.
-    int madeGroupCount() const { return m_Made.size(); }
 
 signals:
     void groupsChanged();

@@ -181,14 +181,24 @@ void Timeline::clearHistory() {
 }
 
 void Timeline::clearMissedHistory() {
-    m_Clearings << QStringLiteral("clearMissedHistory");
-    if (m_History) m_History->markMissedCallsSeen();
+    clearMissedChatItems();
+    clearMissedCalls();
+    clearUnreadVoiceMails();
 }
 
 void Timeline::clearMissedCalls() {
-    m_Clearings << QStringLiteral("clearMissedCalls");
-    if (m_History) m_History->markMissedCallsSeen();
+    if (m_History)
+        m_History->markMissedCallsSeen();
+    else
+        setCounts(m_MissedChats, 0, m_UnreadVoiceMails);
 }
+
+void Timeline::clearMissedChatItems() {
+    setCounts(0, m_MissedCalls, m_UnreadVoiceMails);
+    countHistory();
+}
+
+void Timeline::clearUnreadVoiceMails() { setCounts(m_MissedChats, m_MissedCalls, 0); }
 
 bool TimelineFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);

@@ -46,14 +46,13 @@ public:
     // The entries, one a row, the entry under the source-object role that
     // the selection proxies read (Qt::UserRole + 1).
     QAbstractItemModel* getEntriesModel() const;
-    // Control face: an entry the history gained.
+    // An entry the history gained: a record of the history file, or a voice
+    // mail, which only tests add as no voice mail service stands behind the
+    // history yet.
     void addEntry(Corlen::Models::TimelineEntry* entry);
 
     int voiceMailKind() const { return m_VoiceMailKind; }
     bool chatEnabled() const { return m_ChatEnabled; }
-    // Control face: the media slots called, in order ("mute true", "volume 5",
-    // "pause", "fetchCallLogs").
-    QStringList mediaCalls() const { return m_MediaCalls; }
     void emitCallContactSynchronized(Corlen::Contacts::IContact* contact) {
         emit callContactSynchronized(contact);
     }
@@ -65,16 +64,13 @@ public:
     // it count as seen.
     QDateTime getLastCallLogsVisitTime() const { return m_LastCallLogsVisit; }
     void setLastCallLogsVisitTime(const QDateTime& time) { m_LastCallLogsVisit = time; }
-    // Control face: the entry ids deleteVoiceMail() was given, in order.
-    QStringList deletedVoiceMails() const { return m_DeletedVoiceMails; }
 
-    // Control face: the library reports a new count.
+    // The count of new communications; the history's unseen missed calls and
+    // the missed chats set it.
     void setNewCommsCount(int count) {
         m_NewComms = count;
         emit newCommsCountChanged();
     }
-    // Control face: the marking slots called, in order, by name.
-    QStringList clearings() const { return m_Clearings; }
 
     int missedChatCount() const { return m_MissedChats; }
     int missedCallsCount() const { return m_MissedCalls; }
@@ -83,8 +79,13 @@ public:
     bool calllogsRetrievalFailed() const { return m_CallLogsFailed; }
     // The ids of an entry's unread messages, as one text.
     Q_INVOKABLE QString getUnreadMsgIds(QObject* entry) const { return m_UnreadIds.value(entry); }
-    // Control face.
+    // The missed calls follow the history; nothing counts missed chats or
+    // unread voice mails yet (no voice mail service, no chat archive), so
+    // only tests set those as such a service would.
     void setCounts(int missedChats, int missedCalls, int unreadVoiceMails) {
+        if (missedChats == m_MissedChats && missedCalls == m_MissedCalls &&
+            unreadVoiceMails == m_UnreadVoiceMails)
+            return;
         m_MissedChats = missedChats;
         m_MissedCalls = missedCalls;
         m_UnreadVoiceMails = unreadVoiceMails;
@@ -98,20 +99,23 @@ public:
     void setUnreadMsgIds(QObject* entry, const QString& ids) { m_UnreadIds.insert(entry, ids); }
 
 public slots:
+    // Marks everything new seen: missed chats and calls, unread voice mails.
     void clearMissedHistory();
-    // Marks the history's missed calls seen.
+    // Marks the missed calls seen, in the history when there is one.
     void clearMissedCalls();
-    void clearMissedChatItems() { m_Clearings << QStringLiteral("clearMissedChatItems"); }
-    void clearUnreadVoiceMails() { m_Clearings << QStringLiteral("clearUnreadVoiceMails"); }
-    void mediaMuteChanged(bool mute) {
-        m_MediaCalls << QStringLiteral("mute ") + (mute ? "true" : "false");
-    }
-    void mediaVolumeChanged(int volume) { m_MediaCalls << QStringLiteral("volume %1").arg(volume); }
-    void pauseMedia() { m_MediaCalls << QStringLiteral("pause"); }
-    void fetchCallLogs() { m_MediaCalls << QStringLiteral("fetchCallLogs"); }
-    // Asks the service to delete the voice mail message of that entry id;
-    // a refusal comes back as voicemailDeleteFailed().
-    void deleteVoiceMail(const QString& id) { m_DeletedVoiceMails << id; }
+    void clearMissedChatItems();
+    void clearUnreadVoiceMails();
+    // What the voice mail player follows; no player runs yet.
+    void mediaMuteChanged(bool mute) { Q_UNUSED(mute) }
+    void mediaVolumeChanged(int volume) { Q_UNUSED(volume) }
+    void pauseMedia() {}
+    // The call logs of a call-log service; the history file holds the calls
+    // this program made and took, and no such service answers yet.
+    void fetchCallLogs() {}
+    // Asks the voice mail service to delete the message of that entry id
+    // (voiceMailDeleteRequested); a refusal comes back as
+    // voicemailDeleteFailed().
+    void deleteVoiceMail(const QString& id) { emit voiceMailDeleteRequested(id); }
     // Deletes the entry of that id: a call or chat leaves the history file,
     // a voice mail message goes to deleteVoiceMail().
     void deleteEntry(const QString& id);
@@ -125,6 +129,8 @@ signals:
     void callContactSynchronized(Corlen::Contacts::IContact* contact);
     void voicemailDeleteFailed();
     void voicemailSetReadStatusFailed();
+    // For the voice mail service: delete the message of that entry id.
+    void voiceMailDeleteRequested(const QString& id);
 
 private:
     void addRecord(const Corlen::HistoryService::HistoryRecord& record);
@@ -139,10 +145,7 @@ private:
     bool m_ChatEnabled = false;
     QDateTime m_LastCallLogsVisit;
     mutable QStandardItemModel* m_Entries = nullptr;
-    QStringList m_DeletedVoiceMails;
-    QStringList m_MediaCalls;
     int m_NewComms = 0;
-    QStringList m_Clearings;
     int m_MissedChats = 0;
     int m_MissedCalls = 0;
     int m_UnreadVoiceMails = 0;
@@ -220,7 +223,7 @@ public:
     // A voice or video mail's length; a fax's size in bytes.
     QTime duration() const { return m_Duration; }
     qint64 size() const { return m_Size; }
-    // Control face.
+    // The history fills these from its record (Timeline::addRecord).
     void setDate(const QDateTime& date) { m_Date = date; }
     void setSubType(SubType subType) { m_SubType = subType; }
     void setMessage(const QString& message) { m_Message = message; }
@@ -228,7 +231,6 @@ public:
     void setDuration(const QTime& duration) { m_Duration = duration; }
     void setSize(qint64 size) { m_Size = size; }
     void setAddress(const QString& address) { m_Address = address; }
-    int missedCallResets() const { return m_MissedResets; }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
     void setHasNewComms(bool newComms) {
         m_NewComms = newComms;
@@ -241,10 +243,7 @@ public:
     void setMedium(int medium) { m_Medium = medium; }
 
 public slots:
-    void resetMissedCalls() {
-        ++m_MissedResets;
-        m_Missed = false;
-    }
+    void resetMissedCalls() { m_Missed = false; }
 
 signals:
     void voiceMailRead();
@@ -261,7 +260,6 @@ private:
     QString m_Phone;
     QTime m_Duration;
     qint64 m_Size = 0;
-    int m_MissedResets = 0;
     QPointer<QObject> m_Contact;
     bool m_NewComms = false;
     Type m_Type = CallEntry;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include "platform/corlen/models/timeline.h"
 
@@ -44,7 +43,9 @@ public:
         emit mediaPositionChanged(position);
     }
 
-    // Control face.
+    // Where the recording is and where its playback stands, as a voice mail
+    // service would report them; none stands behind the history yet, so
+    // nothing but tests sets them.
     void setMediaPath(const QString& path) {
         m_MediaPath = path;
         emit mediaPathChanged();
@@ -54,15 +55,15 @@ public:
         m_MediaState = state;
         emit mediaStateChanged();
     }
-    // What was asked of the entry, in order ("open", "pause", "play", "save").
-    QStringList requests() const { return m_Requests; }
 
 public slots:
-    void openFaxMessage() { m_Requests << QStringLiteral("open"); }
-    void pauseMedia() { m_Requests << QStringLiteral("pause"); }
-    void playMedia() { m_Requests << QStringLiteral("play"); }
-    void saveMedia() { m_Requests << QStringLiteral("save"); }
-    void stopMedia() { m_Requests << QStringLiteral("stop"); }
+    // The playback's requests, for a voice mail service to carry out; none
+    // does yet.
+    virtual void openFaxMessage() {}
+    virtual void pauseMedia() {}
+    virtual void playMedia() {}
+    virtual void saveMedia() {}
+    virtual void stopMedia() {}
 
 signals:
     void mediaPathChanged();
@@ -73,7 +74,6 @@ private:
     QString m_MediaPath;
     qlonglong m_Position = 0;
     MediaState m_MediaState = Stopped;
-    QStringList m_Requests;
 };
 
 }  // namespace Models

@@ -121,6 +121,18 @@ void installDirectory(SessionManagerBase& session, const DmService::AccountServi
     credentials->updateCredentials(user);
 }
 
+// The credentials the preferences offer: those of the services the account
+// has, in the stores' order.
+QList<Utils::Credentials::Type> credentialKinds(const DmService::AccountServices& account, const Config& config) {
+    QList<Utils::Credentials::Type> kinds;
+    if (account.sip) kinds << Utils::Credentials::Sip;
+    if (account.xmpp) kinds << Utils::Credentials::Xmpp;
+    if (account.directory && config.getValue(Config::EnterpriseDirectoryEnabled).toBool())
+        kinds << Utils::Credentials::Ldap;
+    if (config.getValue(Config::WebCollaborationEnabled).toBool()) kinds << Utils::Credentials::Meshtide;
+    return kinds;
+}
+
 // The user's own contact carries the availability the user chooses (the
 // one the presence services publish).
 void installOwnContact(SessionManagerBase& session, const QString& name) {
@@ -176,6 +188,7 @@ QString SessionServices::directoryBindDn(const DmService::AccountServices::Direc
 void SessionServices::install(SessionManagerBase& session, const DmService::AccountServices& account,
                               const Config& config, Utils::Credentials::CredentialsManager* credentials,
                               const QString& typedUser, const QString& password) {
+    if (credentials) credentials->setAvailableTypes(credentialKinds(account, config));
     if (config.getValue(Config::PresenceEnabled).toBool())
         installOwnContact(session, account.displayName.isEmpty() ? typedUser.trimmed() : account.displayName);
     if (account.directory && config.getValue(Config::EnterpriseDirectoryEnabled).toBool())

@@ -27,7 +27,8 @@ public:
 
     // The number of the last call the user placed; empty without one.
     QString getLastOutgoingCallNumber() const { return m_LastOutgoing; }
-    // Control face.
+    // The Teqa interface reports it; no Teqa service is reached yet, so
+    // nothing but tests sets it.
     void setLastOutgoingCallNumber(const QString& number) { m_LastOutgoing = number; }
 
 signals:

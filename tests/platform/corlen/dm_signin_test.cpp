@@ -106,6 +106,11 @@ TEST_F(DmSigninTest, ADirectoryAccountOpensWithItsServicesAndTheDirectorysLogin)
         client.getCredentialsManager()->getCurrentCredentials(Corlen::Utils::Credentials::Ldap);
     EXPECT_EQ(ldap.getUsername(), QStringLiteral("uid=alice,ou=people,dc=example,dc=test"));
     EXPECT_EQ(ldap.getPassword(), QStringLiteral("secret"));
+    // The preferences offer the credentials of the directory and of the
+    // collaboration service, no others.
+    EXPECT_EQ(client.getCredentialsManager()->availableTypes(),
+              (QList<Corlen::Utils::Credentials::Type>{Corlen::Utils::Credentials::Ldap,
+                                                       Corlen::Utils::Credentials::Meshtide}));
 
     client.signout();
     ASSERT_TRUE(spinUntil([&] { return client.getSession() == nullptr; }));

@@ -37,7 +37,6 @@ void SearchController::setCredentialsManager(const Utils::Credentials::Credentia
 }
 
 SearchController::KindState SearchController::kindState(SearchType type) const {
-    if (m_Kinds.contains(type)) return m_Kinds.value(type);
     KindState state;
     if (isAnsweredByLdap(type) && !ldapDirectoryUrl().isEmpty())
         state.available = state.enabled = state.checked = state.ready = true;
@@ -60,10 +59,6 @@ bool SearchController::isSearchChecked(SearchType type) const { return kindState
 bool SearchController::isSearchReady(SearchType type) const { return kindState(type).ready; }
 
 ContactSearchResult2* SearchController::startSearch(SearchType type, const ContactSearchData& data) {
-    if (m_NullStart) {
-        m_NullStart = false;
-        return nullptr;
-    }
     auto* search = new ContactSearchResult2(type, data, this);
     m_Searches.removeAll(QPointer<ContactSearchResult2>());
     m_Searches << search;
@@ -72,16 +67,12 @@ ContactSearchResult2* SearchController::startSearch(SearchType type, const Conta
 }
 
 void SearchController::cancelSearch(ContactSearchResult2* search) {
-    if (!search) return;
-    ++m_Cancels;
-    search->cancel();
+    if (search) search->cancel();
 }
 
 ContactSyncResult* SearchController::syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms) {
-    m_Terms << terms;
-    if (m_Refusing) return nullptr;
+    Q_UNUSED(terms)
     auto* result = new ContactSyncResult(contact, this);
-    m_Results << result;
     if (contact && m_Config && !ldapDirectoryUrl().isEmpty()) syncFromLdapDirectory(result);
     return result;
 }
@@ -193,22 +184,6 @@ std::shared_ptr<QTemporaryFile> SearchController::trustedAuthorities() {
         m_AuthoritiesCount = authorities.size();
     }
     return m_Authorities;
-}
-
-void SearchController::enableAllKinds() {
-    KindState all;
-    all.available = all.enabled = all.checked = all.ready = true;
-    for (SearchType type : {Corlen::Contacts::Search::TeqaSearch,
-                            Corlen::Contacts::Search::TeqaEnterpriseSearch,
-                            Corlen::Contacts::Search::OutlookSearch, Corlen::Contacts::Search::LdapSearch})
-        setKindState(type, all);
-}
-
-QList<ContactSearchResult2*> SearchController::searches() const {
-    QList<ContactSearchResult2*> live;
-    for (const auto& search : m_Searches)
-        if (search) live << search.data();
-    return live;
 }
 
 }  // namespace Search

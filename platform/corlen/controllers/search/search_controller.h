@@ -45,13 +45,14 @@ public:
     // The directory's values, property type (as text) to value.
     QVariantMap getProperties() const { return m_Properties; }
 
-    // Control face: the directory answers.
+    // The directory's answer (the LDAP look-up gives it; tests answer as a
+    // directory of another kind would).
     void finish(const QVariantMap& properties, bool multipleMatches) {
         m_Properties = properties;
         m_MultipleMatches = multipleMatches;
         emit syncDone();
     }
-    // Control face: the directory could not be asked.
+    // The directory could not be asked, or had no answer.
     void fail(int code, const QString& message) { emit syncError(code, message); }
 
 signals:
@@ -132,7 +133,8 @@ public:
     // The flag a worker answering this search reads, alive as long as it.
     std::shared_ptr<std::atomic<bool>> cancelFlag() const { return m_Cancelled; }
 
-    // Control face: the directory answers.
+    // The directory's answers: the LDAP worker gives them; no directory of the
+    // other kinds stands behind a search yet, tests answer as one would.
     void answerPartial(const QList<ContactSearchFields>& hits) { emit partialResult(toResults(hits)); }
     void answerDone(const QList<ContactSearchFields>& hits) { emit searchDone(toResults(hits)); }
     void answerError(int code, const QString& text) { emit searchError(code, text); }
@@ -156,8 +158,8 @@ private:
 // loaded) ask the directory the configuration names, on a worker thread
 // per search, at most
 // EnterpriseDirectoryLimit entries (100 when it is not set); a cancelled
-// search abandons its query. The other kinds answer as the control face
-// scripts them.
+// search abandons its query. No directory of the other kinds is reached
+// yet: they are unavailable, and their searches go unanswered.
 class SearchController : public QObject {
     Q_OBJECT
 public:
@@ -165,52 +167,44 @@ public:
     // Cancels the directory queries still running and waits for them.
     ~SearchController() override;
 
-    // Per directory kind; each is scriptable through the control face.
+    // Per directory kind.
     bool isSearchAvailable(Corlen::Contacts::Search::SearchType type) const;
     bool isSearchEnabled(Corlen::Contacts::Search::SearchType type) const;
     bool isSearchChecked(Corlen::Contacts::Search::SearchType type) const;
     bool isSearchReady(Corlen::Contacts::Search::SearchType type) const;
     // A new running search, kept by the controller; null when the kind
     // cannot search now.
-    ContactSearchResult2* startSearch(Corlen::Contacts::Search::SearchType type,
-                                      const ContactSearchData& data);
-    void cancelSearch(ContactSearchResult2* search);
+    virtual ContactSearchResult2* startSearch(Corlen::Contacts::Search::SearchType type,
+                                              const ContactSearchData& data);
+    virtual void cancelSearch(ContactSearchResult2* search);
     // The number of records the directory of that kind holds.
     int getTotalAvailableRecords(Corlen::Contacts::Search::SearchType type) const {
         return m_TotalRecords.value(type);
     }
     const Corlen::Configuration::Config* config() const { return m_Config; }
 
-    // Control face.
+    // What a kind can do now.
     struct KindState {
         bool available = false;
         bool enabled = false;
         bool checked = false;
         bool ready = false;
     };
-    void setKindState(Corlen::Contacts::Search::SearchType type, const KindState& state) {
-        m_Kinds.insert(type, state);
-    }
-    // Every kind available, enabled, checked and ready.
-    void enableAllKinds();
     void setConfig(const Corlen::Configuration::Config* config) { m_Config = config; }
     // Where the LDAP kind finds the directory credentials (anonymous without).
     void setCredentialsManager(const Corlen::Utils::Credentials::CredentialsManager* credentials);
     // Field to attribute where the directory differs from the usual.
     void setDirectoryAttributes(const QHash<QString, QString>& attributes) { m_Attributes = attributes; }
-    // How long an LDAP query may take, connection included.
+    // How long an LDAP query may take, connection included (a seam: 10 s).
     void setLdapTimeLimitMs(int ms) { m_LdapTimeLimitMs = ms; }
-    void answerNextStartWithNull() { m_NullStart = true; }
+    // The LDAP kinds count what a whole-directory load brought; the other
+    // kinds have no directory to count yet, tests set a count as one would.
     void setTotalAvailableRecords(Corlen::Contacts::Search::SearchType type, int count) {
         m_TotalRecords.insert(type, count);
     }
-    // The searches started and still kept, in order, the cancelled ones
-    // included (an LDAP query goes once its worker has answered).
-    QList<ContactSearchResult2*> searches() const;
-    int cancelCount() const { return m_Cancels; }
 
     // Whether the directory can synchronise contacts.
-    bool isContactSyncAvailable() const { return m_ContactSyncAvailable; }
+    bool isContactSyncAvailable() const { return true; }
 
     // Starts looking the contact up in the directory, by the keys named in
     // terms (all when empty); the result belongs to the controller. Null
@@ -218,29 +212,19 @@ public:
     // directory configured the directory answers: one entry matching the
     // contact's e-mail address, IM address, number or name gives its
     // values, several say so, none is an error (code 0).
-    ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms);
-
-    // Control face.
-    void setContactSyncAvailable(bool available) { m_ContactSyncAvailable = available; }
-    void setRefusingSync(bool refusing) { m_Refusing = refusing; }
-    // The terms of each synchronisation asked for, in order.
-    QList<QStringList> syncTerms() const { return m_Terms; }
-
-    // Control face: the synchronisations started, in order.
-    QList<ContactSyncResult*> results() const {
-        QList<ContactSyncResult*> live;
-        for (const auto& result : m_Results)
-            if (result) live << result.data();
-        return live;
-    }
+    virtual ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms);
 
 signals:
     // Each answered directory query: whether it ran, with the library's
     // code and text when it did not. Cancelled queries say nothing.
     void directoryAnswered(bool ok, int code, const QString& error);
 
+protected:
+    // The LDAP kinds can do everything while the configuration names a
+    // directory; the others nothing.
+    virtual KindState kindState(Corlen::Contacts::Search::SearchType type) const;
+
 private:
-    KindState kindState(Corlen::Contacts::Search::SearchType type) const;
     static bool isAnsweredByLdap(Corlen::Contacts::Search::SearchType type);
     // The configured LDAP directory's URL; empty when there is none.
     QString ldapDirectoryUrl() const;
@@ -251,22 +235,15 @@ private:
     // when there are none to hand over.
     std::shared_ptr<QTemporaryFile> trustedAuthorities();
 
-    QList<QPointer<ContactSyncResult>> m_Results;
-    QHash<int, KindState> m_Kinds;
     QHash<int, int> m_TotalRecords;
     QList<QPointer<ContactSearchResult2>> m_Searches;
     const Corlen::Configuration::Config* m_Config = nullptr;
-    bool m_NullStart = false;
     QPointer<const QObject> m_Credentials;
     int m_LdapTimeLimitMs = 10000;
     QHash<QString, QString> m_Attributes;
     QList<QThread*> m_Workers;
     std::shared_ptr<QTemporaryFile> m_Authorities;
     int m_AuthoritiesCount = 0;
-    int m_Cancels = 0;
-    QList<QStringList> m_Terms;
-    bool m_ContactSyncAvailable = true;
-    bool m_Refusing = false;
 };
 
 }  // namespace Search

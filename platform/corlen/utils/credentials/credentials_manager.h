@@ -59,9 +59,9 @@ public:
     bool getCurrentCredentials(UserCredentials& credentials) const;
     // The same entry as a result.
     void getCurrentCredentials(Type type, CredentialsData& data) const;
-    // The kinds the account has, in the order they are shown.
+    // The kinds the account has, in the order they are shown; the session's
+    // services set them at sign-in (SessionServices::install).
     QList<Type> availableTypes() const { return m_AvailableTypes; }
-    // Control face.
     void setAvailableTypes(const QList<Type>& types) { m_AvailableTypes = types; }
 
     bool getSavePassword() const { return m_SavePassword; }

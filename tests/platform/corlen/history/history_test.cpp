@@ -246,6 +246,7 @@ TEST_F(HistoryTest, DeletedRowsAndAClearedHistoryStayGone) {
     {
         auto history = open();
         Timeline timeline(nullptr, history.get(), nullptr, nullptr, 0, false, nullptr);
+        QSignalSpy askedOfTheService(&timeline, &Timeline::voiceMailDeleteRequested);
         history->record(call("sip:alice@x", Record::Direction::Incoming, Record::Outcome::Missed));
         history->record(call("sip:bob@x", Record::Direction::Outgoing, Record::Outcome::Answered, 7));
         ASSERT_EQ(timeline.getEntriesModel()->rowCount(), 2);
@@ -256,7 +257,8 @@ TEST_F(HistoryTest, DeletedRowsAndAClearedHistoryStayGone) {
         ASSERT_EQ(timeline.getEntriesModel()->rowCount(), 1);
         EXPECT_EQ(entryAt(timeline.getEntriesModel(), 0)->address(), QStringLiteral("sip:bob@x"));
         EXPECT_EQ(timeline.missedCallsCount(), 0);
-        EXPECT_EQ(timeline.deletedVoiceMails(), QStringList{"voice-mail-1"});
+        ASSERT_EQ(askedOfTheService.count(), 1);
+        EXPECT_EQ(askedOfTheService.first().first().toString(), QStringLiteral("voice-mail-1"));
     }
     {
         auto history = open();

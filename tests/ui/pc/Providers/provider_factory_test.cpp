@@ -31,6 +31,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_ft_controller.h"
 #include "tests/support/recording_outlook.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/settings_folder.h"
@@ -470,7 +471,7 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
 }
 
 TEST_F(FactoryTest, AddingATemporaryContactSynchronisesItWithTheDirectory) {
-    Corlen::Controllers::Search::SearchController search;
+    TestSupport::ScriptedSearchController search;
     m_Session->setSearchController(&search);
     make();
     IContact stranger;

@@ -30,6 +30,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/session_requests.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/offered_actions.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/table_translator.h"
@@ -78,7 +79,7 @@ protected:
         m_Window = std::make_unique<QML::CommunicationsWindow>(m_Manager.get(), m_Session,
                                                                m_Factory.get(), false, nullptr);
         Corlen::Actions::Provider* own = m_Window->getActionsProvider();
-        own->setAcceptedActions(own->getAcceptedActions() << Corlen::Actions::Action::CallPark, true);
+        own->setAcceptedActions(PondrelTest::idsLetThrough(*own) << Corlen::Actions::Action::CallPark, true);
         if (m_ContactsFromSession) m_Window->getContactActionsProvider()->setActionSource(m_Session);
         // The cases start with the own video hidden.
         m_Window->setShowOwnVideo(false);

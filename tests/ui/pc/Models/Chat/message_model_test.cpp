@@ -15,6 +15,7 @@
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/utils/unicode_helper.h"
+#include "tests/support/recording_chat_model.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_transfer_rows.h"
@@ -80,7 +81,7 @@ protected:
 
     Ovra::Test::LogCapture m_Log;
     PondrelTest::KnownContacts m_Contacts;
-    Corlen::Models::ChatModel m_Chat;
+    TestSupport::RecordingChatModel m_Chat;
     TestSupport::RecordingTransferRows m_Ft;
 };
 

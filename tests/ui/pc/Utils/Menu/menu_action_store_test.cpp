@@ -43,6 +43,7 @@
 #include "tests/ui/pc/support/main_window_menus.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/timeline_counts.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -1136,7 +1137,7 @@ TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
     ASSERT_NE(factory, nullptr);
     auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(factory->getDefaultEmailAppEnabler());
     ASSERT_NE(mail, nullptr);
-    mail->setDefaultMailAppSet(false);
+    mail->setDefaultMailApp(false);
     MenuItem* entry =
         fill(*store, {actionItem(MenuBar::ActionId::EEmailMyRoomInvitation)})->getItemAt(0);
     EXPECT_FALSE(entry->isEnabled());
@@ -1279,24 +1280,26 @@ TEST_F(MenuActionStoreTest, TeamTelephonyWaitsForTheBusyLampFieldController) {
 }
 
 TEST_F(MenuActionStoreTest, MarkAsViewedEntriesReachTheMainWindowsTimeline) {
-    const std::pair<MenuBar::ActionId::Value, const char*> rows[] = {
-        {MenuBar::ActionId::EMarkAllMessagesAsViewed, "clearMissedHistory"},
-        {MenuBar::ActionId::EMarkCallAsViewed, "clearMissedCalls"},
-        {MenuBar::ActionId::EMarkChatAsViewed, "clearMissedChatItems"},
-        {MenuBar::ActionId::EMarkVoiceMailAsViewed, "clearUnreadVoiceMails"}};
+    // From 2 missed chats, 3 missed calls and 4 unread voice mails, what
+    // each entry leaves.
+    const std::pair<MenuBar::ActionId::Value, PondrelTest::TimelineCounts> rows[] = {
+        {MenuBar::ActionId::EMarkAllMessagesAsViewed, {0, 0, 0}},
+        {MenuBar::ActionId::EMarkCallAsViewed, {2, 0, 4}},
+        {MenuBar::ActionId::EMarkChatAsViewed, {0, 3, 4}},
+        {MenuBar::ActionId::EMarkVoiceMailAsViewed, {2, 3, 0}}};
     auto orphan = mainHandler();
     QML::MainWindow window;
     auto store = mainHandler(&window);
-    QStringList expected;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.first);
         m_Log.clear();
+        window.getTimeline()->setCounts(2, 3, 4);
         fill(*orphan, {actionItem(row.first)})->getItemAt(0)->trigger();
         EXPECT_TRUE(m_Log.contains("mainWindow failed. Continuing/breaking with failed assertion"));
+        EXPECT_EQ(PondrelTest::countsOf(*window.getTimeline()), PondrelTest::TimelineCounts(2, 3, 4));
 
         fill(*store, {actionItem(row.first)})->getItemAt(0)->trigger();
-        expected << QString::fromLatin1(row.second);
-        EXPECT_EQ(window.getTimeline()->clearings(), expected);
+        EXPECT_EQ(PondrelTest::countsOf(*window.getTimeline()), row.second);
     }
 }
 

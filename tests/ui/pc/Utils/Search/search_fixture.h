@@ -11,12 +11,12 @@
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/models/search_groups.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scripted_search_controller.h"
 
 namespace SearchTest {
 
 using Corlen::Controllers::Search::ContactSearchFields;
 using Corlen::Controllers::Search::ContactSearchResult2;
-using Corlen::Controllers::Search::SearchController;
 
 inline ContactSearchFields person(const QString& first, const QString& last) {
     ContactSearchFields hit;
@@ -56,7 +56,7 @@ protected:
 
     TestSupport::CoreApplication app;
     Corlen::Configuration::Config config;
-    SearchController controller;
+    TestSupport::ScriptedSearchController controller;
     std::unique_ptr<Corlen::Models::SearchGroups> groups = std::make_unique<Corlen::Models::SearchGroups>();
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/certificate_maker.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/ui/pc/Utils/Search/search_fixture.h"
 #include "ui/pc/Utils/Search/search.h"
@@ -99,8 +100,8 @@ protected:
     QTemporaryDir folder;
     Slapd slapd;
     // Its destructor waits for the queries still running.
-    std::unique_ptr<Corlen::Controllers::Search::SearchController> controller =
-        std::make_unique<Corlen::Controllers::Search::SearchController>();
+    std::unique_ptr<TestSupport::ScriptedSearchController> controller =
+        std::make_unique<TestSupport::ScriptedSearchController>();
     std::unique_ptr<Corlen::Utils::Credentials::CredentialsManager> credentials;
     std::unique_ptr<Search> search;
 };

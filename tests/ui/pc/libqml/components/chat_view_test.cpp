@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat_model.h"
 #include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/ft_adapter.h"
@@ -177,7 +178,7 @@ protected:
         }));
     }
 
-    Corlen::Models::ChatModel m_ChatModel;
+    TestSupport::RecordingChatModel m_ChatModel;
     Corlen::Models::FTModel m_Transfers;
     TestSupport::RecordingChat* m_Chat = nullptr;
     MessageModel* m_Model = nullptr;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/source.h"
+#include "tests/support/recording_chat_model.h"
 #include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -77,7 +78,7 @@ protected:
         return path;
     }
 
-    Corlen::Models::ChatModel m_ChatModel;
+    TestSupport::RecordingChatModel m_ChatModel;
     Corlen::Models::FTModel m_Transfers;
     PondrelTest::MessageBoxAnswerer m_Boxes;
 };
@@ -106,7 +107,7 @@ TEST_F(CommunicationsWindowContentTest, AMessageModelIsSortedWiredAndOwned) {
     EXPECT_EQ(m_Comms->updatedSessions(),
               QList<CommunicationSession*>{m_Session.data()});
     emit window.getMenuProvider()->deleteChatHistory();
-    EXPECT_EQ(m_ChatModel.deleteHistoryCount(), 1);
+    EXPECT_EQ(m_ChatModel.historyDeletions(), 1);
     CommunicationsWindow::setDismissalCloseDelay(60000);
     emit chat->kicked(QStringLiteral("Ann"), QStringLiteral("kick test"));
     CommunicationsWindow::setDismissalCloseDelay(5000);

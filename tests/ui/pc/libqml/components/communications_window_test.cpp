@@ -37,6 +37,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/offered_actions.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/table_translator.h"
@@ -94,11 +95,11 @@ TEST_F(CommunicationsWindowTest, ConstructionPublishesItsHelpersAndMakesItsProvi
     EXPECT_EQ(seen->property("v_attendedCallActionsProvider").value<QObject*>(),
               window.getAttendedCallActionsProvider());
 
-    EXPECT_EQ(window.getActionsProvider()->getAcceptedActions(), (QList<int>{3, 4, 5, 6, 10, 21, 7}));
+    EXPECT_EQ(PondrelTest::idsLetThrough(*window.getActionsProvider()), (QList<int>{3, 4, 5, 6, 7, 10, 21}));
     EXPECT_EQ(window.getActionsProvider()->getActionSource(), m_Session.data());
     EXPECT_EQ(m_Session->getActionsProvider(), window.getActionsProvider());
-    EXPECT_EQ(window.getContactActionsProvider()->getAcceptedActions(),
-              (QList<int>{8, 9, 15, 16, 17, 3, 4}));
+    EXPECT_EQ(PondrelTest::idsLetThrough(*window.getContactActionsProvider()),
+              (QList<int>{3, 4, 8, 9, 15, 16, 17}));
     Corlen::Actions::Source* attended = window.getAttendedCallActionsProvider()->getActionSource();
     ASSERT_NE(attended, nullptr);
     EXPECT_EQ(attended->getValue(), QVariant(1));
@@ -120,7 +121,7 @@ TEST_F(CommunicationsWindowTest, APyraHandlerTakesSharingOutAndAClassificationCo
     Corlen::Controllers::SecurityClassificationController classifications;
     m_Manager->setSecurityClassificationController(&classifications);
     CommunicationsWindow& window = make();
-    EXPECT_EQ(window.getActionsProvider()->getAcceptedActions(), (QList<int>{3, 4, 5, 6, 10, 21}));
+    EXPECT_EQ(PondrelTest::idsLetThrough(*window.getActionsProvider()), (QList<int>{3, 4, 5, 6, 10, 21}));
     ASSERT_TRUE(window.loadQML(probe()));
     EXPECT_EQ(window.rootObject()->property("v_callClassificationsModel").value<QObject*>(),
               classifications.getCallClassificationsModel());

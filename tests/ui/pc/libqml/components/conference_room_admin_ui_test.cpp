@@ -14,6 +14,7 @@
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/path.h"
+#include "tests/support/recording_conference_room.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -54,8 +55,8 @@ protected:
     QTemporaryDir m_Settings;
     QTemporaryDir m_Branding;
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
-    Corlen::Calendar::CalendarManager m_Calendar;
-    Corlen::ConferenceRoomHelper m_Helper;
+    TestSupport::RecordingCalendarManager m_Calendar;
+    TestSupport::RecordingConferenceRoomHelper m_Helper;
     QPointer<Admin> m_Window;
 };
 
@@ -201,7 +202,8 @@ TEST_F(ConferenceRoomAdminTest, LanguagesBySortedNameAndTheFirstCodeOfAName) {
         changed.clear();
         window->languageSelected(QString::fromUtf8(c.name));
         EXPECT_EQ(m_Helper.getValue(Corlen::ConferenceRoomHelper::Language).toString(), QString::fromUtf8(c.code));
-        EXPECT_FALSE(m_Helper.lastValueFlag());
+        ASSERT_FALSE(m_Helper.valueFlags().isEmpty());
+        EXPECT_FALSE(m_Helper.valueFlags().last());
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed.first().first().toString(), QString::fromUtf8(c.name));
         EXPECT_EQ(window->currentLanguage(), *c.code ? QString::fromUtf8(c.name) : QString());
@@ -241,14 +243,14 @@ TEST_F(ConferenceRoomAdminTest, TheCalendarListIsFetchedOnceAndAChoiceReachesThe
     EXPECT_EQ(rows.at(1)->property("text").toString(), QStringLiteral("\u2713 Lobby"));
     const QPoint first = rows.at(0)->mapToScene(QPointF(10, rows.at(0)->height() / 2)).toPoint();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, first);
-    EXPECT_EQ(m_Calendar.calendarList()->selections(), (QList<int>{1, 0}));
+    EXPECT_EQ(m_Calendar.calendars()->selections(), (QList<int>{1, 0}));
     EXPECT_TRUE(TestSupport::spinUntil([&] { return rows.at(0)->property("text").toString().startsWith("\u2713"); }));
     find("calendarList")->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Return);
     QTest::keyClick(window, Qt::Key_Up);
     QTest::keyClick(window, Qt::Key_Enter);
-    EXPECT_EQ(m_Calendar.calendarList()->selections(), (QList<int>{1, 0, 1, 0}));
+    EXPECT_EQ(m_Calendar.calendars()->selections(), (QList<int>{1, 0, 1, 0}));
 }
 
 TEST_F(ConferenceRoomAdminTest, TheSessionBehaviourSwitchesFollowTheHelperBothWays) {

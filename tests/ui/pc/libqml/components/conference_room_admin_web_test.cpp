@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/corlen/conference_room/conference_room.h"
+#include "tests/support/recording_conference_room.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/qt_message_capture.h"
@@ -66,7 +67,7 @@ protected:
     QUrl m_Address;
     TestSupport::PeerProcess m_Server{QStringLiteral("http-server")};
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
-    Corlen::Calendar::CalendarManager m_Calendar;
+    TestSupport::RecordingCalendarManager m_Calendar;
     Corlen::ConferenceRoomHelper m_Helper;
     std::unique_ptr<Admin> m_Window;
 };
@@ -76,8 +77,8 @@ TEST_F(ConferenceRoomSigninWebTest, EachLoadedPageTitleReachesTheHandlerAndSucce
     openSigninPage();
     Corlen::Calendar::OAuth2Handler* handler = m_Calendar.getOAuth2Handler();
     ASSERT_TRUE(TestSupport::spinUntil(
-        [&] { return handler->pageTitles().contains(QStringLiteral("code=abc")); }, 60000))
-        << handler->pageTitles().join(QLatin1Char(',')).toStdString();
+        [&] { return m_Calendar.signIn()->pageTitles().contains(QStringLiteral("code=abc")); }, 60000))
+        << m_Calendar.signIn()->pageTitles().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(m_Window->currentPage(), Admin::GoogleSigninPage);
     handler->succeed();
     EXPECT_EQ(m_Window->currentPage(), Admin::CalendarSelectionPage);
@@ -95,7 +96,7 @@ TEST_F(ConferenceRoomSigninWebTest, AFailedLoadIsWrittenToTheConsoleWithItsAddre
         return false;
     };
     EXPECT_TRUE(TestSupport::spinUntil(logged, 60000));
-    EXPECT_TRUE(m_Calendar.getOAuth2Handler()->pageTitles().isEmpty());
+    EXPECT_TRUE(m_Calendar.signIn()->pageTitles().isEmpty());
 }
 
 }  // namespace

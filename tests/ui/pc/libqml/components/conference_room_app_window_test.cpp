@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_conference_room.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
@@ -99,8 +100,8 @@ protected:
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Corlen::Configuration::Config m_Config;
     Corlen::Contacts::IContact m_Own;
-    Corlen::Controllers::ConferenceRoomCommsSessionController m_Controller;
-    Corlen::Calendar::CalendarManager m_Calendar;
+    TestSupport::RecordingConferenceRoomController m_Controller;
+    TestSupport::RecordingCalendarManager m_Calendar;
     Corlen::Calendar::ScreensaverHandler m_Screensaver;
     std::unique_ptr<SessionManagerBase> m_Session;
     QPointer<ConferenceRoomAppWindow> m_Window;
@@ -363,7 +364,7 @@ TEST_F(ConferenceRoomTest, TheFirstCloseDuringAMeetingEndsItAndKeepsTheWindow) {
     m_Window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(m_Window.isNull());
-    EXPECT_EQ(m_Controller.closeCount(), 1);
+    EXPECT_EQ(m_Controller.closes(), 1);
     EXPECT_FALSE(m_Controller.isSessionActive());
     m_Window->close();
     EXPECT_TRUE(PondrelTest::deletedSoon(m_Window));

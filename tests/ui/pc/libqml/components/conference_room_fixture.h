@@ -21,7 +21,9 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
+#include "tests/support/recording_conference_room.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -86,10 +88,10 @@ protected:
     QTemporaryDir m_Dir;
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Corlen::Configuration::Config m_Config;
-    Corlen::Calendar::CalendarManager m_Calendar;
+    TestSupport::RecordingCalendarManager m_Calendar;
     Corlen::ConferenceRoomHelper m_Helper;
-    Corlen::Controllers::Search::SearchController m_Search;
-    Corlen::Controllers::ConferenceRoomCommsSessionController m_Controller;
+    TestSupport::ScriptedSearchController m_Search;
+    TestSupport::RecordingConferenceRoomController m_Controller;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<QML::ConferenceRoomAppWindow> m_Window;

@@ -89,7 +89,7 @@ TEST_F(ConferenceRoomSearchTest, ChoosingARowJoinsThatRoomAndClearsTheField) {
     lastSearch()->answerDone({hit("Ann Example", "ann@example.test")});
     ASSERT_TRUE(TestSupport::spinUntil([&] { return rows().size() == 1; }));
     click(view("searchRow"));
-    EXPECT_EQ(m_Controller.requestsMade(), QStringList{QStringLiteral("join ann@example.test")});
+    EXPECT_EQ(m_Controller.requests(), QStringList{QStringLiteral("join ann@example.test")});
     EXPECT_TRUE(m_Controller.isSessionActive());
     EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRCommunicationView") != nullptr; }));
     m_Controller.closeCurrentSession();
@@ -130,7 +130,7 @@ TEST_F(ConferenceRoomSearchTest, AFailedJoinSaysWhyAndOffersAVoiceCallForAnUnava
     ASSERT_TRUE(TestSupport::spinUntil(
         [&] { return view("joinErrorCallButton")->x() < view("joinErrorCancelButton")->x(); }));
     click(view("joinErrorCallButton"));
-    EXPECT_EQ(m_Controller.requestsMade().last(), QStringLiteral("voice lab@example.test"));
+    EXPECT_EQ(m_Controller.requests().last(), QStringLiteral("voice lab@example.test"));
     EXPECT_TRUE(m_Controller.isSessionActive());
     EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRCommunicationView") != nullptr; }));
 }
@@ -249,7 +249,7 @@ TEST_F(ConferenceRoomMeetingTest, TheControlsActOnTheMeeting) {
     EXPECT_EQ(controls(), (QStringList{"Add Video Call", "Add Call", "Leave Room"}));
     click(view("leaveRoomControl"));
     EXPECT_FALSE(m_Controller.isSessionActive());
-    EXPECT_EQ(m_Controller.requestsMade(),
+    EXPECT_EQ(m_Controller.requests(),
               (QStringList{"addVideo", "endVideo", "endCall"}));
 }
 
@@ -305,7 +305,7 @@ TEST_F(ConferenceRoomMeetingTest, TheIdleEndNoticeIsCancelledByAKeyOrAClick) {
     EXPECT_TRUE(m_Controller.isIdleEndRequested());
     QTest::mouseClick(m_Window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
     EXPECT_FALSE(m_Controller.isIdleEndRequested());
-    EXPECT_EQ(m_Controller.requestsMade(), (QStringList{"cancelIdleEnd", "cancelIdleEnd"}));
+    EXPECT_EQ(m_Controller.requests(), (QStringList{"cancelIdleEnd", "cancelIdleEnd"}));
 }
 
 TEST_F(ConferenceRoomMeetingTest, AShareNamesItsSharerAndEscapeLeavesFullScreen) {

@@ -56,7 +56,7 @@ TEST_F(ConferenceRoomViewTest, JoinShowsOnAReadyMeetingWhileTheRoomIsOnline) {
     PondrelTest::collectItems(view(), QStringLiteral("joinButton"), &joins);
     ASSERT_EQ(joins.size(), 3);
     click(joins.at(2));
-    EXPECT_EQ(m_Calendar.eventModel()->joinedRows(), QList<int>{2});
+    EXPECT_EQ(m_Calendar.events()->joinedRows(), QList<int>{2});
 
     emit m_Session->reconnectionStateChanged(m_Session.get(), true);
     ASSERT_TRUE(m_Window->sessionOffline());
@@ -223,12 +223,11 @@ TEST_F(ConferenceRoomViewTest, AnIncomingCallIsAnsweredAsTheRoomCallsOrDeclined)
         EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") == nullptr; }));
     };
     ringAndPress(true, "answerButton");
-    EXPECT_EQ(m_Controller.videoAccepts(), 1);
+    EXPECT_EQ(m_Controller.answers(), QStringList{"accept"});
     ringAndPress(false, "answerButton");
-    EXPECT_EQ(m_Controller.audioAccepts(), 1);
+    EXPECT_EQ(m_Controller.answers(), (QStringList{"accept", "acceptAudioOnly"}));
     ringAndPress(false, "declineButton");
-    EXPECT_EQ(m_Controller.declines(), 1);
-    EXPECT_EQ(m_Controller.videoAccepts(), 1);
+    EXPECT_EQ(m_Controller.answers(), (QStringList{"accept", "acceptAudioOnly", "decline"}));
 }
 
 TEST_F(ConferenceRoomViewTest, AnUnansweredCallIsDeclinedOnce) {
@@ -242,10 +241,9 @@ TEST_F(ConferenceRoomViewTest, AnUnansweredCallIsDeclinedOnce) {
     // The interval applies from the next start.
     timer->setProperty("running", false);
     timer->setProperty("running", true);
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Controller.declines() == 1; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Controller.answers().isEmpty(); }));
     EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") == nullptr; }));
-    EXPECT_EQ(m_Controller.declines(), 1);
-    EXPECT_EQ(m_Controller.audioAccepts() + m_Controller.videoAccepts(), 0);
+    EXPECT_EQ(m_Controller.answers(), QStringList{"decline"});
 }
 
 TEST_F(ConferenceRoomViewTest, ADismissalTakesTheContentAreaAndNamesTheModerator) {

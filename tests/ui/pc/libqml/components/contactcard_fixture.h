@@ -16,6 +16,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -147,7 +148,7 @@ protected:
     Corlen::Contacts::IContact m_Own;
     Corlen::Presence::PresenceData m_OwnPresence;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
-    Corlen::Controllers::Search::SearchController m_Search;
+    TestSupport::ScriptedSearchController m_Search;
     std::unique_ptr<Providers::Factory> m_Factory;
     MessageBoxAnswerer m_Boxes;
     QList<QPointer<QML::ContactCard>> m_Cards;

@@ -13,6 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/ui/pc/libqml/components/contactcard_fixture.h"
+#include "tests/ui/pc/support/offered_actions.h"
 #include "tests/ui/pc/support/settings_folder.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Models/contact_card_fields_model.h"
@@ -66,7 +67,7 @@ TEST_F(ContactCardTest, ASearchResultOpensItsStoredCounterpartOrATemporaryCopy) 
     EXPECT_EQ(copy->getFirstNameText(), QStringLiteral("Sam"));
     EXPECT_EQ(copy->workPhone(), QStringLiteral("100"));
     EXPECT_FALSE(card->addMode());
-    EXPECT_TRUE(card->getActionsProvider()->getAcceptedActions().contains(Action::AddContact));
+    EXPECT_TRUE(PondrelTest::idsLetThrough(*card->getActionsProvider()).contains(Action::AddContact));
     EXPECT_EQ(card->getTitle(), QStringLiteral("Sam Smith"));
     // The stored contact is looked up in the directory, the copy is not.
     EXPECT_EQ(m_Search.results().size(), 1);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_voice_mail.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 
 namespace {
@@ -35,8 +36,8 @@ protected:
         addHistoryRow(entry, shape);
         return entry;
     }
-    TimelineEntryVoiceMail* addVoiceMail(int subtype = TimelineEntry::Voice) {
-        auto* entry = new TimelineEntryVoiceMail(&m_Owner);
+    TestSupport::RecordingVoiceMail* addVoiceMail(int subtype = TimelineEntry::Voice) {
+        auto* entry = new TestSupport::RecordingVoiceMail(&m_Owner);
         THistoryRow shape;
         shape.type = TimelineEntry::VoiceMailEntry;
         shape.subtype = subtype;
@@ -191,7 +192,7 @@ TEST_F(HistoryViewTest, DoubleClickingAMissedCallResetsItThenCallsBackWithAnEnab
     TimelineEntry* missed = addEntry({TimelineEntry::CallEntry, TimelineEntry::MissedCall, nullptr, "bob@x"}, true);
     ASSERT_TRUE(loadHistory());
     QTest::mouseDClick(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centreOfRow(0));
-    EXPECT_EQ(missed->missedCallResets(), 1);
+    EXPECT_FALSE(missed->isMissed());
     EXPECT_EQ(m_Actions.calls, QStringList{QStringLiteral("trigger:%1").arg(int(Action::Call))});
     m_Actions.calls.clear();
     action(Action::Call)->runnable = false;
@@ -204,8 +205,8 @@ TEST_F(HistoryViewTest, DoubleClickingAMissedCallResetsItThenCallsBackWithAnEnab
 }
 
 TEST_F(HistoryViewTest, DoubleClicksPlayAVoiceMailOpenAFaxAndOpenAChat) {
-    TimelineEntryVoiceMail* voice = addVoiceMail();
-    TimelineEntryVoiceMail* fax = addVoiceMail(TimelineEntry::Fax);
+    TestSupport::RecordingVoiceMail* voice = addVoiceMail();
+    TestSupport::RecordingVoiceMail* fax = addVoiceMail(TimelineEntry::Fax);
     addEntry({TimelineEntry::ChatEntry, TimelineEntry::Chat, nullptr, "ann@x"});
     ASSERT_TRUE(loadHistory());
     QTest::mouseDClick(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centreOfRow(0));
@@ -220,7 +221,7 @@ TEST_F(HistoryViewTest, DoubleClicksPlayAVoiceMailOpenAFaxAndOpenAChat) {
 }
 
 TEST_F(HistoryViewTest, KeysActOnTheCurrentRow) {
-    TimelineEntryVoiceMail* video = addVoiceMail(TimelineEntry::Video);
+    TestSupport::RecordingVoiceMail* video = addVoiceMail(TimelineEntry::Video);
     TimelineEntry* missed = addEntry({TimelineEntry::CallEntry, TimelineEntry::MissedCall, nullptr, "bob@x"}, true);
     ASSERT_TRUE(loadHistory());
     QQuickItem* list = item("historyList");
@@ -228,7 +229,7 @@ TEST_F(HistoryViewTest, KeysActOnTheCurrentRow) {
     list->setProperty("currentIndex", 1);
     m_TimelineSelection.calls.clear();
     QTest::keyClick(m_Window.get(), Qt::Key_Return);
-    EXPECT_EQ(missed->missedCallResets(), 1) << "Enter acts as a double click";
+    EXPECT_FALSE(missed->isMissed()) << "Enter acts as a double click";
     EXPECT_TRUE(m_TimelineSelection.calls.isEmpty()) << "without the selection change";
     list->setProperty("currentIndex", 0);
     QTest::keyClick(m_Window.get(), Qt::Key_Return);

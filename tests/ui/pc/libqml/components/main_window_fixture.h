@@ -22,6 +22,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/alert_counting_window_manager.h"
 #include "tests/support/recording_my_room.h"
+#include "tests/support/scripted_search_controller.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -72,7 +73,7 @@ protected:
             m_Config.setValue(attribute, true);
         m_Config.setValue(Config::TestCallNumbers, QVariant::fromValue(Config::TestCallNumberList{{QStringLiteral("en"), QStringLiteral("1234")}}));
         m_Session->setSubSession(new SubSession(QStringLiteral("xmpp"), m_Session.get(), SubSession::XMPP));
-        m_Session->setSearchController(new Corlen::Controllers::Search::SearchController(m_Session.get()));
+        m_Session->setSearchController(new TestSupport::ScriptedSearchController(m_Session.get()));
         m_MyRoom = new TestSupport::RecordingMyRoomController(m_Session.get());
         m_Session->setMyRoomController(m_MyRoom);
         m_Session->setGuestHandler(new Corlen::MyRoom::GuestHandler(m_Session.get()));

@@ -16,6 +16,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/timeline_counts.h"
 #include "ui/pc/Models/timeline_tabs_model.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/menu_handler.h"
@@ -46,9 +47,6 @@ protected:
             if (tabs->index(row, 0).data(Models::TimeLineTabsModel::FilterTypeRole).toInt() == type)
                 return row;
         return -1;
-    }
-    int fetches() const {
-        return m_Window->getTimeline()->mediaCalls().count(QStringLiteral("fetchCallLogs"));
     }
     TimelineEntry* voiceMail(const QString& id) {
         auto* entry = new TimelineEntry(m_Window->getTimeline());
@@ -87,19 +85,21 @@ TEST_F(MainWindowCallsTest, TheCallsTabFetchesTheLogsAndLeavingItMarksTheMissedC
     withEveryPart();
     QML::MainWindow* window = activated();
     QSignalSpy changes(window, SIGNAL(timelineFilterFlagChanged()));
+    QSignalSpy fetches(window, SIGNAL(fetchCallLogs()));
     Corlen::Models::Timeline* timeline = window->getTimeline();
-    const int before = fetches();
+    timeline->setCounts(2, 3, 4);
     window->setFilterForTimelineTab(tabOf(TimelineFilter::Call));
     window->setFilterForTimelineTab(tabOf(TimelineFilter::Call));
-    EXPECT_EQ(fetches(), before + 2);
+    EXPECT_EQ(fetches.count(), 2);
     EXPECT_EQ(user(QStringLiteral("timeline/filterFlag")), QVariant(QStringLiteral("calls")));
 
     window->setFilterForTimelineTab(tabOf(TimelineFilter::Chat));
     EXPECT_TRUE(timeline->getLastCallLogsVisitTime().isValid());
-    EXPECT_EQ(timeline->clearings().count(QStringLiteral("clearMissedCalls")), 1);
+    EXPECT_EQ(PondrelTest::countsOf(*timeline), PondrelTest::TimelineCounts(2, 0, 4));
     EXPECT_EQ(user(QStringLiteral("timeline/filterFlag")), QVariant(QStringLiteral("chat")));
+    timeline->setCounts(2, 3, 4);
     window->setFilterForTimelineTab(tabOf(TimelineFilter::VoiceMail));
-    EXPECT_EQ(timeline->clearings().count(QStringLiteral("clearMissedCalls")), 1);
+    EXPECT_EQ(PondrelTest::countsOf(*timeline), PondrelTest::TimelineCounts(2, 3, 4));
     EXPECT_EQ(user(QStringLiteral("timeline/filterFlag")), QVariant(QStringLiteral("voicemail")));
     EXPECT_EQ(window->getTimelineFilterFlag(), TimelineFilter::VoiceMail);
     EXPECT_EQ(changes.count(), 4);
@@ -152,12 +152,15 @@ TEST_F(MainWindowCallsTest, OnlyYesDeletesTheMessagesTheQuestionWasAbout) {
         history()->select(0, Qt::NoModifier);
         if (testCase.selected == 2) history()->select(1, Qt::ControlModifier);
         answerer().script({testCase.answer});
+        QSignalSpy askedOfTheService(window->getTimeline(), &Corlen::Models::Timeline::voiceMailDeleteRequested);
         window->deleteVoiceMails();
         ASSERT_TRUE(TestSupport::spinUntil([&] { return answerer().count() == seen + 1; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(answerer().last().title, QStringLiteral("Confirm Deletion"));
         EXPECT_EQ(answerer().last().text, testCase.text);
-        EXPECT_EQ(window->getTimeline()->deletedVoiceMails(), testCase.deleted);
+        QStringList deleted;
+        for (const QList<QVariant>& request : askedOfTheService) deleted << request.first().toString();
+        EXPECT_EQ(deleted, testCase.deleted);
     }
 }
 
@@ -225,13 +228,14 @@ TEST_F(MainWindowCallsTest, TwoOpenQuestionsEachDeleteTheirOwnMessages) {
     window->setFilterForTimelineTab(tabOf(TimelineFilter::VoiceMail));
     answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes),
                        MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+    QSignalSpy askedOfTheService(window->getTimeline(), &Corlen::Models::Timeline::voiceMailDeleteRequested);
     history()->select(1, Qt::NoModifier);
     window->handleVoicemailDeleteKeyAction(Qt::Key_Delete);
     history()->select(0, Qt::NoModifier);
     window->deleteVoiceMails();
-    ASSERT_TRUE(TestSupport::spinUntil(
-        [&] { return window->getTimeline()->deletedVoiceMails().size() == 2; }));
-    EXPECT_EQ(window->getTimeline()->deletedVoiceMails(), QStringList({"vm-2", "vm-1"}));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return askedOfTheService.count() == 2; }));
+    EXPECT_EQ(askedOfTheService.at(0).first().toString(), QStringLiteral("vm-2"));
+    EXPECT_EQ(askedOfTheService.at(1).first().toString(), QStringLiteral("vm-1"));
 }
 
 TEST_F(MainWindowCallsTest, TheTimelinesFailuresShowTheirBoxes) {

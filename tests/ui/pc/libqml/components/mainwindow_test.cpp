@@ -34,6 +34,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/timeline_counts.h"
 #include "ui/pc/Providers/media_volume_helper.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/profile_picture_helper.h"
@@ -241,18 +242,19 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
     Utils::MenuHandler* handler = window->getMenuHandler();
     struct Case {
         const char* signal;
-        const char* clearing;  // what the timeline was asked to clear
+        // What stays of 2 missed chats, 3 missed calls, 4 unread voice mails.
+        PondrelTest::TimelineCounts left;
     };
     const Case cases[] = {
-        {"clearMissedHistory", "clearMissedHistory"},
-        {"clearMissedChats", "clearMissedChatItems"},
-        {"clearMissedCalls", "clearMissedCalls"},
-        {"clearUnreadVoiceMails", "clearUnreadVoiceMails"},
+        {"clearMissedHistory", {0, 0, 0}},
+        {"clearMissedChats", {0, 3, 4}},
+        {"clearMissedCalls", {2, 0, 4}},
+        {"clearUnreadVoiceMails", {2, 3, 0}},
     };
     for (const Case& testCase : cases) {
+        window->getTimeline()->setCounts(2, 3, 4);
         ASSERT_TRUE(QMetaObject::invokeMethod(handler, testCase.signal)) << testCase.signal;
-        EXPECT_EQ(window->getTimeline()->clearings().last(), QString::fromLatin1(testCase.clearing))
-            << testCase.signal;
+        EXPECT_EQ(PondrelTest::countsOf(*window->getTimeline()), testCase.left) << testCase.signal;
     }
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "copyMyRoomInvitation"));
     EXPECT_NE(window->findChild<Utils::MyRoomHelper*>(), nullptr);

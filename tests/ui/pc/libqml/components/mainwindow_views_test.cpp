@@ -19,6 +19,8 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
+#include "tests/ui/pc/support/offered_actions.h"
+#include "tests/ui/pc/support/timeline_counts.h"
 #include "ui/pc/Utils/Search/search_manager.h"
 #include "ui/pc/Utils/selection_handlers.h"
 
@@ -148,21 +150,22 @@ TEST_F(MainWindowViewsTest, TheDialPadAndSettingsCollapseTheActiveCommunications
 TEST_F(MainWindowViewsTest, LeavingTheHistoryOnTheCallsMarksTheMissedCallsSeen) {
     QML::MainWindow* window = activated();
     Corlen::Models::Timeline* timeline = window->getTimeline();
+    timeline->setCounts(2, 3, 4);
     window->showHistory();
     EXPECT_FALSE(timeline->getLastCallLogsVisitTime().isValid());
     const QDateTime before = QDateTime::currentDateTime();
     window->showContactList();
     EXPECT_GE(timeline->getLastCallLogsVisitTime(), before);
-    EXPECT_EQ(timeline->clearings().count(QStringLiteral("clearMissedCalls")), 1);
+    EXPECT_EQ(PondrelTest::countsOf(*timeline), PondrelTest::TimelineCounts(2, 0, 4));
 
     // Leaving the history from the chats marks nothing.
     QAction chats;
     chats.setProperty("timelineFilterType", 0);
     QObject::connect(&chats, SIGNAL(triggered()), window, SLOT(showHistory()));
     chats.trigger();
-    const int marked = timeline->clearings().count(QStringLiteral("clearMissedCalls"));
+    timeline->setCounts(2, 3, 4);
     window->showDialpad();
-    EXPECT_EQ(timeline->clearings().count(QStringLiteral("clearMissedCalls")), marked);
+    EXPECT_EQ(PondrelTest::countsOf(*timeline), PondrelTest::TimelineCounts(2, 3, 4));
 }
 
 TEST_F(MainWindowViewsTest, TheSearchWaitsASecondUnlessTheTextIsEmptyOrEnterIsPressed) {
@@ -328,7 +331,7 @@ TEST_F(MainWindowViewsTest, TheStatusBarOffersTheSixContactActionsOnly) {
     activated();
     const QList<int> accepted{Action::Chat,      Action::Call,        Action::CallFromPhone,
                               Action::VideoCall, Action::ViewProfile, Action::EditProfile};
-    EXPECT_EQ(statusBarProvider()->getAcceptedActions(), accepted);
+    EXPECT_EQ(PondrelTest::idsLetThrough(*statusBarProvider()), PondrelTest::sortedIds(accepted));
     EXPECT_EQ(statusBarProvider()->getActionSource(),
               static_cast<Corlen::Actions::Source*>(m_Window->getContactSourceComposite()));
 }
