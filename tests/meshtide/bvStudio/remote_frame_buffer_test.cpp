@@ -136,8 +136,13 @@ TEST_F(RemoteFrameBuffer, UpdatesBetweenTwoPassesAreAnnouncedOnce) {
         QPainter(&frame).fillRect(QRect(i * 10, 0, 10, 10), Qt::green);
         update(id, frame, {QRect(i * 10, 0, 10, 10)});
         if (i == 0) {
-            // Generous: the thread checks run the buffer's thread many times slower.
-            ASSERT_TRUE(spinUntil([&] { return !probe.wakePending(); }, 30000));
+            // Let the thread take this wake and wait in the held pass, so
+            // the wakes that follow come during it (generous: the thread
+            // checks run the buffer's thread many times slower). A pass it
+            // began just before the hold, for a wake of its own, keeps this
+            // wake pending instead; that pass is then the held one and the
+            // checks below hold for it alike.
+            spinUntil([&] { return !probe.wakePending(); }, 30000);
         }
     }
     probe.release();
