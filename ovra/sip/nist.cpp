@@ -59,6 +59,20 @@ void NIST::Complete() {
     m_TimerJ.Start();
 }
 
+void NIST::keepOnlyTheRetransmission() {
+    // A diagnostics row keeps the transaction whole.
+    const size_t registryAndCaller = 2;
+    if (m_State != sComplete || !m_TimerJ.IsRunning() || m_Observer || ReferenceCount() != registryAndCaller ||
+        m_Request.isNull() || m_Response.isNull() || m_Stack.isNull() || !m_Stack->m_TransportLayer)
+        return;
+    SentDatagram sent;
+    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, sent) ||
+        !m_Stack->m_ServerRecords.fileAnswered(Matcher(), sent, m_TimerJ.DueTime()))
+        return;
+    m_TimerJ.Stop(true);
+    m_Stack->removeTransaction(this);
+}
+
 void NIST::TimerJFired() {
     setState(sTerminated);
     terminated(this, Events::CallQueued);

@@ -32,6 +32,11 @@ public:
 
     void TimerJFired();
     void AnswerTimeout();
+    // Called by whoever answered through the transaction as it lets go:
+    // when only it and the stack hold the transaction, Complete over UDP,
+    // the stack keeps a record of the final response's datagram for the
+    // rest of timer J and lets the transaction go.
+    void keepOnlyTheRetransmission();
 
     SmartPtr<RequestPtr> m_Request;
     SmartPtr<ResponsePtr> m_Response;

@@ -139,6 +139,7 @@ void StackPtr::endTransactionsAndDialogs() {
         t->Terminate();
     }
     m_Transactions.Clear();
+    m_ServerRecords.clear();
 
     const auto usages = m_ActiveDialogs;
     for (const SmartPtr<Utils::BasePtr>& u : usages) u->terminated(u, Events::CallDirect);
@@ -317,6 +318,7 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         first->receivedRequest(request);
         return;
     }
+    if (m_ServerRecords.absorb(request, *this)) return;
     const SmartPtr<Transactions::BasePtr> second = m_ActiveTransactions.findFirst(
         topBranch(*request.Raw()),
         [&request](const Transactions::BasePtr& t) { return t.matchesRequest(request); });

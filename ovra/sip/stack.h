@@ -8,6 +8,7 @@
 #include "ovra/sip/address_watch.h"
 #include "ovra/sip/authenticator.h"
 #include "ovra/sip/identity.h"
+#include "ovra/sip/server_records.h"
 #include "ovra/sip/server_settings.h"
 #include "ovra/sip/transaction_registry.h"
 #include "ovra/sip/transactions/trans_nist.h"
@@ -122,6 +123,9 @@ public:
     Transactions::NistRecords m_CompletedNists;
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
     TransactionRegistry<Transaction> m_Transactions;
+    // What the first-generation server transactions that answered leave
+    // for late retransmissions.
+    ServerRecords m_ServerRecords;
     // Filed by Call-ID: a request is offered only to the dialogs of its call.
     TransactionRegistry<Dialog> m_Dialogs;
     // Client transactions without any response yet.

@@ -97,8 +97,19 @@ void SessionPtr::setState(SessionState state) {
     m_State = state;
     SmartPtr<SessionPtr> self(this);
     stateChange(self, state, Events::CallDirect);
-    if (state == Finished && !m_Stack.isNull())
-        restart(m_ClosingTimer, 64 * m_Stack->m_ServerSettings.getSipTimerT1());
+    if (state != Finished) return;
+    letGoOfTheCall();
+    if (!m_Stack.isNull()) restart(m_ClosingTimer, 64 * m_Stack->m_ServerSettings.getSipTimerT1());
+}
+
+// A finished dialog only answers what still comes in it until it is
+// released: nothing is sent again or refreshed, and the answer and offer of
+// the call go.
+void SessionPtr::letGoOfTheCall() {
+    m_RetransmitProvisionalTimer.Stop(true);
+    m_SessionRefreshTimer.Stop(true);
+    m_RetransmitResponse = nullptr;
+    m_StoredSdp = nullptr;
 }
 
 // Outgoing set-up.
@@ -428,6 +439,13 @@ void SessionPtr::cbIstAborted(SmartPtr<IST>, SmartPtr<RequestPtr> request) {
     }
 }
 
+// After a 2xx only a record of the INVITE's server transaction stays, with
+// the stack, for the INVITE's retransmissions.
+void SessionPtr::releaseIst() {
+    if (!m_IST.isNull()) m_IST->keepOnlyTheRetransmission();
+    m_IST = nullptr;
+}
+
 void SessionPtr::cbIstTerminated(Transaction* transaction) {
     if (!m_IST.isNull() && transaction == m_IST.Raw()) m_IST = nullptr;
 }
@@ -458,7 +476,7 @@ void SessionPtr::Close() {
     case Active:
     case WaitForUpdate:
         if (m_State == Sending200OK) stop200OKRetransmissions();
-        m_IST = nullptr;
+        releaseIst();
         m_ICT = nullptr;
         sendBye();
         setState(Finished);
@@ -470,7 +488,7 @@ void SessionPtr::Close() {
             decline->setReasonPhrase(Bytes("Declined"));
             sendReply(decline);
         }
-        m_IST = nullptr;
+        releaseIst();
         m_ICT = nullptr;
         sendBye();
         setState(Finished);
@@ -557,7 +575,7 @@ void SessionPtr::cbRetransmitExpiredTimer() {
     stop200OKRetransmissions();
     if (m_State != Sending200OK) return;
     SmartPtr<SessionPtr> self(this);
-    m_IST = nullptr;
+    releaseIst();
     closed(self, SmartPtr<MessagePtr>(), Events::CallQueued);
     sendBye();
     setState(Finished);
@@ -787,6 +805,7 @@ void SessionPtr::answer(const SmartPtr<RequestPtr>& request, unsigned short code
     response->setReasonPhrase(Bytes(reason));
     if (retryAfter) response->addCustomHeader(Bytes("Retry-After"), Bytes(retryAfter));
     nist->sendResponse(response);
+    nist->keepOnlyTheRetransmission();
 }
 
 void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
@@ -804,7 +823,7 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
     } else if (method == "ACK") {
         if (!m_IST.isNull() && !m_IST->m_Request.isNull() &&
             request->getCSeq() == m_IST->m_Request->getCSeq()) {
-            m_IST = nullptr;
+            releaseIst();
             if (m_State == Sending200OK) {
                 if (request->getContentType().Value() == "application/sdp" &&
                     !Sdp::ParseMessage(request->getBody()).isNull())
@@ -831,7 +850,7 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
         case InitialIncomingInvite:
         case ProcessingIncomingUpdate:
             if (m_State == Sending200OK) stop200OKRetransmissions();
-            m_IST = nullptr;
+            releaseIst();
             closed(self, SmartPtr<MessagePtr>(), Events::CallQueued);
             setState(Finished);
             break;

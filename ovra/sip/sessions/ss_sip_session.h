@@ -171,6 +171,8 @@ public:
 
 private:
     void setState(SessionState state);
+    void letGoOfTheCall();
+    void releaseIst();
     void setInternalsFromRequest(const SmartPtr<MessagePtr>& message, bool isResponse);
     void updateSubscribeRoutes();
     SmartPtr<RequestPtr> generateACK(const SmartPtr<ResponsePtr>& response);

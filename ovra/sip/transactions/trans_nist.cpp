@@ -186,8 +186,6 @@ std::string_view view(const Bytes& text) {
                           : std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
 }
 
-size_t hashOf(const Bytes& branch) { return std::hash<std::string_view>()(view(branch)); }
-
 // As the URI's ordering compares them: absent and empty are the same.
 bool sameText(std::string_view kept, const Bytes& text) { return kept == view(text); }
 
@@ -199,10 +197,6 @@ bool sameTextNoCase(std::string_view kept, const Bytes& text) {
     for (size_t i = 0; i < kept.size(); ++i)
         if (lowerAscii(kept[i]) != lowerAscii(other[i])) return false;
     return true;
-}
-
-bool earlier(const Events::TimeStamp& a, const Events::TimeStamp& b) {
-    return a.seconds() != b.seconds() ? a.seconds() < b.seconds() : a.microseconds() < b.microseconds();
 }
 
 }  // namespace
@@ -231,7 +225,7 @@ bool NistRecords::Record::matches(const RequestPtr& request, const Bytes& branch
            sameText(text(Branch), branch);
 }
 
-NistRecords::NistRecords() { Events::Connect(m_Timer.TimeoutSignal(), this, &NistRecords::cbTimer); }
+NistRecords::NistRecords() : m_Deadlines([this](size_t hash, uint64_t sequence) { drop(hash, sequence); }) {}
 
 NistRecords::~NistRecords() = default;
 
@@ -271,22 +265,17 @@ bool NistRecords::file(const NistPtr& transaction) {
     record.wire = t.m_Sent.wire;
     record.logForm = t.m_Sent.logForm;
     record.destinationPort = t.m_Sent.destination.getPort();
-    const Deadline deadline{t.m_TimerJ.DueTime(), hashOf(key.branch), record.sequence};
-    m_Records.emplace(deadline.branchHash, std::move(record));
-    // Timer J is the same 64*T1 for all: nearly always the latest.
-    const auto at = std::upper_bound(m_Deadlines.begin(), m_Deadlines.end(), deadline,
-                                     [](const Deadline& a, const Deadline& b) { return earlier(a.due, b.due); });
-    const bool first = at == m_Deadlines.begin();
-    m_Deadlines.insert(at, deadline);
-    if (first) m_Timer.Stop(true);
-    arm();
+    const size_t hash = recordHash(key.branch);
+    const uint64_t sequence = record.sequence;
+    m_Records.emplace(hash, std::move(record));
+    m_Deadlines.add(t.m_TimerJ.DueTime(), hash, sequence);
     return true;
 }
 
 bool NistRecords::absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack) {
     if (request.isNull() || m_Records.empty()) return false;
     const Bytes branch = branchOf(*request.Raw());
-    const size_t hash = hashOf(branch);
+    const size_t hash = recordHash(branch);
     auto range = m_Records.equal_range(hash);
     auto found = std::find_if(range.first, range.second,
                               [&](const auto& entry) { return entry.second.matches(*request.Raw(), branch); });
@@ -303,35 +292,13 @@ bool NistRecords::absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request,
 }
 
 void NistRecords::clear() {
-    m_Timer.Stop(true);
-    m_Records.clear();
     m_Deadlines.clear();
+    m_Records.clear();
 }
 
 void NistRecords::drop(size_t branchHash, uint64_t sequence) {
-    auto range = m_Records.equal_range(branchHash);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second.sequence != sequence) continue;
-        NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated);
-        m_Records.erase(it);
-        return;
-    }
-}
-
-void NistRecords::cbTimer() {
-    while (!m_Deadlines.empty() && m_Deadlines.front().due.isDue()) {
-        const Deadline due = m_Deadlines.front();
-        m_Deadlines.pop_front();
-        drop(due.branchHash, due.sequence);
-    }
-    arm();
-}
-
-void NistRecords::arm() {
-    if (m_Deadlines.empty() || m_Timer.IsRunning()) return;
-    const long long left = m_Deadlines.front().due.MillisecondsLeft();
-    m_Timer.SetTimeout(left > 0 ? static_cast<unsigned int>(left) : 0);
-    m_Timer.Start();
+    eraseRecord(m_Records, branchHash, sequence,
+                [](const Record&) { NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated); });
 }
 
 }  // namespace Transactions

@@ -304,6 +304,63 @@ TEST_F(Session, PeerByeFinishesThenClosesThenLeavesTheStack) {
     EXPECT_EQ(481, statusOf(request("BYE", 4)));
 }
 
+// After the call: a retransmitted BYE gets the answer it got, byte for byte,
+// until timer J and the dialog are over; then it is unknown.
+TEST_F(Session, ARetransmittedByeAfterTheCallGetsItsAnswerAgainUntil64T1) {
+    activeIncoming();
+    const std::string bye = peerRequest("BYE", 2, "", "").text();
+    ASSERT_TRUE(uas.send(bye, stackPort()));
+    const std::string answered = uas.response();
+    ASSERT_EQ("200 OK", reasonLine(answered));
+    EXPECT_EQ((std::vector<std::string>{"state Finished", "closed null"}), settle());
+    // No transaction object waits for the retransmissions: records do.
+    EXPECT_TRUE(stack->m_Transactions.isEmpty());
+    EXPECT_FALSE(stack->m_ServerRecords.isEmpty());
+    DrivenClock driven;
+    for (int copy = 0; copy < 2; ++copy) {
+        ASSERT_TRUE(uas.send(bye, stackPort()));
+        EXPECT_EQ(answered, uas.response());
+        for (int ms = 0; ms < 1000; ++ms) driven.tick();
+    }
+    for (int ms = 0; ms < 64 * 50; ++ms) driven.tick();
+    ASSERT_TRUE(uas.send(bye, stackPort()));
+    EXPECT_EQ(481, statusOf(uas.response()));
+    EXPECT_TRUE(heard.events.empty());
+    EXPECT_TRUE(stack->m_ServerRecords.isEmpty());
+}
+
+// After the ACK of our 200, what comes on the INVITE's branch until timer H:
+// the INVITE again gets the same 200, a CANCEL is answered without effect,
+// an ACK gets nothing.
+TEST_F(Session, RequestsOnTheAcceptedInvitesBranchAreAnsweredAsTheTransactionWould) {
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    const std::string ok = uas.response();
+    ASSERT_EQ(200, statusOf(ok));
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    settle(50);
+    uas.responses.clear();
+    EXPECT_TRUE(stack->m_Transactions.isEmpty());
+    const auto onTheInvitesBranch = [&](const std::string& method, const std::string& extra, bool withTag) {
+        PeerRequest r = peerRequest(method, 1, extra, "", withTag);
+        r.branch = "z9hG4bK-session-1";
+        return r.text();
+    };
+    DrivenClock driven;
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("INVITE", "Contact: <sip:bob@127.0.0.1>\r\n", false), stackPort()));
+    EXPECT_EQ(ok, uas.response());
+    for (int ms = 0; ms < 1000; ++ms) driven.tick();
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("CANCEL", "", false), stackPort()));
+    const std::string cancelled = uas.response();
+    EXPECT_EQ("200 OK (IGNORED)", reasonLine(cancelled)) << cancelled;
+    EXPECT_NE(std::string::npos, value(cancelled, "To").find("tag=" + m_LocalTag)) << cancelled;
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("ACK", "", true), stackPort()));
+    EXPECT_EQ("", uas.response(300));
+    EXPECT_EQ(Ovra::Sip::Dialogs::Active, session->m_State);
+    EXPECT_EQ((std::vector<std::string>{}), settle(0));
+}
+
 // In-dialog requests ----------------------------------------------------------
 
 TEST_F(Session, OptionsInfoAndNotify) {
