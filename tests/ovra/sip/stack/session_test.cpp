@@ -694,6 +694,17 @@ TEST_F(ReliableProvisionals, RepeatedUntilDeclinedAt128T1) {
     EXPECT_EQ(Ovra::Sip::Dialogs::Finished, session->m_State);
 }
 
+TEST_F(ReliableProvisionals, ACallCancelledWhileRingingRepeatsNoMore) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    PeerRequest cancel = peerRequest("CANCEL", 1, "", "", false);
+    cancel.branch = "z9hG4bK-session-1";
+    ASSERT_TRUE(uas.send(cancel.text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 2000));
+    // The copies came every 50 ms at first: none in a second after the end.
+    EXPECT_EQ("", next(180, 1000));
+}
+
 TEST_F(ReliableProvisionals, PrackStopsTheRepeats) {
     ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
     ASSERT_FALSE(next(180).empty());
