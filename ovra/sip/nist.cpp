@@ -12,6 +12,8 @@ OVRA_LOG_SOURCE("ovra/sip/nist")
 namespace Ovra {
 namespace Sip {
 
+using Core::Refcounting::SmartPtr;
+
 NIST::NIST() : m_State(sTrying) {
     m_TimerJ.SetName(Bytes("NIST timer J"));
     Events::Connect(m_TimerJ.TimeoutSignal(), this, &NIST::TimerJFired);
@@ -110,6 +112,18 @@ Bytes NIST::currentStateName() const {
 }
 
 Bytes NIST::transactionIdentifyRequest() const { return identify("NIST request: ", m_Request); }
+
+void answerThroughNist(const SmartPtr<StackPtr>& stack, const SmartPtr<RequestPtr>& request, unsigned short code,
+                       const char* reason, const char* retryAfter) {
+    SmartPtr<NIST> nist(new NIST);
+    if (!nist->Initialize(stack, request)) return;
+    SmartPtr<ResponsePtr> response = request->generateResponse();
+    response->setStatusCode(code);
+    response->setReasonPhrase(Bytes(reason));
+    if (retryAfter) response->addCustomHeader(Bytes("Retry-After"), Bytes(retryAfter));
+    nist->sendResponse(response);
+    nist->keepOnlyTheRetransmission();
+}
 
 }  // namespace Sip
 }  // namespace Ovra

@@ -50,5 +50,11 @@ private:
     void Complete();
 };
 
+// Answers a request through a NIST of its own, which then keeps only the
+// record of its answer.
+void answerThroughNist(const Core::Refcounting::SmartPtr<StackPtr>& stack,
+                       const Core::Refcounting::SmartPtr<RequestPtr>& request, unsigned short code,
+                       const char* reason, const char* retryAfter = nullptr);
+
 }  // namespace Sip
 }  // namespace Ovra

@@ -1,6 +1,5 @@
 #include "ovra/sip/server_records.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "ovra/sip/ist.h"
@@ -26,7 +25,7 @@ constexpr int kEndedState = IST::sTerminated;
 
 SentDatagram ServerRecords::Record::sent() const { return SentDatagram{wire, logForm, Net::Address(host, port)}; }
 
-ServerRecords::ServerRecords() : m_Deadlines([this](size_t hash, uint64_t sequence) { drop(hash, sequence); }) {}
+ServerRecords::ServerRecords() : m_Records(&ServerRecords::expired) {}
 
 ServerRecords::~ServerRecords() = default;
 
@@ -54,22 +53,18 @@ bool ServerRecords::file(Record record, const SentDatagram& sent, const Events::
     record.port = sent.destination.getPort();
     record.wire = sent.wire;
     record.logForm = sent.logForm;
-    record.sequence = m_Next++;
-    const size_t hash = Transactions::recordHash(record.key.Branch());
-    const uint64_t sequence = record.sequence;
-    m_Records.emplace(hash, std::move(record));
-    m_Deadlines.add(due, hash, sequence);
+    const Bytes branch = record.key.Branch();
+    m_Records.file(branch, std::move(record), due);
     return true;
 }
 
 bool ServerRecords::absorb(const SmartPtr<RequestPtr>& request, StackPtr& stack) {
-    if (request.isNull() || m_Records.empty()) return false;
+    if (request.isNull() || m_Records.isEmpty()) return false;
     const TransactionMatcher key(request.Raw());
     if (key.Branch().isEmpty()) return false;
-    auto range = m_Records.equal_range(Transactions::recordHash(key.Branch()));
-    auto found = std::find_if(range.first, range.second, [&](const auto& entry) { return entry.second.key == key; });
-    if (found == range.second) return false;
-    const Record& record = found->second;
+    const Record* found = m_Records.find(key.Branch(), [&](const Record& record) { return record.key == key; });
+    if (!found) return false;
+    const Record& record = *found;
     if (record.invite) {
         absorbForInvite(record, request, stack);
         return true;
@@ -97,20 +92,13 @@ void ServerRecords::absorbForInvite(const Record& record, const SmartPtr<Request
     OVRA_SIP_LOG(LevelInfo) << "Request received, does not make sense";
 }
 
-void ServerRecords::clear() {
-    m_Deadlines.clear();
-    m_Records.clear();
-}
-
-void ServerRecords::drop(size_t hash, uint64_t sequence) {
-    Transactions::eraseRecord(m_Records, hash, sequence, [](const Record& record) {
-        if (record.invite) {
-            OVRA_SIP_LOG(LevelInfo) << "Timer H";
-            OVRA_SIP_LOG(LevelInfo) << "IST state " << kAcceptedState << " to " << kEndedState;
-        } else {
-            OVRA_SIP_LOG(LevelInfo) << "Terminating NIST";
-        }
-    });
+void ServerRecords::expired(const Record& record) {
+    if (record.invite) {
+        OVRA_SIP_LOG(LevelInfo) << "Timer H";
+        OVRA_SIP_LOG(LevelInfo) << "IST state " << kAcceptedState << " to " << kEndedState;
+    } else {
+        OVRA_SIP_LOG(LevelInfo) << "Terminating NIST";
+    }
 }
 
 }  // namespace Sip

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <unordered_map>
-
 #include "ovra/core/refcount.h"
 #include "ovra/events/timestamp.h"
 #include "ovra/sip/transaction.h"
@@ -42,12 +38,11 @@ public:
     // Handles a request of a record's transaction as the transaction would;
     // false when no record's key takes it.
     bool absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, StackPtr& stack);
-    bool isEmpty() const { return m_Records.empty(); }
-    void clear();
+    bool isEmpty() const { return m_Records.isEmpty(); }
+    void clear() { m_Records.clear(); }
 
 private:
     struct Record {
-        uint64_t sequence = 0;
         TransactionMatcher key;
         Bytes wire;
         Bytes logForm;
@@ -64,12 +59,10 @@ private:
     bool file(Record record, const SentDatagram& sent, const Events::TimeStamp& due);
     void absorbForInvite(const Record& record, const Core::Refcounting::SmartPtr<RequestPtr>& request,
                          StackPtr& stack);
-    void drop(size_t hash, uint64_t sequence);
+    static void expired(const Record& record);
 
-    // Filed by the hash of the lower-cased top branch.
-    std::unordered_multimap<size_t, Record> m_Records;
-    uint64_t m_Next = 0;
-    Transactions::RecordDeadlines m_Deadlines;
+    // Filed by the lower-cased top branch.
+    Transactions::RecordStore<Record> m_Records;
 };
 
 }  // namespace Sip

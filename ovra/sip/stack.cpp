@@ -146,6 +146,7 @@ void StackPtr::endTransactionsAndDialogs() {
     m_ActiveDialogs.Clear();
 
     m_Dialogs.Clear();
+    m_FinishedDialogs.clear();
 }
 
 void StackPtr::setServerSettings(const ServerSettings& settings) {
@@ -339,6 +340,7 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         dialog->newRequestWithinDialog(request);
         return;
     }
+    if (m_FinishedDialogs.absorb(request, *this)) return;
 
     if (!addressedToUs(request)) {
         OVRA_INFO << "This message is not for us, ignoring";

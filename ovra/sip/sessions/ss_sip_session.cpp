@@ -62,7 +62,8 @@ SessionPtr::SessionPtr(bool outgoing)
       m_SessionExpires(0),
       m_LocalCSeq(0),
       m_Outgoing(outgoing),
-      m_State(Start) {
+      m_State(Start),
+      m_HoldsItself(false) {
     OVRA_INFO << "Session created " << static_cast<const void*>(this);
     Events::Connect(m_SessionRefreshTimer.TimeoutSignal(), this, &SessionPtr::cbSessionRefreshTimer);
     Events::Connect(m_RetransmitTimer.TimeoutSignal(), this, &SessionPtr::cbRetransmitTimer);
@@ -97,9 +98,35 @@ void SessionPtr::setState(SessionState state) {
     m_State = state;
     SmartPtr<SessionPtr> self(this);
     stateChange(self, state, Events::CallDirect);
-    if (state != Finished) return;
+    // Released already, the dialog has nothing left to wait for.
+    if (state != Finished || m_Stack.isNull() || !m_HoldsItself) return;
     letGoOfTheCall();
-    if (!m_Stack.isNull()) restart(m_ClosingTimer, 64 * m_Stack->m_ServerSettings.getSipTimerT1());
+    const unsigned int closing = 64 * m_Stack->m_ServerSettings.getSipTimerT1();
+    // Released at once when a record can stand in for the rest: every
+    // caller holds the object while it finishes.
+    if (!leaveAsRecord(closing)) {
+        restart(m_ClosingTimer, closing);
+        return;
+    }
+    // Also when an earlier Finished left the wait to the timer.
+    m_ClosingTimer.Stop(true);
+    cbClosingTimer();
+}
+
+bool SessionPtr::leaveAsRecord(unsigned int closing) {
+    if (m_Outgoing || !m_IST.isNull() || !m_ICT.isNull() || !m_Ack.isNull() || !m_ByeTr.isNull() ||
+        !m_PrackTr.isNull() || !m_Refers.isEmpty() || !m_Subscriptions.isEmpty() || servesConference())
+        return false;
+    FinishedDialogs::Ids ids;
+    ids.callId = m_CallId;
+    ids.localTag = m_LocalParty->Tag();
+    ids.remoteTag = m_RemoteParty->Tag();
+    ids.remoteCSeq = m_RemoteCSeq;
+    ids.rseq = m_RSeq;
+    Events::TimeStamp due;
+    due.AddInterval(0, closing);
+    m_Stack->m_FinishedDialogs.file(std::move(ids), due);
+    return true;
 }
 
 // A finished dialog only answers what still comes in it until it is
@@ -154,6 +181,7 @@ bool SessionPtr::StartSession(const SmartPtr<RequestPtr>& request) {
     m_Stack->addDialog(SmartPtr<Dialog>(this));
     setState(InitialOutgoingInvite);
     Reference();
+    m_HoldsItself = true;
     return true;
 }
 
@@ -388,11 +416,14 @@ bool SessionPtr::Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<IST>
     Events::Connect(m_Stack->unmatchedResponse, this, &SessionPtr::cbNewResponse);
     setState(InitialIncomingInvite);
     Reference();
+    m_HoldsItself = true;
     return true;
 }
 
 bool SessionPtr::sendReply(SmartPtr<ResponsePtr> response) {
     if (m_IST.isNull() || response.isNull()) return false;
+    // Finished may release the dialog while its owner lets go.
+    SmartPtr<SessionPtr> self(this);
     m_RetransmitProvisionalTimer.Stop(true);
     const unsigned short code = response->StatusCode();
     if (m_State == InitialIncomingInvite) {
@@ -537,7 +568,9 @@ void SessionPtr::cbByeTrFail(SmartPtr<ManagedNICTPtr>) {
 
 void SessionPtr::cbClosingTimer() {
     if (!m_Stack.isNull()) m_Stack->removeDialog(SmartPtr<Dialog>(this));
+    if (!m_HoldsItself) return;
     // The reference taken at set-up; the last holder deletes the object.
+    m_HoldsItself = false;
     if (Unreference()) delete this;
 }
 
@@ -798,14 +831,7 @@ SmartPtr<ResponsePtr> SessionPtr::ResponseTemplate() {
 
 void SessionPtr::answer(const SmartPtr<RequestPtr>& request, unsigned short code, const char* reason,
                         const char* retryAfter) {
-    SmartPtr<NIST> nist(new NIST);
-    if (!nist->Initialize(m_Stack, request)) return;
-    SmartPtr<ResponsePtr> response = request->generateResponse();
-    response->setStatusCode(code);
-    response->setReasonPhrase(Bytes(reason));
-    if (retryAfter) response->addCustomHeader(Bytes("Retry-After"), Bytes(retryAfter));
-    nist->sendResponse(response);
-    nist->keepOnlyTheRetransmission();
+    answerThroughNist(m_Stack, request, code, reason, retryAfter);
 }
 
 void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {

@@ -225,7 +225,8 @@ bool NistRecords::Record::matches(const RequestPtr& request, const Bytes& branch
            sameText(text(Branch), branch);
 }
 
-NistRecords::NistRecords() : m_Deadlines([this](size_t hash, uint64_t sequence) { drop(hash, sequence); }) {}
+NistRecords::NistRecords()
+    : m_Records([](const Record&) { NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated); }) {}
 
 NistRecords::~NistRecords() = default;
 
@@ -258,47 +259,31 @@ bool NistRecords::file(const NistPtr& transaction) {
         record.ends[i] = static_cast<uint16_t>(texts.size());
     }
     record.texts = Bytes::Copy(texts.data(), static_cast<int>(texts.size()));
-    record.sequence = m_Next++;
     record.uriPort = hasUri ? key.uri->Port() : 0;
     record.cseq = key.cseq;
     record.hasUri = hasUri;
     record.wire = t.m_Sent.wire;
     record.logForm = t.m_Sent.logForm;
     record.destinationPort = t.m_Sent.destination.getPort();
-    const size_t hash = recordHash(key.branch);
-    const uint64_t sequence = record.sequence;
-    m_Records.emplace(hash, std::move(record));
-    m_Deadlines.add(t.m_TimerJ.DueTime(), hash, sequence);
+    m_Records.file(key.branch, std::move(record), t.m_TimerJ.DueTime());
     return true;
 }
 
 bool NistRecords::absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack) {
-    if (request.isNull() || m_Records.empty()) return false;
+    if (request.isNull() || m_Records.isEmpty()) return false;
     const Bytes branch = branchOf(*request.Raw());
-    const size_t hash = recordHash(branch);
-    auto range = m_Records.equal_range(hash);
-    auto found = std::find_if(range.first, range.second,
-                              [&](const auto& entry) { return entry.second.matches(*request.Raw(), branch); });
-    if (found == range.second) return false;
+    const Record* found =
+        m_Records.find(branch, [&](const Record& record) { return record.matches(*request.Raw(), branch); });
+    if (!found) return false;
     if (!stack.m_TransportLayer) return true;
     NistPtr::logStateChange(NistPtr::Completed, NistPtr::SendResponse);
-    if (stack.m_TransportLayer->retransmitDatagram(found->second.sent())) {
+    if (stack.m_TransportLayer->retransmitDatagram(found->sent())) {
         NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Completed);
         return true;
     }
     NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Terminated);
-    m_Records.erase(found);
+    m_Records.erase(branch, found);
     return true;
-}
-
-void NistRecords::clear() {
-    m_Deadlines.clear();
-    m_Records.clear();
-}
-
-void NistRecords::drop(size_t branchHash, uint64_t sequence) {
-    eraseRecord(m_Records, branchHash, sequence,
-                [](const Record&) { NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated); });
 }
 
 }  // namespace Transactions

@@ -116,15 +116,14 @@ public:
     // Re-sends a record's final response for a retransmission of its
     // request, as the transaction would; false when no record matches it.
     bool absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack);
-    bool isEmpty() const { return m_Records.empty(); }
-    void clear();
+    bool isEmpty() const { return m_Records.isEmpty(); }
+    void clear() { m_Records.clear(); }
 
 private:
     // The key's texts and the destination's host one after another in one
     // block, each ending where its entry of ends says.
     enum Text { Scheme, User, Password, Host, ArrivedToTag, FromTag, CallId, Method, Branch, Destination, kTexts };
     struct Record {
-        uint64_t sequence = 0;
         Bytes texts;
         Bytes wire;
         Bytes logForm;
@@ -139,12 +138,9 @@ private:
         // The datagram as it went out, for the transport to send again.
         SentDatagram sent() const;
     };
-    void drop(size_t branchHash, uint64_t sequence);
 
-    // Filed by the hash of the request's top branch.
-    std::unordered_multimap<size_t, Record> m_Records;
-    uint64_t m_Next = 0;
-    RecordDeadlines m_Deadlines;
+    // Filed by the request's top branch.
+    RecordStore<Record> m_Records;
 };
 
 }  // namespace Transactions

@@ -313,9 +313,11 @@ TEST_F(Session, ARetransmittedByeAfterTheCallGetsItsAnswerAgainUntil64T1) {
     const std::string answered = uas.response();
     ASSERT_EQ("200 OK", reasonLine(answered));
     EXPECT_EQ((std::vector<std::string>{"state Finished", "closed null"}), settle());
-    // No transaction object waits for the retransmissions: records do.
+    // No transaction or dialog object waits for the retransmissions: records do.
     EXPECT_TRUE(stack->m_Transactions.isEmpty());
     EXPECT_FALSE(stack->m_ServerRecords.isEmpty());
+    EXPECT_TRUE(stack->m_Dialogs.isEmpty());
+    EXPECT_FALSE(stack->m_FinishedDialogs.isEmpty());
     DrivenClock driven;
     for (int copy = 0; copy < 2; ++copy) {
         ASSERT_TRUE(uas.send(bye, stackPort()));
@@ -327,6 +329,46 @@ TEST_F(Session, ARetransmittedByeAfterTheCallGetsItsAnswerAgainUntil64T1) {
     EXPECT_EQ(481, statusOf(uas.response()));
     EXPECT_TRUE(heard.events.empty());
     EXPECT_TRUE(stack->m_ServerRecords.isEmpty());
+}
+
+// Until 64 T1 after the peer's BYE, what else comes in the dialog gets the
+// answers the finished session gave; then the dialog is unknown.
+TEST_F(Session, RequestsInTheFinishedDialogGetItsAnswersUntil64T1) {
+    activeIncoming();
+    ASSERT_EQ("200 OK", reasonLine(request("BYE", 2)));
+    settle();
+    EXPECT_TRUE(stack->m_Dialogs.isEmpty());
+    const struct {
+        const char* method;
+        const char* extra;
+        const char* answer;
+    } cases[] = {
+        {"BYE", "", "200 OK"},
+        {"OPTIONS", "", "200 OK"},
+        {"INFO", "", "200 OK"},
+        {"UPDATE", "", "491 Bad state, try again."},
+        {"NOTIFY", "Event: refer\r\n", "489 Bad Event"},
+        {"NOTIFY", "Event: talk\r\n", "489 Bad Event"},
+        {"REFER", "Refer-To: <sip:carol@127.0.0.1>\r\n", "488 Not Acceptable Here"},
+        {"MESSAGE", "", "488 Not Acceptable Here"},
+        {"PRACK", "RAck: 1 1 INVITE\r\n", "481 RSeq/RAck mismatch"},
+        {"ACK", "", ""},
+        {"INVITE", "", ""},
+    };
+    unsigned int cseq = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(uas.send(peerRequest(c.method, cseq++, c.extra, "").text(), stackPort()));
+        const std::string answer = uas.response(*c.answer ? 3000 : 300);
+        EXPECT_EQ(c.answer, reasonLine(answer));
+        if (std::string(c.method) == "UPDATE") EXPECT_EQ("1", value(answer, "Retry-After"));
+    }
+    EXPECT_TRUE(log.contains("REFER outside an established call, in Finished"));
+    EXPECT_TRUE(heard.events.empty());
+    DrivenClock driven;
+    for (int ms = 0; ms < 64 * 50; ++ms) driven.tick();
+    EXPECT_EQ(481, statusOf(request("BYE", cseq)));
+    EXPECT_TRUE(stack->m_FinishedDialogs.isEmpty());
 }
 
 // After the ACK of our 200, what comes on the INVITE's branch until timer H:
