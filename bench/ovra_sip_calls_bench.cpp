@@ -58,8 +58,10 @@ int main() {
     BenchSupport::runTwice(
         report, [&] { return load(stack, ports, &BenchSupport::cpuSecondsOfSelf); },
         [&] {
-            return driver.stack()->m_Dialogs.isEmpty() &&
-                   driver.stack()->getDialogManager()->m_Sessions.isEmpty();
+            // The finished calls' records too: they wait out the same 64*T1.
+            const Ovra::Sip::StackPtr& s = *driver.stack().Raw();
+            return s.m_Dialogs.isEmpty() && s.m_FinishedDialogs.isEmpty() && s.m_ServerRecords.isEmpty() &&
+                   s.m_CompletedNists.isEmpty() && s.getDialogManager()->m_Sessions.isEmpty();
         },
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();

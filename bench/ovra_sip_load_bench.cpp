@@ -3,7 +3,7 @@
 // calls completed and failed, the retransmissions sipp counted, the stack's
 // resident memory and the share of a core it spent; at the end whether no
 // call failed, nothing was retransmitted and the resident memory stayed
-// within 10 % from minute 1 to the end.
+// within 10 % from minute 1 to the end, at 64 MiB at most.
 //
 // The stack runs in this process through the interop harness's driver with
 // the default timers, answering every call through the session manager,
@@ -23,6 +23,8 @@ namespace {
 using BenchSupport::SippFigures;
 
 constexpr int kPeriodSeconds = 30;
+// What the finished calls of the load may hold with the stack at most.
+constexpr long kResidentGoalKb = 64 * 1024;
 
 struct Watched {
     long residentAtMinuteOneKb = 0;
@@ -92,8 +94,9 @@ int main(int argc, char** argv) {
                 f.successful, f.rate, f.failed, f.retransmissions, f.cpuMicrosecondsPerCall(), f.medianMs);
     std::printf("resident: %ld KiB at minute 1, %ld KiB at the end (%+.1f %%)\n", first,
                 watched.residentAtEndKb, growth);
-    const bool met = f.failed == 0 && f.retransmissions == 0 && first > 0 && growth <= 10.0;
-    std::printf("goal (no failed call, no retransmission, resident within 10 %%): %s\n",
-                met ? "met" : "not met");
+    const bool met = f.failed == 0 && f.retransmissions == 0 && first > 0 && growth <= 10.0 &&
+                     watched.residentAtEndKb <= kResidentGoalKb;
+    std::printf("goal (no failed call, no retransmission, resident within 10 %% and at most %ld MiB): %s\n",
+                kResidentGoalKb / 1024, met ? "met" : "not met");
     return 0;
 }

@@ -33,22 +33,25 @@ void Dialog::Reset() {
 }
 
 bool Dialog::Matches(const SmartPtr<RequestPtr>& request) const {
+    return belongsToDialog(request, m_LocalParty->Tag(), m_RemoteParty->Tag(), m_RemoteCSeq, m_CallId);
+}
+
+bool belongsToDialog(const Core::Refcounting::SmartPtr<RequestPtr>& request, const Bytes& localTag,
+                     const Bytes& remoteTag, unsigned int remoteCSeq, const Bytes& callId) {
     if (request.isNull()) return false;
-    const Bytes localTag = m_LocalParty->Tag();
-    const Bytes remoteTag = m_RemoteParty->Tag();
     // The log form: secrets of the request stay masked.
-    OVRA_INFO << Writer(request) << "Dialog matching:\n  " << localTag << "\n  " << remoteTag
-              << "\n  " << m_RemoteCSeq << "\n  " << m_CallId;
+    OVRA_INFO << Writer(request)
+              << "Dialog matching:\n  " << localTag << "\n  " << remoteTag << "\n  " << remoteCSeq << "\n  "
+              << callId;
     const Bytes toTag = request->getTo().isNull() ? Bytes() : request->getTo()->Tag();
     const Bytes fromTag = request->getFrom().isNull() ? Bytes() : request->getFrom()->Tag();
     if (!sameTag(toTag, localTag) || !sameTag(fromTag, remoteTag)) return false;
-    if (m_RemoteCSeq != 0) {
+    if (remoteCSeq != 0) {
         const Bytes& method = request->getMethod();
         const bool atLeast = method == "ACK" || method == "CANCEL";
-        if (atLeast ? request->getCSeq() < m_RemoteCSeq : request->getCSeq() <= m_RemoteCSeq)
-            return false;
+        if (atLeast ? request->getCSeq() < remoteCSeq : request->getCSeq() <= remoteCSeq) return false;
     }
-    return request->getCallId() == m_CallId;
+    return request->getCallId() == callId;
 }
 
 void Dialog::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {

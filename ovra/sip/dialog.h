@@ -44,5 +44,10 @@ public:
     SmartPtr<StackPtr> m_Stack;
 };
 
+// Whether a request belongs to the dialog of these identifiers, as
+// Dialog::Matches tells it.
+bool belongsToDialog(const Core::Refcounting::SmartPtr<RequestPtr>& request, const Bytes& localTag, const Bytes& remoteTag,
+                     unsigned int remoteCSeq, const Bytes& callId);
+
 }  // namespace Sip
 }  // namespace Ovra

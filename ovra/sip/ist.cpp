@@ -86,6 +86,24 @@ bool IST::sendResponse(SmartPtr<ResponsePtr> response) {
     return true;
 }
 
+void IST::keepOnlyTheRetransmission() {
+    // A diagnostics row keeps the transaction whole.
+    const size_t itselfStackAndCaller = 3;
+    if (m_State != sSpecialWait || !m_TimerH.IsRunning() || !m_HoldsItself || m_Observer ||
+        ReferenceCount() != itselfStackAndCaller || m_Stack.isNull() || !m_Stack->m_TransportLayer ||
+        m_Request.isNull() || m_Response.isNull())
+        return;
+    SentDatagram sent;
+    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, sent) ||
+        !m_Stack->m_ServerRecords.fileAccepted(Matcher(), m_Request->getCSeq(), m_LocalTag, sent, m_TimerH.DueTime()))
+        return;
+    m_TimerH.Stop(true);
+    m_Stack->removeTransaction(this);
+    // The caller's hold is the last.
+    m_HoldsItself = false;
+    Unreference();
+}
+
 void IST::retransmitResponse() {
     checkStack();
     if (m_Response.isNull()) {
@@ -119,25 +137,27 @@ void IST::ResponseTimerFired() {
     OVRA_SIP_LOG(LevelInfo) << "Response Timer";
     m_ResponseTimer.Stop(true);
     OVRA_ASSERT(m_State == sProceeding, "Not in Proceeding state");
-    sendResponse(answerTo(m_Request, 487, "Request terminated (expired)"));
+    sendResponse(answerWithTag(m_Request, m_LocalTag, 487, "Request terminated (expired)"));
     aborted(SmartPtr<IST>(this), SmartPtr<RequestPtr>(), Events::CallQueued);
     setState(sComplete);
 }
 
-IST::SmartPtr<ResponsePtr> IST::answerTo(const SmartPtr<RequestPtr>& request, unsigned short code,
-                                    const char* reason) const {
-    SmartPtr<ResponsePtr> response = request->generateResponse();
-    if (!response->getTo().isNull()) response->getTo()->setTag(m_LocalTag);
+Core::Refcounting::SmartPtr<ResponsePtr> answerWithTag(const Core::Refcounting::SmartPtr<RequestPtr>& request,
+                                                       const Bytes& localTag, unsigned short code,
+                                                       const char* reason) {
+    Core::Refcounting::SmartPtr<ResponsePtr> response = request->generateResponse();
+    if (!response->getTo().isNull()) response->getTo()->setTag(localTag);
     response->setStatusCode(code);
     response->setReasonPhrase(Bytes(reason));
     return response;
 }
 
-void IST::answerAside(const SmartPtr<RequestPtr>& request, unsigned short code,
-                      const char* reason) {
-    SmartPtr<Transactions::NistPtr> server(new Transactions::NistPtr);
-    if (!server->Initialize(m_Stack, request)) return;
-    server->sendResponse(answerTo(request, code, reason));
+void answerAside(const Core::Refcounting::SmartPtr<StackPtr>& stack,
+                 const Core::Refcounting::SmartPtr<RequestPtr>& request, const Bytes& localTag,
+                 unsigned short code, const char* reason) {
+    Core::Refcounting::SmartPtr<Transactions::NistPtr> server(new Transactions::NistPtr);
+    if (!server->Initialize(stack, request)) return;
+    server->sendResponse(answerWithTag(request, localTag, code, reason));
 }
 
 void IST::receivedRequest(SmartPtr<RequestPtr> request) {
@@ -146,11 +166,11 @@ void IST::receivedRequest(SmartPtr<RequestPtr> request) {
     const Bytes& method = request->getMethod();
     if (method == "CANCEL") {
         if (m_State != sProceeding) {
-            answerAside(request, 200, "OK (IGNORED)");
+            answerAside(m_Stack, request, m_LocalTag, 200, "OK (IGNORED)");
             return;
         }
-        answerAside(request, 200, "OK");
-        sendResponse(answerTo(m_Request, 487, "Request terminated (Cancelled)"));
+        answerAside(m_Stack, request, m_LocalTag, 200, "OK");
+        sendResponse(answerWithTag(m_Request, m_LocalTag, 487, "Request terminated (Cancelled)"));
         aborted(SmartPtr<IST>(this), request, Events::CallQueued);
         setState(sComplete);
         return;
@@ -178,7 +198,7 @@ void IST::receivedRequest(SmartPtr<RequestPtr> request) {
     OVRA_SIP_LOG(LevelInfo) << "Request received, does not make sense";
     // Nobody takes an answer to an ACK: it is dropped.
     if (method == "ACK") return;
-    answerAside(request, 405, "Method Not Allowed");
+    answerAside(m_Stack, request, m_LocalTag, 405, "Method Not Allowed");
 }
 
 void IST::setState(int state) {

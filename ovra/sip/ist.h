@@ -41,6 +41,11 @@ public:
     void TimerHFired();
     void TimerIFired();
     void ResponseTimerFired();
+    // Called by the owner as it lets go: when only it, the stack and the
+    // transaction itself hold it after a 2xx over UDP, the stack keeps a
+    // record of the 2xx's datagram for the rest of timer H and the
+    // transaction goes with the owner's hold.
+    void keepOnlyTheRetransmission();
 
     SmartPtr<RequestPtr> m_Request;
     SmartPtr<ResponsePtr> m_Response;
@@ -57,14 +62,20 @@ public:
 private:
     void setState(int state);
     void retransmitResponse();
-    // Answers a request of the branch through a server transaction of its own.
-    void answerAside(const SmartPtr<RequestPtr>& request, unsigned short code, const char* reason);
-    SmartPtr<ResponsePtr> answerTo(const SmartPtr<RequestPtr>& request, unsigned short code,
-                                   const char* reason) const;
     static void startTimer(Events::Timer& timer, unsigned int ms);
 
     bool m_HoldsItself;
 };
+
+// A response to a request of an INVITE server transaction's branch, with the
+// To tag of the transaction's own answers.
+Core::Refcounting::SmartPtr<ResponsePtr> answerWithTag(const Core::Refcounting::SmartPtr<RequestPtr>& request,
+                                                       const Bytes& localTag, unsigned short code,
+                                                       const char* reason);
+// Answers such a request through a server transaction of its own.
+void answerAside(const Core::Refcounting::SmartPtr<StackPtr>& stack,
+                 const Core::Refcounting::SmartPtr<RequestPtr>& request, const Bytes& localTag,
+                 unsigned short code, const char* reason);
 
 }  // namespace Sip
 }  // namespace Ovra

@@ -12,6 +12,8 @@ OVRA_LOG_SOURCE("ovra/sip/nist")
 namespace Ovra {
 namespace Sip {
 
+using Core::Refcounting::SmartPtr;
+
 NIST::NIST() : m_State(sTrying) {
     m_TimerJ.SetName(Bytes("NIST timer J"));
     Events::Connect(m_TimerJ.TimeoutSignal(), this, &NIST::TimerJFired);
@@ -59,6 +61,20 @@ void NIST::Complete() {
     m_TimerJ.Start();
 }
 
+void NIST::keepOnlyTheRetransmission() {
+    // A diagnostics row keeps the transaction whole.
+    const size_t registryAndCaller = 2;
+    if (m_State != sComplete || !m_TimerJ.IsRunning() || m_Observer || ReferenceCount() != registryAndCaller ||
+        m_Request.isNull() || m_Response.isNull() || m_Stack.isNull() || !m_Stack->m_TransportLayer)
+        return;
+    SentDatagram sent;
+    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, sent) ||
+        !m_Stack->m_ServerRecords.fileAnswered(Matcher(), sent, m_TimerJ.DueTime()))
+        return;
+    m_TimerJ.Stop(true);
+    m_Stack->removeTransaction(this);
+}
+
 void NIST::TimerJFired() {
     setState(sTerminated);
     terminated(this, Events::CallQueued);
@@ -96,6 +112,18 @@ Bytes NIST::currentStateName() const {
 }
 
 Bytes NIST::transactionIdentifyRequest() const { return identify("NIST request: ", m_Request); }
+
+void answerThroughNist(const SmartPtr<StackPtr>& stack, const SmartPtr<RequestPtr>& request, unsigned short code,
+                       const char* reason, const char* retryAfter) {
+    SmartPtr<NIST> nist(new NIST);
+    if (!nist->Initialize(stack, request)) return;
+    SmartPtr<ResponsePtr> response = request->generateResponse();
+    response->setStatusCode(code);
+    response->setReasonPhrase(Bytes(reason));
+    if (retryAfter) response->addCustomHeader(Bytes("Retry-After"), Bytes(retryAfter));
+    nist->sendResponse(response);
+    nist->keepOnlyTheRetransmission();
+}
 
 }  // namespace Sip
 }  // namespace Ovra

@@ -32,6 +32,11 @@ public:
 
     void TimerJFired();
     void AnswerTimeout();
+    // Called by whoever answered through the transaction as it lets go:
+    // when only it and the stack hold the transaction, Complete over UDP,
+    // the stack keeps a record of the final response's datagram for the
+    // rest of timer J and lets the transaction go.
+    void keepOnlyTheRetransmission();
 
     SmartPtr<RequestPtr> m_Request;
     SmartPtr<ResponsePtr> m_Response;
@@ -44,6 +49,12 @@ private:
     void setState(int state);
     void Complete();
 };
+
+// Answers a request through a NIST of its own, which then keeps only the
+// record of its answer.
+void answerThroughNist(const Core::Refcounting::SmartPtr<StackPtr>& stack,
+                       const Core::Refcounting::SmartPtr<RequestPtr>& request, unsigned short code,
+                       const char* reason, const char* retryAfter = nullptr);
 
 }  // namespace Sip
 }  // namespace Ovra

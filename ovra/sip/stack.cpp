@@ -142,6 +142,7 @@ void StackPtr::endTransactionsAndUsages() {
         t->Terminate();
     }
     m_Transactions.Clear();
+    m_ServerRecords.clear();
 
     const auto usages = m_ActiveDialogs;
     for (const SmartPtr<Utils::BasePtr>& u : usages) u->terminated(u, Events::CallDirect);
@@ -153,6 +154,7 @@ void StackPtr::endDialogs() {
     const auto dialogs = m_Dialogs.members();
     for (const SmartPtr<Dialog>& dialog : dialogs) dialog->endWithStack();
     m_Dialogs.Clear();
+    m_FinishedDialogs.clear();
 }
 
 void StackPtr::setServerSettings(const ServerSettings& settings) {
@@ -325,6 +327,7 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         first->receivedRequest(request);
         return;
     }
+    if (m_ServerRecords.absorb(request, *this)) return;
     const SmartPtr<Transactions::BasePtr> second = m_ActiveTransactions.findFirst(
         topBranch(*request.Raw()),
         [&request](const Transactions::BasePtr& t) { return t.matchesRequest(request); });
@@ -345,6 +348,7 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         dialog->newRequestWithinDialog(request);
         return;
     }
+    if (m_FinishedDialogs.absorb(request, *this)) return;
 
     if (!addressedToUs(request)) {
         OVRA_INFO << "This message is not for us, ignoring";

@@ -7,7 +7,9 @@
 #include "ovra/net/qt/address.h"
 #include "ovra/sip/address_watch.h"
 #include "ovra/sip/authenticator.h"
+#include "ovra/sip/finished_dialogs.h"
 #include "ovra/sip/identity.h"
+#include "ovra/sip/server_records.h"
 #include "ovra/sip/server_settings.h"
 #include "ovra/sip/transaction_registry.h"
 #include "ovra/sip/transactions/trans_nist.h"
@@ -122,8 +124,13 @@ public:
     Transactions::NistRecords m_CompletedNists;
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
     TransactionRegistry<Transaction> m_Transactions;
+    // What the first-generation server transactions that answered leave
+    // for late retransmissions.
+    ServerRecords m_ServerRecords;
     // Filed by Call-ID: a request is offered only to the dialogs of its call.
     TransactionRegistry<Dialog> m_Dialogs;
+    // Dialogs that ended, for what still comes in them until 64*T1.
+    FinishedDialogs m_FinishedDialogs;
     // Client transactions without any response yet.
     AddressWatch m_UnansweredTransactions;
     TransportLayer* m_TransportLayer;

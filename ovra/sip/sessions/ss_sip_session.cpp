@@ -62,7 +62,8 @@ SessionPtr::SessionPtr(bool outgoing)
       m_SessionExpires(0),
       m_LocalCSeq(0),
       m_Outgoing(outgoing),
-      m_State(Start) {
+      m_State(Start),
+      m_HoldsItself(false) {
     OVRA_INFO << "Session created " << static_cast<const void*>(this);
     Events::Connect(m_SessionRefreshTimer.TimeoutSignal(), this, &SessionPtr::cbSessionRefreshTimer);
     Events::Connect(m_RetransmitTimer.TimeoutSignal(), this, &SessionPtr::cbRetransmitTimer);
@@ -97,8 +98,45 @@ void SessionPtr::setState(SessionState state) {
     m_State = state;
     SmartPtr<SessionPtr> self(this);
     stateChange(self, state, Events::CallDirect);
-    if (state == Finished && !m_Stack.isNull())
-        restart(m_ClosingTimer, 64 * m_Stack->m_ServerSettings.getSipTimerT1());
+    // Released already, the dialog has nothing left to wait for.
+    if (state != Finished || m_Stack.isNull() || !m_HoldsItself) return;
+    letGoOfTheCall();
+    const unsigned int closing = 64 * m_Stack->m_ServerSettings.getSipTimerT1();
+    // Released at once when a record can stand in for the rest: every
+    // caller holds the object while it finishes.
+    if (!leaveAsRecord(closing)) {
+        restart(m_ClosingTimer, closing);
+        return;
+    }
+    // Also when an earlier Finished left the wait to the timer.
+    m_ClosingTimer.Stop(true);
+    cbClosingTimer();
+}
+
+bool SessionPtr::leaveAsRecord(unsigned int closing) {
+    if (m_Outgoing || !m_IST.isNull() || !m_ICT.isNull() || !m_Ack.isNull() || !m_ByeTr.isNull() ||
+        !m_PrackTr.isNull() || !m_Refers.isEmpty() || !m_Subscriptions.isEmpty() || servesConference())
+        return false;
+    FinishedDialogs::Ids ids;
+    ids.callId = m_CallId;
+    ids.localTag = m_LocalParty->Tag();
+    ids.remoteTag = m_RemoteParty->Tag();
+    ids.remoteCSeq = m_RemoteCSeq;
+    ids.rseq = m_RSeq;
+    Events::TimeStamp due;
+    due.AddInterval(0, closing);
+    m_Stack->m_FinishedDialogs.file(std::move(ids), due);
+    return true;
+}
+
+// A finished dialog only answers what still comes in it until it is
+// released: nothing is sent again or refreshed, and the answer and offer of
+// the call go.
+void SessionPtr::letGoOfTheCall() {
+    m_RetransmitProvisionalTimer.Stop(true);
+    m_SessionRefreshTimer.Stop(true);
+    m_RetransmitResponse = nullptr;
+    m_StoredSdp = nullptr;
 }
 
 // Outgoing set-up.
@@ -143,6 +181,7 @@ bool SessionPtr::StartSession(const SmartPtr<RequestPtr>& request) {
     m_Stack->addDialog(SmartPtr<Dialog>(this));
     setState(InitialOutgoingInvite);
     Reference();
+    m_HoldsItself = true;
     return true;
 }
 
@@ -377,11 +416,14 @@ bool SessionPtr::Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<IST>
     Events::Connect(m_Stack->unmatchedResponse, this, &SessionPtr::cbNewResponse);
     setState(InitialIncomingInvite);
     Reference();
+    m_HoldsItself = true;
     return true;
 }
 
 bool SessionPtr::sendReply(SmartPtr<ResponsePtr> response) {
     if (m_IST.isNull() || response.isNull()) return false;
+    // Finished may release the dialog while its owner lets go.
+    SmartPtr<SessionPtr> self(this);
     m_RetransmitProvisionalTimer.Stop(true);
     const unsigned short code = response->StatusCode();
     if (m_State == InitialIncomingInvite) {
@@ -428,6 +470,13 @@ void SessionPtr::cbIstAborted(SmartPtr<IST>, SmartPtr<RequestPtr> request) {
     }
 }
 
+// After a 2xx only a record of the INVITE's server transaction stays, with
+// the stack, for the INVITE's retransmissions.
+void SessionPtr::releaseIst() {
+    if (!m_IST.isNull()) m_IST->keepOnlyTheRetransmission();
+    m_IST = nullptr;
+}
+
 void SessionPtr::cbIstTerminated(Transaction* transaction) {
     if (!m_IST.isNull() && transaction == m_IST.Raw()) m_IST = nullptr;
 }
@@ -458,7 +507,7 @@ void SessionPtr::Close() {
     case Active:
     case WaitForUpdate:
         if (m_State == Sending200OK) stop200OKRetransmissions();
-        m_IST = nullptr;
+        releaseIst();
         m_ICT = nullptr;
         sendBye();
         setState(Finished);
@@ -470,7 +519,7 @@ void SessionPtr::Close() {
             decline->setReasonPhrase(Bytes("Declined"));
             sendReply(decline);
         }
-        m_IST = nullptr;
+        releaseIst();
         m_ICT = nullptr;
         sendBye();
         setState(Finished);
@@ -527,14 +576,13 @@ void SessionPtr::endWithStack() {
 }
 
 void SessionPtr::cbClosingTimer() {
-    // The reference taken at set-up goes with the registration, once: a
-    // session ended with its stack is no longer registered.
-    const SmartPtr<Dialog> dialog(this);
-    if (m_Stack.isNull() || !m_Stack->m_Dialogs.Contains(dialog)) return;
-    m_Stack->removeDialog(dialog);
-    // Never the last reference here: dialog's is, perhaps, and deletes the
-    // object on return.
-    Unreference();
+    // The reference taken at set-up goes once: with the registration, at
+    // Finished, or when the session ends with its stack.
+    if (!m_Stack.isNull()) m_Stack->removeDialog(SmartPtr<Dialog>(this));
+    if (!m_HoldsItself) return;
+    // The reference taken at set-up; the last holder deletes the object.
+    m_HoldsItself = false;
+    if (Unreference()) delete this;
 }
 
 // The 200 OK of an accepted INVITE, sent again from T1 up to T2 until the ACK.
@@ -571,7 +619,7 @@ void SessionPtr::cbRetransmitExpiredTimer() {
     stop200OKRetransmissions();
     if (m_State != Sending200OK) return;
     SmartPtr<SessionPtr> self(this);
-    m_IST = nullptr;
+    releaseIst();
     closed(self, SmartPtr<MessagePtr>(), Events::CallQueued);
     sendBye();
     setState(Finished);
@@ -794,13 +842,7 @@ SmartPtr<ResponsePtr> SessionPtr::ResponseTemplate() {
 
 void SessionPtr::answer(const SmartPtr<RequestPtr>& request, unsigned short code, const char* reason,
                         const char* retryAfter) {
-    SmartPtr<NIST> nist(new NIST);
-    if (!nist->Initialize(m_Stack, request)) return;
-    SmartPtr<ResponsePtr> response = request->generateResponse();
-    response->setStatusCode(code);
-    response->setReasonPhrase(Bytes(reason));
-    if (retryAfter) response->addCustomHeader(Bytes("Retry-After"), Bytes(retryAfter));
-    nist->sendResponse(response);
+    answerThroughNist(m_Stack, request, code, reason, retryAfter);
 }
 
 void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
@@ -818,7 +860,7 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
     } else if (method == "ACK") {
         if (!m_IST.isNull() && !m_IST->m_Request.isNull() &&
             request->getCSeq() == m_IST->m_Request->getCSeq()) {
-            m_IST = nullptr;
+            releaseIst();
             if (m_State == Sending200OK) {
                 if (request->getContentType().Value() == "application/sdp" &&
                     !Sdp::ParseMessage(request->getBody()).isNull())
@@ -845,7 +887,7 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
         case InitialIncomingInvite:
         case ProcessingIncomingUpdate:
             if (m_State == Sending200OK) stop200OKRetransmissions();
-            m_IST = nullptr;
+            releaseIst();
             closed(self, SmartPtr<MessagePtr>(), Events::CallQueued);
             setState(Finished);
             break;

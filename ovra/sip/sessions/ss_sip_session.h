@@ -174,7 +174,15 @@ public:
     Events::Signal2<SmartPtr<SessionPtr>, SmartPtr<IncomingReferPtr>> referReceived;
 
 private:
+    // From the set-up until the dialog is released.
+    bool m_HoldsItself;
+
     void setState(SessionState state);
+    void letGoOfTheCall();
+    // Files the dialog's identifiers with the stack for the rest of its
+    // closing time when nothing else of it runs; false otherwise.
+    bool leaveAsRecord(unsigned int closing);
+    void releaseIst();
     void setInternalsFromRequest(const SmartPtr<MessagePtr>& message, bool isResponse);
     void updateSubscribeRoutes();
     SmartPtr<RequestPtr> generateACK(const SmartPtr<ResponsePtr>& response);

@@ -186,8 +186,6 @@ std::string_view view(const Bytes& text) {
                           : std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
 }
 
-size_t hashOf(const Bytes& branch) { return std::hash<std::string_view>()(view(branch)); }
-
 // As the URI's ordering compares them: absent and empty are the same.
 bool sameText(std::string_view kept, const Bytes& text) { return kept == view(text); }
 
@@ -199,10 +197,6 @@ bool sameTextNoCase(std::string_view kept, const Bytes& text) {
     for (size_t i = 0; i < kept.size(); ++i)
         if (lowerAscii(kept[i]) != lowerAscii(other[i])) return false;
     return true;
-}
-
-bool earlier(const Events::TimeStamp& a, const Events::TimeStamp& b) {
-    return a.seconds() != b.seconds() ? a.seconds() < b.seconds() : a.microseconds() < b.microseconds();
 }
 
 }  // namespace
@@ -231,7 +225,8 @@ bool NistRecords::Record::matches(const RequestPtr& request, const Bytes& branch
            sameText(text(Branch), branch);
 }
 
-NistRecords::NistRecords() { Events::Connect(m_Timer.TimeoutSignal(), this, &NistRecords::cbTimer); }
+NistRecords::NistRecords()
+    : m_Records([](const Record&) { NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated); }) {}
 
 NistRecords::~NistRecords() = default;
 
@@ -264,74 +259,31 @@ bool NistRecords::file(const NistPtr& transaction) {
         record.ends[i] = static_cast<uint16_t>(texts.size());
     }
     record.texts = Bytes::Copy(texts.data(), static_cast<int>(texts.size()));
-    record.sequence = m_Next++;
     record.uriPort = hasUri ? key.uri->Port() : 0;
     record.cseq = key.cseq;
     record.hasUri = hasUri;
     record.wire = t.m_Sent.wire;
     record.logForm = t.m_Sent.logForm;
     record.destinationPort = t.m_Sent.destination.getPort();
-    const Deadline deadline{t.m_TimerJ.DueTime(), hashOf(key.branch), record.sequence};
-    m_Records.emplace(deadline.branchHash, std::move(record));
-    // Timer J is the same 64*T1 for all: nearly always the latest.
-    const auto at = std::upper_bound(m_Deadlines.begin(), m_Deadlines.end(), deadline,
-                                     [](const Deadline& a, const Deadline& b) { return earlier(a.due, b.due); });
-    const bool first = at == m_Deadlines.begin();
-    m_Deadlines.insert(at, deadline);
-    if (first) m_Timer.Stop(true);
-    arm();
+    m_Records.file(key.branch, std::move(record), t.m_TimerJ.DueTime());
     return true;
 }
 
 bool NistRecords::absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack) {
-    if (request.isNull() || m_Records.empty()) return false;
+    if (request.isNull() || m_Records.isEmpty()) return false;
     const Bytes branch = branchOf(*request.Raw());
-    const size_t hash = hashOf(branch);
-    auto range = m_Records.equal_range(hash);
-    auto found = std::find_if(range.first, range.second,
-                              [&](const auto& entry) { return entry.second.matches(*request.Raw(), branch); });
-    if (found == range.second) return false;
+    const Record* found =
+        m_Records.find(branch, [&](const Record& record) { return record.matches(*request.Raw(), branch); });
+    if (!found) return false;
     if (!stack.m_TransportLayer) return true;
     NistPtr::logStateChange(NistPtr::Completed, NistPtr::SendResponse);
-    if (stack.m_TransportLayer->retransmitDatagram(found->second.sent())) {
+    if (stack.m_TransportLayer->retransmitDatagram(found->sent())) {
         NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Completed);
         return true;
     }
     NistPtr::logStateChange(NistPtr::SendResponse, NistPtr::Terminated);
-    m_Records.erase(found);
+    m_Records.erase(branch, found);
     return true;
-}
-
-void NistRecords::clear() {
-    m_Timer.Stop(true);
-    m_Records.clear();
-    m_Deadlines.clear();
-}
-
-void NistRecords::drop(size_t branchHash, uint64_t sequence) {
-    auto range = m_Records.equal_range(branchHash);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second.sequence != sequence) continue;
-        NistPtr::logStateChange(NistPtr::Completed, NistPtr::Terminated);
-        m_Records.erase(it);
-        return;
-    }
-}
-
-void NistRecords::cbTimer() {
-    while (!m_Deadlines.empty() && m_Deadlines.front().due.isDue()) {
-        const Deadline due = m_Deadlines.front();
-        m_Deadlines.pop_front();
-        drop(due.branchHash, due.sequence);
-    }
-    arm();
-}
-
-void NistRecords::arm() {
-    if (m_Deadlines.empty() || m_Timer.IsRunning()) return;
-    const long long left = m_Deadlines.front().due.MillisecondsLeft();
-    m_Timer.SetTimeout(left > 0 ? static_cast<unsigned int>(left) : 0);
-    m_Timer.Start();
 }
 
 }  // namespace Transactions

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <unordered_map>
 
 #include "ovra/events/timer.h"
+#include "ovra/sip/transactions/record_deadlines.h"
 #include "ovra/sip/transactions/trans_base.h"
 #include "ovra/sip/transport.h"
 #include "ovra/string/bytes.h"
@@ -101,10 +101,10 @@ private:
 // response's datagram and the deadline, under one timer for all. Under load
 // the stack holds every answered request for 64*T1, and the transaction
 // object with its timers, signals and registry entries is most of that.
-class NistRecords : public Events::Object {
+class NistRecords {
 public:
     NistRecords();
-    ~NistRecords() override;
+    ~NistRecords();
 
     NistRecords(const NistRecords&) = delete;
     NistRecords& operator=(const NistRecords&) = delete;
@@ -116,15 +116,14 @@ public:
     // Re-sends a record's final response for a retransmission of its
     // request, as the transaction would; false when no record matches it.
     bool absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, const StackPtr& stack);
-    bool isEmpty() const { return m_Records.empty(); }
-    void clear();
+    bool isEmpty() const { return m_Records.isEmpty(); }
+    void clear() { m_Records.clear(); }
 
 private:
     // The key's texts and the destination's host one after another in one
     // block, each ending where its entry of ends says.
     enum Text { Scheme, User, Password, Host, ArrivedToTag, FromTag, CallId, Method, Branch, Destination, kTexts };
     struct Record {
-        uint64_t sequence = 0;
         Bytes texts;
         Bytes wire;
         Bytes logForm;
@@ -139,22 +138,9 @@ private:
         // The datagram as it went out, for the transport to send again.
         SentDatagram sent() const;
     };
-    struct Deadline {
-        Events::TimeStamp due;
-        size_t branchHash;
-        uint64_t sequence;
-    };
 
-    void drop(size_t branchHash, uint64_t sequence);
-    void cbTimer();
-    void arm();
-
-    // Filed by the hash of the request's top branch.
-    std::unordered_multimap<size_t, Record> m_Records;
-    // In the order they are due; a record dropped early leaves its entry.
-    std::deque<Deadline> m_Deadlines;
-    uint64_t m_Next = 0;
-    Events::Timer m_Timer;
+    // Filed by the request's top branch.
+    RecordStore<Record> m_Records;
 };
 
 }  // namespace Transactions

@@ -304,6 +304,105 @@ TEST_F(Session, PeerByeFinishesThenClosesThenLeavesTheStack) {
     EXPECT_EQ(481, statusOf(request("BYE", 4)));
 }
 
+// After the call: a retransmitted BYE gets the answer it got, byte for byte,
+// until timer J and the dialog are over; then it is unknown.
+TEST_F(Session, ARetransmittedByeAfterTheCallGetsItsAnswerAgainUntil64T1) {
+    activeIncoming();
+    const std::string bye = peerRequest("BYE", 2, "", "").text();
+    ASSERT_TRUE(uas.send(bye, stackPort()));
+    const std::string answered = uas.response();
+    ASSERT_EQ("200 OK", reasonLine(answered));
+    EXPECT_EQ((std::vector<std::string>{"state Finished", "closed null"}), settle());
+    // No transaction or dialog object waits for the retransmissions: records do.
+    EXPECT_TRUE(stack->m_Transactions.isEmpty());
+    EXPECT_FALSE(stack->m_ServerRecords.isEmpty());
+    EXPECT_TRUE(stack->m_Dialogs.isEmpty());
+    EXPECT_FALSE(stack->m_FinishedDialogs.isEmpty());
+    DrivenClock driven;
+    for (int copy = 0; copy < 2; ++copy) {
+        ASSERT_TRUE(uas.send(bye, stackPort()));
+        EXPECT_EQ(answered, uas.response());
+        for (int ms = 0; ms < 1000; ++ms) driven.tick();
+    }
+    for (int ms = 0; ms < 64 * 50; ++ms) driven.tick();
+    ASSERT_TRUE(uas.send(bye, stackPort()));
+    EXPECT_EQ(481, statusOf(uas.response()));
+    EXPECT_TRUE(heard.events.empty());
+    EXPECT_TRUE(stack->m_ServerRecords.isEmpty());
+}
+
+// Until 64 T1 after the peer's BYE, what else comes in the dialog gets the
+// answers the finished session gave; then the dialog is unknown.
+TEST_F(Session, RequestsInTheFinishedDialogGetItsAnswersUntil64T1) {
+    activeIncoming();
+    ASSERT_EQ("200 OK", reasonLine(request("BYE", 2)));
+    settle();
+    EXPECT_TRUE(stack->m_Dialogs.isEmpty());
+    const struct {
+        const char* method;
+        const char* extra;
+        const char* answer;
+    } cases[] = {
+        {"BYE", "", "200 OK"},
+        {"OPTIONS", "", "200 OK"},
+        {"INFO", "", "200 OK"},
+        {"UPDATE", "", "491 Bad state, try again."},
+        {"NOTIFY", "Event: refer\r\n", "489 Bad Event"},
+        {"NOTIFY", "Event: talk\r\n", "489 Bad Event"},
+        {"REFER", "Refer-To: <sip:carol@127.0.0.1>\r\n", "488 Not Acceptable Here"},
+        {"MESSAGE", "", "488 Not Acceptable Here"},
+        {"PRACK", "RAck: 1 1 INVITE\r\n", "481 RSeq/RAck mismatch"},
+        {"ACK", "", ""},
+        {"INVITE", "", ""},
+    };
+    unsigned int cseq = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(uas.send(peerRequest(c.method, cseq++, c.extra, "").text(), stackPort()));
+        const std::string answer = uas.response(*c.answer ? 3000 : 300);
+        EXPECT_EQ(c.answer, reasonLine(answer));
+        if (std::string(c.method) == "UPDATE") EXPECT_EQ("1", value(answer, "Retry-After"));
+    }
+    EXPECT_TRUE(log.contains("REFER outside an established call, in Finished"));
+    EXPECT_TRUE(heard.events.empty());
+    DrivenClock driven;
+    for (int ms = 0; ms < 64 * 50; ++ms) driven.tick();
+    EXPECT_EQ(481, statusOf(request("BYE", cseq)));
+    EXPECT_TRUE(stack->m_FinishedDialogs.isEmpty());
+}
+
+// After the ACK of our 200, what comes on the INVITE's branch until timer H:
+// the INVITE again gets the same 200, a CANCEL is answered without effect,
+// an ACK gets nothing.
+TEST_F(Session, RequestsOnTheAcceptedInvitesBranchAreAnsweredAsTheTransactionWould) {
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    const std::string ok = uas.response();
+    ASSERT_EQ(200, statusOf(ok));
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    settle(50);
+    uas.responses.clear();
+    EXPECT_TRUE(stack->m_Transactions.isEmpty());
+    const auto onTheInvitesBranch = [&](const std::string& method, const std::string& extra, bool withTag) {
+        PeerRequest r = peerRequest(method, 1, extra, "", withTag);
+        r.branch = "z9hG4bK-session-1";
+        return r.text();
+    };
+    DrivenClock driven;
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("INVITE", "Contact: <sip:bob@127.0.0.1>\r\n", false), stackPort()));
+    EXPECT_EQ(ok, uas.response());
+    for (int ms = 0; ms < 1000; ++ms) driven.tick();
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("CANCEL", "", false), stackPort()));
+    const std::string cancelled = uas.response();
+    EXPECT_EQ("200 OK (IGNORED)", reasonLine(cancelled)) << cancelled;
+    EXPECT_NE(std::string::npos, value(cancelled, "To").find("tag=" + m_LocalTag)) << cancelled;
+    ASSERT_TRUE(uas.send(onTheInvitesBranch("ACK", "", true), stackPort()));
+    EXPECT_EQ("", uas.response(300));
+    EXPECT_EQ(Ovra::Sip::Dialogs::Active, session->m_State);
+    EXPECT_EQ((std::vector<std::string>{}), settle(0));
+}
+
 // In-dialog requests ----------------------------------------------------------
 
 TEST_F(Session, OptionsInfoAndNotify) {
@@ -635,6 +734,17 @@ TEST_F(ReliableProvisionals, RepeatedUntilDeclinedAt128T1) {
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_GE(declinedAt - copies[0], 0.9 * 128 * 50);
     EXPECT_EQ(Ovra::Sip::Dialogs::Finished, session->m_State);
+}
+
+TEST_F(ReliableProvisionals, ACallCancelledWhileRingingRepeatsNoMore) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    PeerRequest cancel = peerRequest("CANCEL", 1, "", "", false);
+    cancel.branch = "z9hG4bK-session-1";
+    ASSERT_TRUE(uas.send(cancel.text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 2000));
+    // The copies came every 50 ms at first: none in a second after the end.
+    EXPECT_EQ("", next(180, 1000));
 }
 
 TEST_F(ReliableProvisionals, PrackStopsTheRepeats) {
