@@ -1,7 +1,7 @@
 #include "platform/corlen/actions/source_contacts.h"
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/timeline.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 

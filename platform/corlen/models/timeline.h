@@ -8,7 +8,7 @@
 #include <QTime>
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 class QAbstractItemModel;
 class QStandardItemModel;
