@@ -1,4 +1,4 @@
-#include "platform/corlen/actions/call_requester.h"
+#include "platform/corlen/controllers/call_requester.h"
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
