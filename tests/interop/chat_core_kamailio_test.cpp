@@ -9,8 +9,8 @@
 
 #include <tuple>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"

@@ -17,14 +17,14 @@
 #include <QSslConfiguration>
 
 #include "platform/corlen/client.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "tests/support/tone_endpoints.h"
 #include "platform/corlen/models/comms_session_participants.h"
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"

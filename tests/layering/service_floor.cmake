@@ -2,7 +2,8 @@
 # Reads every source of the folders (relative to ROOT): each quoted include
 # must name a header of its own folder or start with one of the allowed
 # prefixes. A protocol service so stands on the libraries and the ground
-# floor only, never on a face folder of the core or on the program.
+# floor only, never on a face folder of the core or on the program; a face
+# folder (actions/) so stays below the face folders that drive it.
 cmake_policy(VERSION 3.25)
 foreach(_list FOLDERS ALLOWED)
   string(REPLACE "|" ";" ${_list} "${${_list}}")
@@ -33,6 +34,6 @@ foreach(_folder IN LISTS FOLDERS)
   endforeach()
 endforeach()
 if(_faults)
-  message(FATAL_ERROR "Includes above the ground floor:\n${_faults}")
+  message(FATAL_ERROR "Includes above the floor:\n${_faults}")
 endif()
-message(STATUS "on the ground floor: ${FOLDERS}")
+message(STATUS "on their floor: ${FOLDERS}")

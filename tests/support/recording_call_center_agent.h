@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/corlen/services/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
 
 namespace TestSupport {
 

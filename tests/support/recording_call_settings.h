@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/corlen/services/call_settings_handler.h"
-#include "platform/corlen/services/call_settings_object.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
 
 namespace TestSupport {
 

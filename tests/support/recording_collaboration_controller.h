@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QList>
 
-#include "platform/corlen/meshtide/meshtide_controller_base.h"
+#include "platform/corlen/collaboration/meshtide_controller_base.h"
 
 namespace TestSupport {
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 
 namespace TestSupport {

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/corlen/conference_room/conference_room.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 namespace TestSupport {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QXmppVCardIq.h>
 
-#include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
+#include "platform/corlen/sessions/xmpp/xmpp_contact_data_service.h"
 
 namespace TestSupport {
 

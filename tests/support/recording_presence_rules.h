@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/corlen/services/presence_rules_handler.h"
+#include "platform/corlen/account_settings/presence_rules_handler.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/services/services_page_handler.h"
 
 namespace TestSupport {

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QStringList>
 
-#include "platform/corlen/meshtide/meshtide_base.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 
 namespace TestSupport {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/corlen/services/voicemail_settings_handler.h"
+#include "platform/corlen/account_settings/voicemail_settings_handler.h"
 
 namespace TestSupport {
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/corlen/services/web_button_handler.h"
+#include "platform/corlen/account_settings/web_button_handler.h"
 
 namespace TestSupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 namespace TestSupport {
 

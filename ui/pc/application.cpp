@@ -12,7 +12,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/models/smileys.h"
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/system_info.h"
 #include "ui/pc/Providers/menu_action_provider.h"

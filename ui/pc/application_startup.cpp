@@ -9,7 +9,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/utils/system_info.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/crash_reporter.h"

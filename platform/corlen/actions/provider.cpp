@@ -2,10 +2,8 @@
 
 #include <QAction>
 
-#include "platform/corlen/actions/call_requester.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/sessions/session_manager_base.h"
 
 namespace Corlen {
 namespace Actions {
@@ -122,20 +120,12 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
       m_DefaultEmailAppEnabler(new EmailEnabler(true, this)),
       m_CallServicesEnabler(new CallServicesEnabler(true, this)) {}
 
-ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* session,
-                                               QObject* parent)
-    : ActionsProviderFactory(session ? session->getConfig() : nullptr, parent) {
-    m_Session = session;
-    if (session) m_CallRequester = new CallRequester(session, this);
-}
-
 ActionsProviderFactory::~ActionsProviderFactory() = default;
 
 Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool) const {
     auto* provider = new Provider(m_Config, parent);
     provider->setWithheldActions(m_Withheld);
-    if (m_CallRequester)
-        connect(provider, &Provider::actionTriggered, m_CallRequester, &CallRequester::run);
+    if (m_Run) connect(provider, &Provider::actionTriggered, this, m_Run);
     return provider;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QObject>
@@ -14,12 +15,8 @@ namespace Corlen {
 namespace Configuration {
 class Config;
 }
-namespace Sessions {
-class SessionManagerBase;
-}
 namespace Actions {
 
-class CallRequester;
 class Source;
 
 // Offers the actions of one source, limited to the accepted ids, as a list
@@ -98,16 +95,14 @@ class ActionsProviderFactory : public QObject {
 public:
     explicit ActionsProviderFactory(const Corlen::Configuration::Config* config = nullptr,
                                     QObject* parent = nullptr);
-    // The providers use the session's configuration; a null session gives
-    // none.
-    explicit ActionsProviderFactory(Corlen::Sessions::SessionManagerBase* session,
-                                    QObject* parent = nullptr);
     ~ActionsProviderFactory() override;
 
-    Corlen::Sessions::SessionManagerBase* getSessionManager() const { return m_Session; }
+    // What runs a triggered action: the face above sets it (the session's
+    // call and chat requests), so the actions never reach up to a session.
+    using ActionRunner = std::function<void(Corlen::Actions::ActionData&, Corlen::Actions::Source&)>;
+    void setActionRunner(ActionRunner run) { m_Run = std::move(run); }
 
-    // A new provider owned by parent; its call actions ask the session's
-    // controller for calls.
+    // A new provider owned by parent; its triggered actions go to the runner.
     virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
     CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const {
         return m_CommsSessionWatcherEnabler;
@@ -121,12 +116,11 @@ public:
     void setWithheldActions(const QList<int>& ids) { m_Withheld = ids; }
 
 private:
-    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Corlen::Configuration::Config* m_Config;
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
     CallServicesEnabler* m_CallServicesEnabler;
-    CallRequester* m_CallRequester = nullptr;
+    ActionRunner m_Run;
     QList<int> m_Withheld;
 };
 

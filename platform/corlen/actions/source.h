@@ -12,6 +12,9 @@ namespace Corlen {
 namespace Configuration {
 class Config;
 }
+namespace Contacts {
+class IContact;
+}
 namespace Actions {
 
 // What actions apply to (a contact, a session, the application).
@@ -39,6 +42,10 @@ public slots:
     virtual bool supportsIntersectedActions() const;
 
 public:
+    // The contact a call or chat on this source is with (a session's or a
+    // history entry's party), or null.
+    virtual Corlen::Contacts::IContact* partyContact() const { return nullptr; }
+
     // What a plain source offers and of which kind it is: the contacts,
     // sessions, chats and history entries set them for themselves.
     void setActions(const QList<ActionData>& actions);

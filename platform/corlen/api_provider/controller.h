@@ -7,7 +7,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/media_engine/call_controller.h"
 
 class QAbstractItemModel;

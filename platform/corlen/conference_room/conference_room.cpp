@@ -1,7 +1,7 @@
 #include "platform/corlen/conference_room/conference_room.h"
 
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
 

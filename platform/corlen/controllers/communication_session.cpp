@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/models/comms_session_participants.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 
@@ -90,6 +90,7 @@ public:
     Corlen::MediaEngine::CallBasePtr* getCall() const { return m_Call; }
     // The other party of a one-to-one session.
     Corlen::Contacts::IContact* getContact() const;
+    Corlen::Contacts::IContact* partyContact() const override { return getContact(); }
     QObject* getContactObject() const { return m_Contact; }
     // The session's actions, as its window offers them; null before the
     // window hands its provider in.

@@ -7,7 +7,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/file_transfer_binding.h"
 #include "platform/corlen/data/ft_adapter.h"

@@ -9,8 +9,8 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/blf_controller.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/blf_controller.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"

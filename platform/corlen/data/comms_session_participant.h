@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 namespace Corlen {
 namespace Data {

@@ -1,7 +1,7 @@
 #include "platform/corlen/models/blf_contacts_sort.h"
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/models/helper.h"
 #include "platform/corlen/models/selection_handler.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/myroom/meet_me_error.h"
 #include "platform/corlen/myroom/meet_me_teqa_actions_handler.h"

@@ -1,7 +1,7 @@
 #include "platform/corlen/models/executive_contacts.h"
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/models/helper.h"
 
 namespace Corlen {

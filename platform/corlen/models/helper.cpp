@@ -1,6 +1,6 @@
 #include "platform/corlen/models/helper.h"
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/settings.h"
 
 namespace Corlen {

@@ -4,7 +4,7 @@
 #include <QConcatenateTablesProxyModel>
 #include <QSortFilterProxyModel>
 
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 
 namespace Corlen {
 namespace Models {

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 
 class QAbstractItemModel;
 class QConcatenateTablesProxyModel;

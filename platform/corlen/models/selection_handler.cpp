@@ -2,8 +2,8 @@
 
 #include <QItemSelectionModel>
 
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/models/timeline.h"

@@ -5,9 +5,9 @@
 #include <QStandardItemModel>
 
 #include "platform/corlen/actions/action.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/party_contact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/party_contact.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/timeline_filter.h"
 

@@ -8,7 +8,7 @@
 #include <QTime>
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 class QAbstractItemModel;
 class QStandardItemModel;
@@ -201,6 +201,7 @@ public:
     Corlen::Contacts::IContact* getContact() const {
         return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
     }
+    Corlen::Contacts::IContact* partyContact() const override { return getContact(); }
     // The entry's id in the history store.
     QString getId() const { return m_Id; }
     void setId(const QString& id) { m_Id = id; }

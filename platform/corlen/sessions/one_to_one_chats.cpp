@@ -2,7 +2,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/action.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/comms_session_participants.h"

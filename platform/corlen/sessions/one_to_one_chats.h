@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/utils/chat_carrier.h"
 
 namespace Corlen {

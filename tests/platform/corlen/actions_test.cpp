@@ -7,7 +7,8 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/controllers/call_requester.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -20,6 +21,14 @@ using Corlen::Actions::ActionData;
 using Corlen::Actions::Enabler;
 using Corlen::Actions::Provider;
 using Corlen::Actions::Source;
+
+// Runs a factory's triggered actions through the requester, as the program's
+// factory does.
+void runActionsThrough(Corlen::Actions::ActionsProviderFactory& factory,
+                       Corlen::Actions::CallRequester& requester) {
+    factory.setActionRunner(
+        [&requester](ActionData& data, Source& source) { requester.run(data, source); });
+}
 
 class CoreActionsTest : public ::testing::Test {
 protected:
@@ -216,7 +225,9 @@ TEST_F(CoreActionsTest, AContactSelectionOffersWhatAllItsMembersOffer) {
 TEST_F(CoreActionsTest, CallActionsBecomeCallRequestsOfTheSession) {
     namespace Properties = Corlen::Contacts::Properties;
     Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
-    Corlen::Actions::ActionsProviderFactory factory(&session);
+    Corlen::Actions::ActionsProviderFactory factory(session.getConfig());
+    Corlen::Actions::CallRequester requester(&session);
+    runActionsThrough(factory, requester);
     Provider* provider = factory.createActionsProvider(&m_Owner, true);
     struct Request {
         int contacts;
@@ -297,7 +308,9 @@ TEST_F(CoreActionsTest, CallActionsBecomeCallRequestsOfTheSession) {
 // chat; a run waiting for a confirmation asks for nothing.
 TEST_F(CoreActionsTest, TheChatActionBecomesAChatRequestOfTheSession) {
     Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
-    Corlen::Actions::ActionsProviderFactory factory(&session);
+    Corlen::Actions::ActionsProviderFactory factory(session.getConfig());
+    Corlen::Actions::CallRequester requester(&session);
+    runActionsThrough(factory, requester);
     Provider* provider = factory.createActionsProvider(&m_Owner, true);
     QList<std::pair<int, bool>> requests;
     QObject::connect(session.getCommsSessionController(),

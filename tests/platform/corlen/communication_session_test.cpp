@@ -8,14 +8,14 @@
 
 #include <vector>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "tests/support/recording_call.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
-#include "platform/corlen/meshtide/meshtide_controller_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_controller_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 
 namespace {

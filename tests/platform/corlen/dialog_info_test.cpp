@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/corlen/contacts/blf_controller.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/monitored_contacts_model.h"
+#include "platform/corlen/contact_list/blf_controller.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/monitored_contacts_model.h"
 #include "platform/corlen/sip_service/dialog_info.h"
 #include "platform/corlen/sip_service/line_watch.h"
 

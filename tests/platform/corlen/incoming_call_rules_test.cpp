@@ -2,7 +2,7 @@
 // the settings can be in.
 #include <gtest/gtest.h>
 
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/models/search_groups.h"
 
 namespace {

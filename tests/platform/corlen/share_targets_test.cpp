@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/corlen/meshtide/meshtide_new.h"
+#include "platform/corlen/collaboration/meshtide_new.h"
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/platform/own_desktop_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/activation_watch.h"

@@ -23,7 +23,7 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_base.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"

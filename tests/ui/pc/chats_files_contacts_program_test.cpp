@@ -24,13 +24,13 @@
 
 #include <algorithm>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"

@@ -10,8 +10,8 @@
 
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/text_field_actions_handler.h"

@@ -28,8 +28,8 @@
 #include <QXmppRosterManager.h>
 
 #include "platform/corlen/client.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "tests/support/tone_endpoints.h"
 #include "platform/corlen/presence/presence_data.h"

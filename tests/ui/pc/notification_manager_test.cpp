@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/event_loop_runner.h"

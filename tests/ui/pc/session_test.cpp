@@ -20,7 +20,7 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"

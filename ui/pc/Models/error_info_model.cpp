@@ -9,7 +9,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/meshtide_enabler.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"

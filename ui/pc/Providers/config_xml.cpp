@@ -2,8 +2,8 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/web_button_helper.h"

@@ -10,7 +10,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/models/helper.h"
 #include "platform/corlen/myroom/guest_handler.h"
-#include "platform/corlen/services/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Providers/menu_action_provider_mac.h"

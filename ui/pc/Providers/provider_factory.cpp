@@ -9,18 +9,19 @@
 #include "ovra/core/assert.h"
 #include "platform/corlen/actions/source_contacts.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
+#include "platform/corlen/controllers/call_requester.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/media_engine/call_controller.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_data.h"
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
@@ -67,8 +68,7 @@ bool configFlag(const Config* config, Config::Attribute attribute) {
 }  // namespace
 
 Factory::Factory(QObject* parent)
-    : Corlen::Actions::ActionsProviderFactory(
-          static_cast<Corlen::Sessions::SessionManagerBase*>(nullptr), parent) {
+    : Corlen::Actions::ActionsProviderFactory(nullptr, parent) {
     construct();
 }
 
@@ -76,7 +76,8 @@ Factory::Factory(Corlen::Sessions::SessionManagerBase* session,
                  Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
                  Utils::CommunicationsWindowManager* windowManager,
                  Corlen::Controllers::FtController* ftController)
-    : Corlen::Actions::ActionsProviderFactory(session, nullptr),
+    : Corlen::Actions::ActionsProviderFactory(session ? session->getConfig() : nullptr, nullptr),
+      m_Session(session),
       m_Contacts(contacts),
       m_FtController(ftController),
       m_CommsWindowMgr(windowManager) {
@@ -88,6 +89,12 @@ Factory::Factory(Corlen::Sessions::SessionManagerBase* session,
 void Factory::construct() {
     Corlen::Sessions::SessionManagerBase* session = getSessionManager();
     const Config* config = session ? session->getConfig() : nullptr;
+    if (session) {
+        auto* requester = new Corlen::Actions::CallRequester(session, this);
+        setActionRunner([requester](Corlen::Actions::ActionData& data, Corlen::Actions::Source& source) {
+            requester->run(data, source);
+        });
+    }
 
     m_ConfigXML = new ConfigXML(session, this);
     m_ProfilePictureHelper = new ProfilePictureHelper(this);

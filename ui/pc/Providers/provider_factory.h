@@ -54,6 +54,7 @@ public:
             Corlen::Controllers::FtController* ftController);
     ~Factory() override;
 
+    Corlen::Sessions::SessionManagerBase* getSessionManager() const { return m_Session; }
     Providers::ConfigXML* getConfigXML() const { return m_ConfigXML; }
     Providers::ProfilePictureHelper* getProfilePictureHelper() const {
         return m_ProfilePictureHelper;
@@ -111,6 +112,7 @@ private:
     // Joins or leaves the sender's group for the sender's contacts.
     void applyGroupCommand(bool join);
 
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     Providers::ConfigXML* m_ConfigXML = nullptr;
     Providers::ProfilePictureHelper* m_ProfilePictureHelper = nullptr;
     Providers::MediaVolumeHelper* m_MediaVolumeHelper = nullptr;

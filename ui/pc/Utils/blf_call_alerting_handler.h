@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QObject>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 class QAbstractItemModel;
 

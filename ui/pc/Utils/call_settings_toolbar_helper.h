@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/corlen/services/call_settings_object.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Settings/settings_identifiers.h"
 

@@ -7,7 +7,7 @@
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 

@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 
-#include "platform/corlen/contacts/contacts_model.h"
+#include "platform/corlen/contact_list/contacts_model.h"
 #include "ui/pc/Utils/connect_check.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/contact_notification")

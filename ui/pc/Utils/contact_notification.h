@@ -4,8 +4,8 @@
 #include <QModelIndex>
 #include <QObject>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/sounds_player.h"
 

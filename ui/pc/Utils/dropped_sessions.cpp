@@ -1,6 +1,6 @@
 #include "ui/pc/Utils/dropped_sessions.h"
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"

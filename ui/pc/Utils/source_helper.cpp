@@ -1,7 +1,7 @@
 #include "ui/pc/Utils/source_helper.h"
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QObject>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 
 namespace Corlen {
 namespace Actions {

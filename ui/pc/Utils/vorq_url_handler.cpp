@@ -4,11 +4,11 @@
 #include <QXmppVCardIq.h>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/xmpp/xmpp_contact_data_service.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/connect_check.h"

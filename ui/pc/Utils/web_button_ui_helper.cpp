@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "platform/corlen/services/web_button_handler.h"
+#include "platform/corlen/account_settings/web_button_handler.h"
 #include "ui/pc/Utils/browser.h"
 #include "ovra/core/log.h"
 #include "ui/pc/Utils/connect_check.h"

@@ -8,7 +8,7 @@
 #include "ovra/sip/escaping.h"
 #include "ovra/sip/uriheader.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"

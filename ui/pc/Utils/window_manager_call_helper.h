@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/teqa/teqa_callback.h"

@@ -14,8 +14,8 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/utils/system_info.h"
 #include "ui/pc/Utils/actions_helper.h"

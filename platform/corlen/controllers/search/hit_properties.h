@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 
 namespace Corlen {

@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/search/hit_properties.h"
 #include "platform/corlen/controllers/search/ldap_directory.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "ovra/core/refcount.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/search_type.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/search_type.h"
 
 class QTemporaryFile;
 class QThread;

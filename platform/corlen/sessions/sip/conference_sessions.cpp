@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/party_contact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/party_contact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"

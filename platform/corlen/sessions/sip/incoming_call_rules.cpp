@@ -1,6 +1,6 @@
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 
 namespace Corlen {
 namespace Sessions {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ovra/core/refcount.h"
-#include "platform/corlen/contacts/blf_controller.h"
+#include "platform/corlen/contact_list/blf_controller.h"
 #include "platform/corlen/sip_service/timings.h"
 
 namespace Ovra {

@@ -3,15 +3,15 @@
 #include <QUrl>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/sessions/one_to_one_chats.h"
 #include "platform/corlen/sessions/session_manager_base.h"
-#include "platform/corlen/contacts/party_contact.h"
+#include "platform/corlen/contact_list/party_contact.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/incoming_file.h"
 

@@ -1,8 +1,8 @@
 #include "platform/corlen/sessions/sip/sip_message_chats.h"
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
-#include "platform/corlen/contacts/party_contact.h"
+#include "platform/corlen/contact_list/party_contact.h"
 
 namespace Corlen {
 namespace Sessions {

@@ -12,7 +12,7 @@
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/sip_call.h"

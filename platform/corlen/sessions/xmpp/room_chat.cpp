@@ -1,7 +1,7 @@
 #include "platform/corlen/sessions/xmpp/room_chat.h"
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/models/comms_session_participants.h"

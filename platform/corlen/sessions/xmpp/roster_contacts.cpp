@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/contacts_model.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
-#include "platform/corlen/contacts/named_group.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/contacts_model.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
+#include "platform/corlen/contact_list/named_group.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/xmpp_service/connection.h"

@@ -1,6 +1,6 @@
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 

@@ -2,7 +2,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/location.h"
-#include "platform/corlen/services/xmpp/room_type_feed.h"
+#include "platform/corlen/sessions/xmpp/room_type_feed.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"

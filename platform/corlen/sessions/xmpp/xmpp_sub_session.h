@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
+#include "platform/corlen/sessions/xmpp/xmpp_contact_data_service.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/xmpp_service/account.h"
 

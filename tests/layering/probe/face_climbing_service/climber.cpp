@@ -1,2 +1,2 @@
 // The include the check must refuse.
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/history_service/history_store.h"
 #include "platform/corlen/models/timeline.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/meshtide_enabler.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/gui_application.h"

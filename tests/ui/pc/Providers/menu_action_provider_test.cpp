@@ -11,7 +11,7 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/myroom/guest_handler.h"
-#include "platform/corlen/services/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "platform/mac/dock.h"

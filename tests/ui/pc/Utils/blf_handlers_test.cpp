@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "tests/support/recording_call.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/monitored_contacts_model.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/monitored_contacts_model.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"

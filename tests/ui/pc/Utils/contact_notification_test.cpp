@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/contacts_model.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/contacts_model.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "tests/support/recording_sounds.h"
 #include "platform/corlen/settings.h"

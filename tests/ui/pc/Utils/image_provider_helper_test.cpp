@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "tests/support/recording_call.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/models/selection_handler.h"

@@ -3,8 +3,8 @@
 
 #include "platform/corlen/actions/source.h"
 #include "tests/support/recording_chat.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "tests/support/event_loop_runner.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/xmpp/xmpp_contact_data_service.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "tests/support/event_loop_runner.h"

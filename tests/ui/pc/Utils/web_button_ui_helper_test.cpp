@@ -2,7 +2,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "platform/corlen/services/web_button_handler.h"
+#include "platform/corlen/account_settings/web_button_handler.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_web_button_handler.h"

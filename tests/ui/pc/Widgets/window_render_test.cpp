@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/settings.h"

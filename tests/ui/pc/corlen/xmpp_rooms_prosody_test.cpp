@@ -15,15 +15,15 @@
 #include <memory>
 
 #include "platform/corlen/client.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/xmpp_service/connection.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/qt_message_capture.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "tests/support/gui_application.h"

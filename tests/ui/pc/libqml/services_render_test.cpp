@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/blf_controller.h"
+#include "platform/corlen/contact_list/blf_controller.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/services/call_center_agent_handler.h"
-#include "platform/corlen/services/presence_rules_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"

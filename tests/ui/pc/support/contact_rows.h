@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/quick_items.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/corlen/meshtide/meshtide_new.h"
+#include "platform/corlen/collaboration/meshtide_new.h"
 
 namespace PondrelTest {
 

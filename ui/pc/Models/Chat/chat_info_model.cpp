@@ -3,8 +3,8 @@
 #include <QXmppUtils.h>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "ui/pc/Utils/string_helper.h"
 
 OVRA_LOG_SOURCE("ui/pc/Models/Chat/chat_info_model")

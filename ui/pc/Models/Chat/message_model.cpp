@@ -7,10 +7,10 @@
 #include <QUuid>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/data/message.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/ft_model.h"

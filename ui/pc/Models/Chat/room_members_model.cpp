@@ -1,7 +1,7 @@
 #include "ui/pc/Models/Chat/room_members_model.h"
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 namespace Models {
 namespace Chat {

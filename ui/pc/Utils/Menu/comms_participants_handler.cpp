@@ -7,7 +7,7 @@
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/utils/property_notifier.h"

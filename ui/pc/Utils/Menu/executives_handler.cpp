@@ -4,8 +4,8 @@
 #include <QEvent>
 
 #include "ovra/core/assert.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/utils/property_notifier.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "ovra/core/assert.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_item_bindings.h"

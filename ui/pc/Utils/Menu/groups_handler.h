@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
 class QTimer;

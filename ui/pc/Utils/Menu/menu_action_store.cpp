@@ -6,8 +6,8 @@
 
 #include "ovra/core/assert.h"
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"

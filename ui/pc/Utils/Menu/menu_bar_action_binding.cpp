@@ -5,7 +5,7 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/media_engine/call_base.h"

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/controllers/search/hit_properties.h"
 #include "platform/corlen/models/search_groups.h"
 #include "ui/pc/Utils/Search/search_ldap.h"

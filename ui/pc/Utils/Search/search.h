@@ -7,8 +7,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/search_type.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/search_type.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 
 namespace Corlen {

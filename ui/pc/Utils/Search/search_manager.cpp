@@ -1,7 +1,7 @@
 #include "ui/pc/Utils/Search/search_manager.h"
 
 #include "ovra/core/logger/trace_scope.h"
-#include "platform/corlen/contacts/contacts_impl.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
 #include "ui/pc/Utils/connect_check.h"
 
 OVRA_LOG_SOURCE_CHANNEL("ui/pc/Utils/Search/search_manager", "ContactSearchLogger")

@@ -1,7 +1,7 @@
 #include "ui/pc/Utils/Search/search_teqa_enterprise.h"
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 
 namespace Utils {
 namespace Search {

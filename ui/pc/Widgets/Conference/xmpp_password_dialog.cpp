@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QXmppUtils.h>
 
-#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/xmpp/xmpp_jid_validator.h"
 
 namespace Widgets {
 namespace Conference {

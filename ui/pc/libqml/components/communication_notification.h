@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/libqml/window/qml_window.h"

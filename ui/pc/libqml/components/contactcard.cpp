@@ -10,7 +10,7 @@
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/models/helper.h"
 #include "platform/corlen/presence/presence_data.h"

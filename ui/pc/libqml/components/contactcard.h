@@ -5,7 +5,7 @@
 #include <QSortFilterProxyModel>
 #include <QVariant>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Models/field_data.h"
 #include "ui/pc/libqml/window/qml_window.h"

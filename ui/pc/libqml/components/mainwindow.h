@@ -12,7 +12,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/models/timeline_filter.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/settings_model.h"

@@ -6,9 +6,9 @@
 #include <QScreen>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/contact_group_sort_proxy.h"
 #include "platform/corlen/models/executive_contacts.h"

@@ -6,7 +6,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/models/selection_handler.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/models/timeline_filter.h"

@@ -6,7 +6,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/contact_group_sort_proxy.h"
 #include "platform/corlen/models/search_filter.h"

@@ -4,7 +4,7 @@
 #include <QEvent>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "ui/pc/Utils/connect_check.h"
 
 OVRA_LOG_SOURCE("ui/pc/libqml/components/presence_request_dialog")

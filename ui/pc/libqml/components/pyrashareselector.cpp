@@ -1,7 +1,7 @@
 #include "ui/pc/libqml/components/pyrashareselector.h"
 
 #include "platform/corlen/controllers/communication_session.h"
-#include "platform/corlen/meshtide/meshtide_new.h"
+#include "platform/corlen/collaboration/meshtide_new.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/windowmanager.h"
 #include "ui/pc/libqml/components/share_selector_tooltip.h"

@@ -2,7 +2,7 @@
 
 #include <QQuickItem>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"

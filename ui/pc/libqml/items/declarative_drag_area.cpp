@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "ui/pc/Utils/connect_check.h"
 

@@ -9,8 +9,8 @@
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "platform/corlen/meshtide/frame_viewer.h"
-#include "platform/corlen/meshtide/meshtide_controller_old.h"
+#include "platform/corlen/collaboration/frame_viewer.h"
+#include "platform/corlen/collaboration/meshtide_controller_old.h"
 #include "ui/pc/libqml/items/share_painting.h"
 
 namespace QML {

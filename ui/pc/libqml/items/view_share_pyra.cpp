@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "ui/pc/libqml/items/share_painting.h"
 
 OVRA_LOG_SOURCE("ui/pc/libqml/items/view_share_pyra")

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/corlen/data/ft_adapter.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/roles.h"
 #include "platform/corlen/models/comms_session_participants.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/receiver_count.h"

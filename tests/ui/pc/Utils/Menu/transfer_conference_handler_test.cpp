@@ -8,7 +8,7 @@
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_base.h"

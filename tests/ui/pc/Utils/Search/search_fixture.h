@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/models/search_groups.h"
 #include "tests/support/event_loop_runner.h"

@@ -17,7 +17,7 @@
 
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"

@@ -5,7 +5,7 @@
 
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/tamsu_location.h"
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"

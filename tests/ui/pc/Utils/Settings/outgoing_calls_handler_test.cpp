@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/services/call_settings_handler.h"
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"

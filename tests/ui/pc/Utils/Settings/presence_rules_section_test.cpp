@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/corlen/services/presence_rules_handler.h"
+#include "platform/corlen/account_settings/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"

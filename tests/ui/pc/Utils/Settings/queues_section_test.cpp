@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/corlen/services/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"

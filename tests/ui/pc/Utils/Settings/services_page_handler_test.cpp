@@ -10,7 +10,7 @@
 
 #include "ovra/core/assert.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/blf_controller.h"
+#include "platform/corlen/contact_list/blf_controller.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"

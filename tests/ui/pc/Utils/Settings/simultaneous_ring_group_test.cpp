@@ -6,7 +6,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "platform/corlen/services/voicemail_settings_handler.h"
+#include "platform/corlen/account_settings/voicemail_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"

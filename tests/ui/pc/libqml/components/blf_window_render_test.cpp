@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/monitored_contacts_model.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/monitored_contacts_model.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "tests/support/recording_sounds.h"
 #include "platform/corlen/presence/presence_data.h"

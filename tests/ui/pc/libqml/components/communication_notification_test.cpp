@@ -8,9 +8,9 @@
 #include <functional>
 #include <ostream>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "tests/support/recording_call.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "tests/support/event_loop_runner.h"

@@ -13,13 +13,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/corlen/contacts/contacts_model.h"
+#include "platform/corlen/contact_list/contacts_model.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"

@@ -18,7 +18,7 @@
 #include "tests/support/recording_share.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/comms_session_participant.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"

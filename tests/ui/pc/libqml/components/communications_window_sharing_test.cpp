@@ -14,7 +14,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/controllers/pyra_handler.h"
-#include "platform/corlen/meshtide/meshtide_new.h"
+#include "platform/corlen/collaboration/meshtide_new.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/ft_model.h"
 #include "tests/support/event_loop_runner.h"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/presence/presence_data.h"

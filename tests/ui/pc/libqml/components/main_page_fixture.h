@@ -21,8 +21,8 @@
 
 #include "platform/corlen/configuration/config.h"
 #include "tests/support/recording_call.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"

@@ -9,7 +9,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 
-#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contact_list/contacts.h"
 #include "platform/corlen/models/active_comms.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/timeline.h"

@@ -9,9 +9,9 @@
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
-#include "platform/corlen/contacts/contacts_impl.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/contacts_impl.h"
+#include "platform/corlen/contact_list/icontact.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/models/selection_handler.h"
 #include "platform/corlen/models/timeline.h"

@@ -22,7 +22,7 @@
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/contact_list/igroup.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/models/selection_handler.h"
@@ -55,7 +55,7 @@
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "tests/ui/pc/libqml/components/main_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "ui/pc/Utils/selection_handlers.h"
 #include "ui/pc/Utils/my_room_helper.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/contacts_model.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts_model.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/contact_group_sort_proxy.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/corlen/api_provider/connector_data.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/contacts.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"

@@ -12,7 +12,7 @@
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"

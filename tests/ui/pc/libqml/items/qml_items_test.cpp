@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contact_list/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"

@@ -9,7 +9,7 @@
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "platform/corlen/meshtide/meshtide_controller_old.h"
+#include "platform/corlen/collaboration/meshtide_controller_old.h"
 #include "tests/meshtide/support/quiet_session.h"
 #include "tests/meshtide/support/server_inbox.h"
 #include "tests/support/gui_application.h"

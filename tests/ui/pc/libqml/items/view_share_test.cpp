@@ -11,8 +11,8 @@
 
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/ShareMsg.h"
-#include "platform/corlen/meshtide/frame_viewer.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/collaboration/frame_viewer.h"
+#include "platform/corlen/collaboration/meshtide_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"

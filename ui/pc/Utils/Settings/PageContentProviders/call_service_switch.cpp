@@ -1,6 +1,6 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/call_service_switch.h"
 
-#include "platform/corlen/services/call_settings_object.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
 #include "platform/corlen/teqa/teqa_callback.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/string_helper.h"

@@ -6,7 +6,7 @@
 #include "ovra/core/assert.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
-#include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/collaboration/meshtide_controller_new.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/utils/settings_value_bool.h"

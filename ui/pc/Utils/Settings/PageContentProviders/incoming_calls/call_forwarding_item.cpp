@@ -1,6 +1,6 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
 
-#include "platform/corlen/services/call_settings_object.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
 
 namespace Utils {
 namespace Settings {

@@ -4,7 +4,7 @@
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
 #include "platform/corlen/controllers/tamsu_location.h"
-#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/call_service_switch.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "platform/corlen/controllers/tamsu_location.h"
-#include "platform/corlen/services/call_settings_object.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
 #include "platform/corlen/teqa/teqa_callback.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "ui/pc/Utils/Settings/page_content_provider.h"

@@ -2,9 +2,9 @@
 
 #include "ovra/core/assert.h"
 #include "platform/corlen/configuration/config.h"
-#include "platform/corlen/services/call_settings_handler.h"
-#include "platform/corlen/services/call_settings_object.h"
-#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/account_settings/call_settings_handler.h"
+#include "platform/corlen/account_settings/call_settings_object.h"
+#include "platform/corlen/account_settings/shortcut_dial_controller.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/call_service_switch.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"

@@ -4,11 +4,11 @@
 #include <QRegExp>
 
 #include "ovra/core/assert.h"
-#include "platform/corlen/contacts/blf_controller.h"
+#include "platform/corlen/contact_list/blf_controller.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_controller.h"
-#include "platform/corlen/services/call_center_agent_handler.h"
-#include "platform/corlen/services/presence_rules_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/Helpers/ring_signal_choice.h"
 #include "ui/pc/Utils/Settings/clear_child_items.h"

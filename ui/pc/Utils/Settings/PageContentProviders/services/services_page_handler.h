@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "platform/corlen/services/call_center_agent_handler.h"
+#include "platform/corlen/account_settings/call_center_agent_handler.h"
 #include "ui/pc/Utils/Settings/Helpers/ring_signal_helper.h"
 #include "ui/pc/Utils/Settings/page_content_provider.h"
 

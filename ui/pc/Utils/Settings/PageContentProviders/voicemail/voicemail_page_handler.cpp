@@ -1,7 +1,7 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/voicemail/voicemail_page_handler.h"
 
 #include "ovra/core/assert.h"
-#include "platform/corlen/services/voicemail_settings_handler.h"
+#include "platform/corlen/account_settings/voicemail_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/call_service_switch.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
