@@ -42,6 +42,7 @@
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -549,8 +550,6 @@ TEST_F(CallsFromTheWindowsProgram, TheFirstCallsMenuBarTransferToShowsTheSecondC
     QPointer<CallBasePtr> withBob;
     QML::CommunicationsWindow* window = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBobsWindowWhileAliceTalksWithCarol(withBob, window));
-    window->raise();
-    window->requestActivate();
     QQuickItem* title = nullptr;
     for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
         QStringList texts;
@@ -558,17 +557,27 @@ TEST_F(CallsFromTheWindowsProgram, TheFirstCallsMenuBarTransferToShowsTheSecondC
         if (found->isVisible() && texts == QStringList{QStringLiteral("Communication")}) title = found;
     }
     ASSERT_TRUE(title) << "no Communication in the menu bar";
-    PondrelTest::clickItem(window, title);
     QQuickWindow* communication = nullptr;
     QObject* transferTo = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        communication = shownMenus().value(0);
-        const QList<QObject*> rows = communication ? drawnEntries(communication) : QList<QObject*>();
-        transferTo = rows.value(0);
-        return transferTo && textOf(transferTo) == QStringLiteral("Transfer To") &&
-               transferTo->property("enabled").toBool() && QTest::qWaitForWindowExposed(communication);
-    }, kCallMs)) << "the Communication menu draws "
-                 << (communication ? textsOf(drawnEntries(communication)).toStdString() : std::string("nothing"));
+    // The program closes a window's menu when the window loses the focus, and
+    // another case's window on the shared display may take it as the menu
+    // opens: the menu is opened again, as a user would, a few times.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        if (shownMenus().isEmpty()) {
+            ASSERT_TRUE(PondrelTest::activateWindow(window));
+            PondrelTest::clickItem(window, title);
+        }
+        opened = spinUntil([&] {
+            communication = shownMenus().value(0);
+            const QList<QObject*> rows = communication ? drawnEntries(communication) : QList<QObject*>();
+            transferTo = rows.value(0);
+            return transferTo && textOf(transferTo) == QStringLiteral("Transfer To") &&
+                   transferTo->property("enabled").toBool() && QTest::qWaitForWindowExposed(communication);
+        }, attempt == 4 ? kCallMs : 10000);
+    }
+    ASSERT_TRUE(opened) << "the Communication menu draws "
+                        << (communication ? textsOf(drawnEntries(communication)).toStdString() : std::string("nothing"));
     // Each row drawn across the menu, sub-menus' too.
     const QStringList widths = drawnRowWidths(communication);
     for (const QString& row : widths)
