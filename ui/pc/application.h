@@ -126,9 +126,6 @@ public:
     Utils::ContactNotification::ContactOnlinePlayer* getContactOnlinePlayer() const {
         return m_ContactOnlinePlayer;
     }
-    MediaEngineConfigurator* getMediaEngineConfigurator() const {
-        return m_MediaEngineConfigurator;
-    }
     Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }

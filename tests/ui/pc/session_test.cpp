@@ -272,7 +272,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     QPointer<Providers::Factory> factory = app().getProvidersFactory();
     QPointer<Utils::CommunicationsWindowManager> windows = app().getCommunicationsWindowManager();
     QPointer<Utils::ContactNotification::ContactOnlinePlayer> player = app().getContactOnlinePlayer();
-    QPointer<MediaEngineConfigurator> media = app().getMediaEngineConfigurator();
+    QPointer<MediaEngineConfigurator> media = app().findChild<MediaEngineConfigurator*>();
     QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
     QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
     QPointer<QML::PresenceRequestDialog> requests = app().getPresenceRequestDialog();
@@ -334,7 +334,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
     EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
     EXPECT_EQ(app().getContactOnlinePlayer(), nullptr);
-    EXPECT_EQ(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
     EXPECT_EQ(app().getUrlHandler(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
@@ -367,7 +367,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     signInAndWait(QStringLiteral("dave@example.com"));
     EXPECT_NE(app().getProvidersFactory(), nullptr);
     EXPECT_NE(app().getCommunicationsWindowManager(), nullptr);
-    EXPECT_NE(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_NE(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
     // The verification is replaced at the new sign-in.
     EXPECT_EQ(verificationsEnded(), 1);
