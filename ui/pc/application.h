@@ -134,7 +134,6 @@ public:
     Corlen::ApiProvider::Controller* getConnectorController() const {
         return m_ConnectorController;
     }
-    Preferences::Watcher* getPreferencesWatcher() const { return m_PreferencesWatcher; }
     const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }
     Utils::WindowManager& getWindowManager() { return m_WindowManager; }
     bool hasSmileys() const;

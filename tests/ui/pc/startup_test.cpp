@@ -96,8 +96,9 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     ASSERT_NE(app().getClient(), nullptr);
     EXPECT_NE(app().getClient()->getCredentialsManager(), nullptr);
     EXPECT_EQ(QML::Registration::registrationCount(), registrations + 1);
-    ASSERT_NE(app().getPreferencesWatcher(), nullptr);
-    EXPECT_EQ(app().getPreferencesWatcher()->parent(), &app());
+    const auto* preferences = app().findChild<Preferences::Watcher*>();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->parent(), &app());
     ASSERT_NE(app().getConnectorController(), nullptr);
     EXPECT_TRUE(app().getConnectorController()->isInitialized());
     ASSERT_NE(app().getTray(), nullptr);
@@ -140,7 +141,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
 // watcher: a burst of writes reaches it once.
 TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
     ASSERT_TRUE(start());
-    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().getPreferencesWatcher());
+    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().findChild<Preferences::Watcher*>());
     ASSERT_NE(watcher, nullptr);
     QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
     for (int i = 0; i < 3; ++i)
