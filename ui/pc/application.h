@@ -123,9 +123,6 @@ public:
     Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
         return m_CommunicationsWindowManager;
     }
-    Utils::ContactNotification::ContactOnlinePlayer* getContactOnlinePlayer() const {
-        return m_ContactOnlinePlayer;
-    }
     Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }

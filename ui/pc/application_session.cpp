@@ -169,7 +169,7 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
     connectOpenPreferences(m_CommunicationsWindowManager, "openPreferences");
 
     if (manager.getSessionKind() == 1)
-        m_ContactOnlinePlayer = new Utils::ContactNotification::ContactOnlinePlayer(contacts, nullptr);
+        m_ContactOnlinePlayer = new Utils::ContactNotification::ContactOnlinePlayer(contacts, this);
 
     m_ProvidersFactory = new Providers::Factory(&manager, contacts, m_CommunicationsWindowManager,
                                                 manager.getFtController());

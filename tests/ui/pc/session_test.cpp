@@ -271,7 +271,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     ASSERT_NE(session, nullptr);
     QPointer<Providers::Factory> factory = app().getProvidersFactory();
     QPointer<Utils::CommunicationsWindowManager> windows = app().getCommunicationsWindowManager();
-    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player = app().getContactOnlinePlayer();
+    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player =
+        app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>();
     QPointer<MediaEngineConfigurator> media = app().findChild<MediaEngineConfigurator*>();
     QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
     QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
@@ -333,7 +334,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
     EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
-    EXPECT_EQ(app().getContactOnlinePlayer(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>(), nullptr);
     EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
     EXPECT_EQ(app().getUrlHandler(), nullptr);
