@@ -126,7 +126,6 @@ public:
     Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
-    NotificationManager* getNotificationManager() const { return m_NotificationManager; }
     Tray* getTray() const { return m_Tray; }
     Corlen::ApiProvider::Controller* getConnectorController() const {
         return m_ConnectorController;

@@ -102,7 +102,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     ASSERT_NE(app().getConnectorController(), nullptr);
     EXPECT_TRUE(app().getConnectorController()->isInitialized());
     ASSERT_NE(app().getTray(), nullptr);
-    EXPECT_NE(app().getNotificationManager(), nullptr);
+    EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
     // The preferences manage the connector controller's extensions: with
     // extensions turned on and an installation's connectors known, the
