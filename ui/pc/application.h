@@ -127,9 +127,6 @@ public:
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
     Tray* getTray() const { return m_Tray; }
-    Corlen::ApiProvider::Controller* getConnectorController() const {
-        return m_ConnectorController;
-    }
     const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }
     Utils::WindowManager& getWindowManager() { return m_WindowManager; }
     bool hasSmileys() const;

@@ -319,7 +319,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
     EXPECT_FALSE(m_Opened.first().hasQuery());
-    EXPECT_TRUE(app().getConnectorController()->hasSession());
+    EXPECT_TRUE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
 
     // The application's shutdown reaches the session directly.
     EXPECT_FALSE(session->isShuttingDown());
@@ -350,7 +350,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
-    EXPECT_FALSE(app().getConnectorController()->hasSession());
+    EXPECT_FALSE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
     // Then the new login window's.
     ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());
@@ -499,7 +499,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
-    Corlen::ApiProvider::Controller* connector = app().getConnectorController();
+    auto* connector = app().findChild<Corlen::ApiProvider::Controller*>();
     TestSupport::RecordingCommsSessionController* comms = recorder.last();
     ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();

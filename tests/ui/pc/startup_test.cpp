@@ -99,8 +99,9 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     const auto* preferences = app().findChild<Preferences::Watcher*>();
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(preferences->parent(), &app());
-    ASSERT_NE(app().getConnectorController(), nullptr);
-    EXPECT_TRUE(app().getConnectorController()->isInitialized());
+    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
+    ASSERT_NE(connectors, nullptr);
+    EXPECT_TRUE(connectors->isInitialized());
     ASSERT_NE(app().getTray(), nullptr);
     EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
@@ -169,8 +170,9 @@ protected:
 TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
     provide(1);
     ASSERT_TRUE(start());
-    ASSERT_NE(app().getConnectorController(), nullptr);
-    EXPECT_EQ(app().getConnectorController()->getModel(1), &m_Connectors);
+    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
+    ASSERT_NE(connectors, nullptr);
+    EXPECT_EQ(connectors->getModel(1), &m_Connectors);
 
     QML::ConnectorNotification* notification = app().getConnectorNotification();
     ASSERT_NE(notification, nullptr);
