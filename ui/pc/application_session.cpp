@@ -166,6 +166,7 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
 
     m_CommunicationsWindowManager =
         new Utils::CommunicationsWindowManager(m_NotificationManager, contacts, m_PreferencesWatcher);
+    m_CommunicationsWindowManager->setParent(this);
     connectOpenPreferences(m_CommunicationsWindowManager, "openPreferences");
 
     if (manager.getSessionKind() == 1)

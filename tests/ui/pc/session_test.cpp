@@ -235,7 +235,7 @@ TEST_F(SessionTest, StopAfterSignInBuildsNoSession) {
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
     EXPECT_FALSE(app().hasSmileys());
     // Only the login window closes, and a closed login window deletes itself.
     EXPECT_TRUE(TestSupport::spinUntil([&login]() { return login.isNull(); }));
@@ -270,7 +270,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
     ASSERT_NE(session, nullptr);
     QPointer<Providers::Factory> factory = app().getProvidersFactory();
-    QPointer<Utils::CommunicationsWindowManager> windows = app().getCommunicationsWindowManager();
+    QPointer<Utils::CommunicationsWindowManager> windows =
+        app().findChild<Utils::CommunicationsWindowManager*>();
     QPointer<Utils::ContactNotification::ContactOnlinePlayer> player =
         app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>();
     QPointer<MediaEngineConfigurator> media = app().findChild<MediaEngineConfigurator*>();
@@ -333,7 +334,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
 
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
     EXPECT_EQ(app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>(), nullptr);
     EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
@@ -367,7 +368,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // A second sign-in builds a fresh set.
     signInAndWait(QStringLiteral("dave@example.com"));
     EXPECT_NE(app().getProvidersFactory(), nullptr);
-    EXPECT_NE(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_NE(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
     EXPECT_NE(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
     // The verification is replaced at the new sign-in.
