@@ -123,7 +123,6 @@ public:
     Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
-    Tray* getTray() const { return m_Tray; }
     const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }
     Utils::WindowManager& getWindowManager() { return m_WindowManager; }
     bool hasSmileys() const;

@@ -347,7 +347,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // Kept: the process's objects and what lives until the next sign-in.
     EXPECT_EQ(verificationsEnded(), 0);
     EXPECT_TRUE(app().hasSmileys());
-    EXPECT_NE(app().getTray(), nullptr);
+    EXPECT_NE(app().findChild<Tray*>(), nullptr);
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());

@@ -102,7 +102,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
     ASSERT_NE(connectors, nullptr);
     EXPECT_TRUE(connectors->isInitialized());
-    ASSERT_NE(app().getTray(), nullptr);
+    ASSERT_NE(app().findChild<Tray*>(), nullptr);
     EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
     // The preferences manage the connector controller's extensions: with
