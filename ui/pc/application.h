@@ -120,7 +120,6 @@ public:
     // the program yet).
     Corlen::ConferenceRoomHelper* getConferenceRoomHelper() const { return m_ConferenceRoomHelper; }
     Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
-    Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
     const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }

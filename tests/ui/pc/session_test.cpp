@@ -338,7 +338,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>(), nullptr);
     EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
-    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getPresenceRequestDialog(), nullptr);
     for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
