@@ -120,24 +120,8 @@ public:
     // the program yet).
     Corlen::ConferenceRoomHelper* getConferenceRoomHelper() const { return m_ConferenceRoomHelper; }
     Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
-    Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
-        return m_CommunicationsWindowManager;
-    }
-    Utils::ContactNotification::ContactOnlinePlayer* getContactOnlinePlayer() const {
-        return m_ContactOnlinePlayer;
-    }
-    MediaEngineConfigurator* getMediaEngineConfigurator() const {
-        return m_MediaEngineConfigurator;
-    }
-    Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
     Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
     Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
-    NotificationManager* getNotificationManager() const { return m_NotificationManager; }
-    Tray* getTray() const { return m_Tray; }
-    Corlen::ApiProvider::Controller* getConnectorController() const {
-        return m_ConnectorController;
-    }
-    Preferences::Watcher* getPreferencesWatcher() const { return m_PreferencesWatcher; }
     const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }
     Utils::WindowManager& getWindowManager() { return m_WindowManager; }
     bool hasSmileys() const;

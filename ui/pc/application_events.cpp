@@ -120,7 +120,7 @@ void Application::openVorqLink(const QString& link) {
 
 void Application::handleVorqUrl(const QString& url) {
     Utils::VorqUrlHandler* previous = m_UrlHandler;
-    m_UrlHandler = new Utils::VorqUrlHandler(url);
+    m_UrlHandler = new Utils::VorqUrlHandler(url, this);
     delete previous;
     m_UrlHandler->initialize(m_SessionManager.data());
 }

@@ -166,10 +166,11 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
 
     m_CommunicationsWindowManager =
         new Utils::CommunicationsWindowManager(m_NotificationManager, contacts, m_PreferencesWatcher);
+    m_CommunicationsWindowManager->setParent(this);
     connectOpenPreferences(m_CommunicationsWindowManager, "openPreferences");
 
     if (manager.getSessionKind() == 1)
-        m_ContactOnlinePlayer = new Utils::ContactNotification::ContactOnlinePlayer(contacts, nullptr);
+        m_ContactOnlinePlayer = new Utils::ContactNotification::ContactOnlinePlayer(contacts, this);
 
     m_ProvidersFactory = new Providers::Factory(&manager, contacts, m_CommunicationsWindowManager,
                                                 manager.getFtController());

@@ -127,7 +127,7 @@ bool Application::initialize() {
         return false;
     }
 
-    m_NotificationManager = new NotificationManager();
+    m_NotificationManager = new NotificationManager(this);
     PONDREL_CONNECT_CHECK(3, connect(m_Client,
                                      SIGNAL(sessionClosed(Corlen::Sessions::SessionManagerBase&)),
                                      m_NotificationManager, SLOT(removeNotifications())));

@@ -19,7 +19,8 @@ bool isCentered(const QWindow* window) { return window->property("centered").toB
 
 }  // namespace
 
-NotificationManager::NotificationManager() : m_TimeLine(new QTimeLine(350, this)) {
+NotificationManager::NotificationManager(QObject* parent)
+    : QObject(parent), m_TimeLine(new QTimeLine(350, this)) {
     m_TimeLine->setEasingCurve(QEasingCurve::InCurve);  // the ease-in shape
     PONDREL_CONNECT_CHECK(3, connect(m_TimeLine, &QTimeLine::frameChanged, this,
                                      &NotificationManager::moveNotifications));

@@ -21,7 +21,7 @@ class Factory;
 class NotificationManager : public QObject {
     Q_OBJECT
 public:
-    NotificationManager();
+    explicit NotificationManager(QObject* parent = nullptr);
     ~NotificationManager() override;
 
     void setProviderFactory(Providers::Factory* factory);

@@ -161,11 +161,11 @@ TEST_F(ApplicationEventsTest, ASessionDebugPageThatFailsIsNotKeptForLater) {
 TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
     QFileOpenEvent empty{QUrl()};
     QCoreApplication::sendEvent(&app(), &empty);
-    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
 
     QFileOpenEvent first{QUrl(QStringLiteral("vorq:call?number=1"))};
     QCoreApplication::sendEvent(&app(), &first);
-    QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
+    QPointer<Utils::VorqUrlHandler> handler = app().findChild<Utils::VorqUrlHandler*>();
     ASSERT_NE(handler, nullptr);
     // Signed out, the handler was started once and waits for a session.
     EXPECT_EQ(linesAbout(m_Log, "The link waits for a session").size(), 1u);
@@ -173,8 +173,9 @@ TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
 
     app().handleVorqUrl(QStringLiteral("vorq:call?number=2"));
     EXPECT_TRUE(handler.isNull());
-    ASSERT_NE(app().getUrlHandler(), nullptr);
-    EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:call?number=2"));
+    const auto* replacement = app().findChild<Utils::VorqUrlHandler*>();
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->url(), QStringLiteral("vorq:call?number=2"));
 }
 
 // A join that waits when the session closes is not dropped: it tells the
@@ -189,7 +190,7 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
     session->setSubSession(xmpp);
     app().handleVorqUrl(
         Utils::VorqLink::write({QString(), QStringLiteral("room1@conf.example.com"), QString(), QString()}));
-    QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
+    QPointer<Utils::VorqUrlHandler> handler = app().findChild<Utils::VorqUrlHandler*>();
     ASSERT_TRUE(handler);
     ASSERT_TRUE(handler->isJoinWaiting());
     handler->setJoinTimeout(200);
@@ -197,7 +198,7 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
     boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().getClient()->signout();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getSessionManager() == nullptr; }, 20000));
-    EXPECT_EQ(app().getUrlHandler(), handler.data());
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), handler.data());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; }, 20000));
     EXPECT_EQ(boxes().last().title, QStringLiteral("Failed to Join Room"));
 }
@@ -207,11 +208,11 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
 TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
     QFileOpenEvent withUser{QUrl(QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"))};
     QCoreApplication::sendEvent(&app(), &withUser);
-    ASSERT_NE(app().getUrlHandler(), nullptr);
+    ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
     EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
     EXPECT_FALSE(m_Log.contains("s3cr3t"));
     EXPECT_FALSE(m_Log.contains("alice"));
-    EXPECT_EQ(app().getUrlHandler()->url(),
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(),
               QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"));
 }
 
@@ -240,9 +241,9 @@ TEST_F(ApplicationEventsTest, ProductLinkEventsLogOnlyWhichTagsTheyCarry) {
         QFileOpenEvent event{QUrl(c.url)};
         QCoreApplication::sendEvent(&app(), &event);
         EXPECT_EQ(linesAbout(m_Log, c.marker), std::vector<std::string>{c.line});
-        ASSERT_NE(app().getUrlHandler(), nullptr);
+        ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
         // The event's address has its scheme in lower case.
-        EXPECT_EQ(app().getUrlHandler()->url(), QUrl(c.url).toString());
+        EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(), QUrl(c.url).toString());
         for (const std::string& line : m_Log.messages()) {
             EXPECT_EQ(line.find(payload.left(20).toStdString()), std::string::npos) << line;
             EXPECT_EQ(line.find("1234#5678"), std::string::npos) << line;
@@ -478,11 +479,11 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     Corlen::MyRoom::MyRoomController room;
     session->setMyRoomController(&room);
     app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
-    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
     room.emitMyRoomReady();
     app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
-    ASSERT_NE(app().getUrlHandler(), nullptr);
-    EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:room"));
+    ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(), QStringLiteral("vorq:room"));
     session->setMyRoomController(nullptr);
 
     // With the login window gone, preferences open in the main window.

@@ -68,7 +68,7 @@ TEST_F(ConferenceRoomModeTest, StartUpShowsTheApplianceAndSignsInWithTheRoomAcco
                                          Corlen::Sessions::SessionManagerBase::ConfigurationError);
     EXPECT_EQ(window->sessionError(),
               QStringLiteral("Configuration error, please contact your administrator."));
-    emit app().getCommunicationsWindowManager()->getCallHelper()->audioDeviceError(
+    emit app().findChild<Utils::CommunicationsWindowManager*>()->getCallHelper()->audioDeviceError(
         QStringLiteral("No microphone"));
     EXPECT_EQ(window->audioDeviceErrorMessage(), QStringLiteral("No microphone"));
 

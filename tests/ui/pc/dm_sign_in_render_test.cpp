@@ -109,7 +109,7 @@ protected:
     }
 
     bool trayOffersAvailability() {
-        Tray* tray = app().getTray();
+        Tray* tray = app().findChild<Tray*>();
         if (!tray || !tray->menu()) return false;
         for (QAction* action : tray->menu()->actions())
             if (action->menu() && action->menu()->title().remove(QLatin1Char('&')) == QLatin1String("Availability"))
@@ -204,9 +204,10 @@ protected:
         }
         EXPECT_EQ(entries.mid(0, 4), (QStringList{"Available", "Away", "Busy", "Offline"}));
         // The same menu as the tray's availability entry.
-        ASSERT_TRUE(app().getTray());
+        const Tray* tray = app().findChild<Tray*>();
+        ASSERT_TRUE(tray);
         bool inTray = false;
-        for (QAction* action : app().getTray()->menu()->actions()) inTray = inTray || action->menu() == menu;
+        for (QAction* action : tray->menu()->actions()) inTray = inTray || action->menu() == menu;
         EXPECT_TRUE(inTray);
         ASSERT_TRUE(busy);
         ASSERT_TRUE(spinUntil([busy] { return busy->isEnabled(); }, 10000));

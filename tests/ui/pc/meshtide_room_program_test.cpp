@@ -195,7 +195,7 @@ protected:
     }
     QML::CommunicationsWindow* roomWindow() {
         const QList<QML::CommunicationsWindow*> windows =
-            app().getCommunicationsWindowManager()->getCommunicationWindows();
+            app().findChild<Utils::CommunicationsWindowManager*>()->getCommunicationWindows();
         return windows.isEmpty() ? nullptr : windows.first();
     }
     // The names the window's participant rows show.

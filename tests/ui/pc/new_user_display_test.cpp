@@ -83,7 +83,7 @@ protected:
     }
     QStringList trayEntries() {
         QStringList texts;
-        for (QAction* action : app().getTray()->menu()->actions())
+        for (QAction* action : app().findChild<Tray*>()->menu()->actions())
             if (action->isVisible() && !action->isSeparator()) texts << action->text();
         return texts;
     }
@@ -282,7 +282,7 @@ TEST_F(NewUserDisplayTest, ClosingTheMainWindowKeepsItAndOpenApplicationBringsIt
 
     // The tray's double click is the same door.
     main->hide();
-    app().getTray()->activated(QSystemTrayIcon::DoubleClick);
+    app().findChild<Tray*>()->activated(QSystemTrayIcon::DoubleClick);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return main->isVisible(); }));
     EXPECT_EQ(app().getMainWindow(), main.data());
 }

@@ -78,8 +78,8 @@ TEST_F(ProgramIconTest, TheTrayAndEveryWindowShowTheProgramIcon) {
     ASSERT_EQ(largest.size(), QSize(256, 256));
 
     // The tray shows the icon file's first (largest) image.
-    ASSERT_NE(app().getTray(), nullptr);
-    const QIcon trayIcon = app().getTray()->trayIcon()->icon();
+    ASSERT_NE(app().findChild<Tray*>(), nullptr);
+    const QIcon trayIcon = app().findChild<Tray*>()->trayIcon()->icon();
     ASSERT_FALSE(trayIcon.isNull());
     EXPECT_EQ(imageOf(trayIcon, 256), largest);
 

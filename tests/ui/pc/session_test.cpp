@@ -235,7 +235,7 @@ TEST_F(SessionTest, StopAfterSignInBuildsNoSession) {
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
     EXPECT_FALSE(app().hasSmileys());
     // Only the login window closes, and a closed login window deletes itself.
     EXPECT_TRUE(TestSupport::spinUntil([&login]() { return login.isNull(); }));
@@ -270,9 +270,11 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
     ASSERT_NE(session, nullptr);
     QPointer<Providers::Factory> factory = app().getProvidersFactory();
-    QPointer<Utils::CommunicationsWindowManager> windows = app().getCommunicationsWindowManager();
-    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player = app().getContactOnlinePlayer();
-    QPointer<MediaEngineConfigurator> media = app().getMediaEngineConfigurator();
+    QPointer<Utils::CommunicationsWindowManager> windows =
+        app().findChild<Utils::CommunicationsWindowManager*>();
+    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player =
+        app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>();
+    QPointer<MediaEngineConfigurator> media = app().findChild<MediaEngineConfigurator*>();
     QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
     QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
     QPointer<QML::PresenceRequestDialog> requests = app().getPresenceRequestDialog();
@@ -318,7 +320,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
     EXPECT_FALSE(m_Opened.first().hasQuery());
-    EXPECT_TRUE(app().getConnectorController()->hasSession());
+    EXPECT_TRUE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
 
     // The application's shutdown reaches the session directly.
     EXPECT_FALSE(session->isShuttingDown());
@@ -332,11 +334,11 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
 
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
-    EXPECT_EQ(app().getContactOnlinePlayer(), nullptr);
-    EXPECT_EQ(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>(), nullptr);
+    EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
-    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getPresenceRequestDialog(), nullptr);
     for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
@@ -345,11 +347,11 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // Kept: the process's objects and what lives until the next sign-in.
     EXPECT_EQ(verificationsEnded(), 0);
     EXPECT_TRUE(app().hasSmileys());
-    EXPECT_NE(app().getTray(), nullptr);
+    EXPECT_NE(app().findChild<Tray*>(), nullptr);
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
-    EXPECT_FALSE(app().getConnectorController()->hasSession());
+    EXPECT_FALSE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
     // Then the new login window's.
     ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());
@@ -366,8 +368,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // A second sign-in builds a fresh set.
     signInAndWait(QStringLiteral("dave@example.com"));
     EXPECT_NE(app().getProvidersFactory(), nullptr);
-    EXPECT_NE(app().getCommunicationsWindowManager(), nullptr);
-    EXPECT_NE(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_NE(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
+    EXPECT_NE(app().findChild<MediaEngineConfigurator*>(), nullptr);
     EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
     // The verification is replaced at the new sign-in.
     EXPECT_EQ(verificationsEnded(), 1);
@@ -498,7 +500,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
-    Corlen::ApiProvider::Controller* connector = app().getConnectorController();
+    auto* connector = app().findChild<Corlen::ApiProvider::Controller*>();
     TestSupport::RecordingCommsSessionController* comms = recorder.last();
     ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();

@@ -96,12 +96,14 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     ASSERT_NE(app().getClient(), nullptr);
     EXPECT_NE(app().getClient()->getCredentialsManager(), nullptr);
     EXPECT_EQ(QML::Registration::registrationCount(), registrations + 1);
-    ASSERT_NE(app().getPreferencesWatcher(), nullptr);
-    EXPECT_EQ(app().getPreferencesWatcher()->parent(), &app());
-    ASSERT_NE(app().getConnectorController(), nullptr);
-    EXPECT_TRUE(app().getConnectorController()->isInitialized());
-    ASSERT_NE(app().getTray(), nullptr);
-    EXPECT_NE(app().getNotificationManager(), nullptr);
+    const auto* preferences = app().findChild<Preferences::Watcher*>();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->parent(), &app());
+    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
+    ASSERT_NE(connectors, nullptr);
+    EXPECT_TRUE(connectors->isInitialized());
+    ASSERT_NE(app().findChild<Tray*>(), nullptr);
+    EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
     ASSERT_NE(app().getSettingsModel(), nullptr);
     // The preferences manage the connector controller's extensions: with
     // extensions turned on and an installation's connectors known, the
@@ -140,7 +142,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
 // watcher: a burst of writes reaches it once.
 TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
     ASSERT_TRUE(start());
-    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().getPreferencesWatcher());
+    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().findChild<Preferences::Watcher*>());
     ASSERT_NE(watcher, nullptr);
     QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
     for (int i = 0; i < 3; ++i)
@@ -168,8 +170,9 @@ protected:
 TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
     provide(1);
     ASSERT_TRUE(start());
-    ASSERT_NE(app().getConnectorController(), nullptr);
-    EXPECT_EQ(app().getConnectorController()->getModel(1), &m_Connectors);
+    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
+    ASSERT_NE(connectors, nullptr);
+    EXPECT_EQ(connectors->getModel(1), &m_Connectors);
 
     QML::ConnectorNotification* notification = app().getConnectorNotification();
     ASSERT_NE(notification, nullptr);

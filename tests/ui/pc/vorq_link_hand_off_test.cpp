@@ -46,7 +46,7 @@ int runWhileServing(QProcess& process, const QString& program, const QStringList
 
 class VorqLinkHandOff : public PondrelTest::StartedProgram {
 protected:
-    Utils::VorqUrlHandler* handler() { return app().getUrlHandler(); }
+    Utils::VorqUrlHandler* handler() { return app().findChild<Utils::VorqUrlHandler*>(); }
 
     // What the link asks the core to join, from the next sign-in on.
     void watchJoins() { m_Comms = std::make_unique<TestSupport::SessionCommsRecorder>(app().getClient()); }

@@ -126,7 +126,7 @@ bool trust(const QString& caFile) {
 
 // The tray's availability entry of that name, as the user picks it.
 QString chooseAvailability(Application& app, const QString& name) {
-    Tray* tray = app.getTray();
+    Tray* tray = app.findChild<Tray*>();
     if (!tray || !tray->menu()) return QStringLiteral("no tray menu");
     for (QAction* entry : tray->menu()->actions()) {
         if (!entry->menu() || entry->menu()->title().remove(QLatin1Char('&')) != QLatin1String("Availability"))

@@ -173,7 +173,7 @@ protected:
         m_Session->setCall(m_Call);
         m_Session->setCallActive(true);
         m_Session->setState(CommunicationSession::Call);
-        Utils::CommunicationsWindowManager* windows = app().getCommunicationsWindowManager();
+        auto* windows = app().findChild<Utils::CommunicationsWindowManager*>();
         windows->createCommsWindow(m_Session);
         windows->showCommsWindow(m_Session);
         return shownWindow<QML::CommunicationsWindow>();
