@@ -464,7 +464,6 @@ TEST_F(MenuHandlerTest, MarkAsViewedResetsMissedCallsAndDismissesChats) {
     QSignalSpy dismissed(&chat, SIGNAL(dismissUnreadMessages()));
     m_Menu->actions().first()->trigger();
     EXPECT_FALSE(call.isMissed());
-    EXPECT_FALSE(call.isMissed());
     EXPECT_EQ(dismissed.count(), 1);
 
     // With every core entry disabled, Mark as Viewed is all there is.
