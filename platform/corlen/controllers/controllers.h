@@ -340,12 +340,12 @@ public:
     using QObject::QObject;
 
     bool isReady() const { return m_Ready; }
-    // Whether the chat address is the own room's chat.
-    bool isMyRoomChat(const QString& chat) const {
-        return !chat.isEmpty() && chat.compare(m_Chat, Qt::CaseInsensitive) == 0;
+    // Whether the chat address is the own room's chat. No service of this
+    // core names the own room's chat yet, so none is.
+    virtual bool isMyRoomChat(const QString& chat) const {
+        Q_UNUSED(chat);
+        return false;
     }
-    // Control face: no service names the own room's chat yet.
-    void setMyRoomChat(const QString& chat) { m_Chat = chat; }
     // The collaboration service serves the own room from now on.
     void emitMyRoomReady() {
         m_Ready = true;
@@ -373,7 +373,6 @@ signals:
 
 private:
     bool m_Ready = false;
-    QString m_Chat;
 };
 
 // The core's name for the own room's controller.

@@ -47,8 +47,8 @@ public:
     // the selection proxies read (Qt::UserRole + 1).
     QAbstractItemModel* getEntriesModel() const;
     // An entry the history gained: a record of the history file, or a voice
-    // mail, which only tests add as no voice mail service stands behind the
-    // history yet.
+    // mail once a voice mail service stands behind the history (none does
+    // yet).
     void addEntry(Corlen::Models::TimelineEntry* entry);
 
     int voiceMailKind() const { return m_VoiceMailKind; }
@@ -79,9 +79,9 @@ public:
     bool calllogsRetrievalFailed() const { return m_CallLogsFailed; }
     // The ids of an entry's unread messages, as one text.
     Q_INVOKABLE QString getUnreadMsgIds(QObject* entry) const { return m_UnreadIds.value(entry); }
-    // The missed calls follow the history; nothing counts missed chats or
-    // unread voice mails yet (no voice mail service, no chat archive), so
-    // only tests set those as such a service would.
+    // The missed calls follow the history; the missed chats and unread
+    // voice mails stay 0 until a chat archive and a voice mail service count
+    // them.
     void setCounts(int missedChats, int missedCalls, int unreadVoiceMails) {
         if (missedChats == m_MissedChats && missedCalls == m_MissedCalls &&
             unreadVoiceMails == m_UnreadVoiceMails)

@@ -18,6 +18,7 @@
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_contact_data_service.h"
+#include "tests/support/recording_my_room.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
@@ -78,7 +79,7 @@ public:
     Corlen::Sessions::XmppSession m_Xmpp{QStringLiteral("xmpp")};
     TestSupport::RecordingContactDataService m_Service;
     // Made anew for each case: a room once ready stays so.
-    std::unique_ptr<Corlen::MyRoom::Controller> m_MyRoom = std::make_unique<Corlen::MyRoom::Controller>();
+    std::unique_ptr<TestSupport::RecordingMyRoomController> m_MyRoom = std::make_unique<TestSupport::RecordingMyRoomController>();
     std::unique_ptr<Utils::VorqUrlHandler> m_Handler;
 };
 
@@ -129,7 +130,7 @@ TEST_F(VorqUrlHandlerTest, TheRoomIsAskedForOnceEverythingAwaitedIsReady) {
         m_Sip.setState(SubSession::Connected);
         m_Xmpp.setState(SubSession::Connected);
         m_Session.setMyRoomController(nullptr);
-        m_MyRoom = std::make_unique<Corlen::MyRoom::Controller>();
+        m_MyRoom = std::make_unique<TestSupport::RecordingMyRoomController>();
         const int before = joins().size();
         c.before(*this);
         handlerFor({kCall, kChat, QStringLiteral("https://m.example.com/r"), {}})

@@ -16,6 +16,7 @@
 
 #include "platform/corlen/controllers/chat_interface.h"
 #include "tests/support/recording_chat.h"
+#include "tests/support/recording_my_room.h"
 #include "tests/support/recording_xmpp_chat_controller.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/sound_facility.h"
@@ -288,7 +289,7 @@ TEST_F(ChatHelperTest, EachGuestGetsAToastClosedWithTheChat) {
 // ---- Room configuration ---------------------------------------------------------------------
 
 TEST_F(ChatHelperTest, AnUnconfiguredMyRoomCannotBeJoined) {
-    Corlen::MyRoom::MyRoomController myRoom;
+    TestSupport::RecordingMyRoomController myRoom;
     myRoom.setMyRoomChat(kRoom);
     m_Manager->setMyRoomController(&myRoom);
     TestSupport::RecordingXmppChat roomChat;
