@@ -30,9 +30,10 @@ namespace TestSupport {
 
 namespace {
 
-// On a loaded machine a peer (prosody saving its stores) can take several
-// seconds to end on SIGTERM.
-constexpr int kStopGraceMs = 15000;
+// On a loaded machine a peer (prosody closing its sessions, then its
+// sockets, about 11 s at most of its own) can take longer than that to end
+// on SIGTERM.
+constexpr int kStopGraceMs = 30000;
 
 bool accepts(quint16 port) {
     QTcpSocket probe;
