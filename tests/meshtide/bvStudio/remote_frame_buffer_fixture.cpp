@@ -59,6 +59,13 @@ QList<QRect> FrameBufferEvents::modifiedRects() const {
     return QList<QRect>(fModifiedRects.begin(), fModifiedRects.end());
 }
 
+QList<QRect> FrameBufferEvents::drawnRects() const {
+    QList<QRect> drawn;
+    for (const QRect& rect : modifiedRects())
+        if (!rect.isEmpty()) drawn << rect;
+    return drawn;
+}
+
 QStringList FrameBufferEvents::modifiedEvents() const { return events().filter(QStringLiteral("modified ")); }
 
 void FrameBufferEvents::clear() {

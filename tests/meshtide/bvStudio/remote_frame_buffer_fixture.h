@@ -82,6 +82,9 @@ public:
     QStringList events() const;
     QStringList modifiedEvents() const;
     QList<QRect> modifiedRects() const;
+    // Those that drew something: a pass for a wake-up whose change an
+    // earlier pass already drew announces an empty one.
+    QList<QRect> drawnRects() const;
     void clear();
     // Until count events were recorded.
     bool waitFor(int count, int timeoutMs = 10000) const;

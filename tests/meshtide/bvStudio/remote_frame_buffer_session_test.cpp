@@ -157,8 +157,8 @@ TEST_F(FrameBufferSessionTest, ThePeersBlockGridBlocksAreDrawnAtTheirPlaces) {
     list.AddParam(1u);
     list.AddParam(11u);
     ASSERT_TRUE(peer.SendMsg(list, TSessionMsg::ePriority3));
-    ASSERT_TRUE(spinUntil([&] { return !events->modifiedRects().isEmpty(); }, 20000));
-    EXPECT_EQ(events->modifiedRects().first(), QRect(256, 0, 744, 700));
+    ASSERT_TRUE(spinUntil([&] { return !events->drawnRects().isEmpty(); }, 20000));
+    EXPECT_EQ(events->drawnRects().first(), QRect(256, 0, 744, 700));
     const QImage shown = buffer->buffer();
     EXPECT_EQ(shown.pixel(999, 699), qRgb(250, 250, 0));
     EXPECT_EQ(shown.pixel(300, 10), qRgb(0, 0, 200));

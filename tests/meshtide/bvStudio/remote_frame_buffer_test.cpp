@@ -115,8 +115,9 @@ TEST_F(RemoteFrameBuffer, RegistryShareIsComposedAndItsStripsAnnounced) {
     QPainter(&second).fillRect(QRect(30, 20, 10, 10), Qt::blue);
     events->clear();
     update(id, second, {QRect(10, 0, 10, 10), QRect(30, 20, 10, 10)});
-    ASSERT_TRUE(events->waitFor(1));
-    EXPECT_EQ(events->modifiedRects().first(), QRect(10, 0, 30, 30));
+    // The first share's second wake-up may still be served, by an empty pass.
+    ASSERT_TRUE(spinUntil([&] { return !events->drawnRects().isEmpty(); }));
+    EXPECT_EQ(events->drawnRects().first(), QRect(10, 0, 30, 30));
     EXPECT_EQ(buffer->buffer(), fViewer->fSharingMgr->shareImage(id));
     EXPECT_EQ(buffer->buffer().pixel(15, 5), qRgb(255, 0, 0));
     finish(buffer);
