@@ -1,5 +1,7 @@
 #include "ui/pc/libqml/components/about.h"
 
+#include "build_date.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
@@ -30,7 +32,7 @@ int About::yearOfBuildDate(const QString& date) {
     return QLocale::c().toDate(date.simplified(), QStringLiteral("MMM d yyyy")).year();
 }
 
-int About::getBuildYear() const { return yearOfBuildDate(QStringLiteral(__DATE__)); }
+int About::getBuildYear() const { return yearOfBuildDate(QStringLiteral(PONDREL_BUILD_DATE)); }
 
 QString About::getQtVersionInfo() const {
     return tr("version %1 build %2").arg(QString::fromLatin1(qVersion()), QStringLiteral("95"));

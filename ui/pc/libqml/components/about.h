@@ -24,7 +24,7 @@ public:
     int getBuildYear() const;
     QString getQtVersionInfo() const;
 
-    // The year of a date in the compiler's __DATE__ form ("Dec 17 2026",
+    // The year of a date in __DATE__'s form ("Dec 17 2026",
     // the day padded with a blank); 0 when it does not parse.
     static int yearOfBuildDate(const QString& date);
 

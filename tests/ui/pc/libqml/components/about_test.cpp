@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "build_date.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Utils/windowmanager.h"
@@ -61,7 +62,7 @@ TEST_F(AboutTest, OrganisationGetsIncOnlyWhenExactlyKelvane) {
 
 TEST_F(AboutTest, BuildYearVersionAndQtTexts) {
     QML::About about(false);
-    const QString date = QStringLiteral(__DATE__);
+    const QString date = QStringLiteral(PONDREL_BUILD_DATE);
     EXPECT_EQ(about.getBuildYear(), date.right(4).toInt());
     EXPECT_EQ(about.property("buildYear").toInt(), date.right(4).toInt());
     EXPECT_EQ(QML::About::yearOfBuildDate(QStringLiteral("Feb  3 2031")), 2031);
