@@ -22,6 +22,7 @@
 #include "tests/support/scoped_umask.h"
 #include "tests/support/sign_in_watch.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -36,8 +37,6 @@
 #include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
-#include "ui/pc/notification_manager.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -102,8 +101,10 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
     ASSERT_NE(connectors, nullptr);
     EXPECT_TRUE(connectors->isInitialized());
-    ASSERT_NE(app().findChild<Tray*>(), nullptr);
-    EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
+    // The tray shows the icon, its menu with the application's entries.
+    ASSERT_NE(PondrelTest::TrayIcon::icon(), nullptr);
+    EXPECT_TRUE(PondrelTest::TrayIcon::entries().contains(QStringLiteral("Exit")))
+        << PondrelTest::TrayIcon::entries().join('|').toStdString();
     ASSERT_NE(app().getSettingsModel(), nullptr);
     // The preferences manage the connector controller's extensions: with
     // extensions turned on and an installation's connectors known, the
