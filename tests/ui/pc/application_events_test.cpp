@@ -205,11 +205,13 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
     boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().getClient()->signout();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getSessionManager() == nullptr; }, 20000));
-    // The user is told once the join's time is up, not at the sign-out.
-    if (sinceTheLink.elapsed() < Utils::VorqUrlHandler::kJoinTimeoutMs) EXPECT_EQ(boxes().count(), 0);
+    // The user is told once the join's time is up, not at the sign-out
+    // (a coarse timer may fire up to 5 % early).
+    const qint64 timeUp = Utils::VorqUrlHandler::kJoinTimeoutMs * 19 / 20;
+    if (sinceTheLink.elapsed() < timeUp) EXPECT_EQ(boxes().count(), 0);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; },
                                        Utils::VorqUrlHandler::kJoinTimeoutMs + 40000));
-    EXPECT_GE(sinceTheLink.elapsed(), Utils::VorqUrlHandler::kJoinTimeoutMs);
+    EXPECT_GE(sinceTheLink.elapsed(), timeUp);
     EXPECT_EQ(boxes().last().title, QStringLiteral("Failed to Join Room"));
 }
 

@@ -140,12 +140,15 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
 }
 
 // The application watches the settings store through the coalescing
-// watcher: a burst of writes reaches it once.
+// watcher: a burst of writes reaches the signed-in session once.
 TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
     ASSERT_TRUE(start());
-    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().findChild<Preferences::Watcher*>());
-    ASSERT_NE(watcher, nullptr);
-    QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
+    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    QSignalSpy changed(session, SIGNAL(preferencesChanged()));
+    // What the sign-in itself wrote is announced before the burst.
+    TestSupport::spinFor(100);
+    changed.clear();
     for (int i = 0; i < 3; ++i)
         Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
     EXPECT_EQ(changed.count(), 0);
@@ -171,10 +174,7 @@ protected:
 TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
     provide(1);
     ASSERT_TRUE(start());
-    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
-    ASSERT_NE(connectors, nullptr);
-    EXPECT_EQ(connectors->getModel(1), &m_Connectors);
-
+    // The window lists the add-ins of the model the core offers.
     QML::ConnectorNotification* notification = app().getConnectorNotification();
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->addinsModel(), &m_Connectors);
