@@ -26,7 +26,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/receiver_count.h"
 #include "tests/ui/pc/support/activation_watch.h"
-#include "tests/ui/pc/support/session_objects.h"
+#include "tests/ui/pc/support/application_objects.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
@@ -291,7 +291,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
               factory->getDefaultEmailAppEnabler());
     EXPECT_TRUE(dockOffersOpenApplication());
     EXPECT_EQ(session->getShortcutDialController(),
-              app().findChild<Corlen::Services::ShortcutDialController*>());
+              PondrelTest::ProcessObjects(app()).shortcutDial.data());
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_EQ(mainWindow->getActiveViewName(), QStringLiteral("contactsView"));
     // The main window's menus are the application's while it lives.
@@ -317,7 +317,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
     EXPECT_FALSE(m_Opened.first().hasQuery());
-    EXPECT_TRUE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
+    ASSERT_NE(PondrelTest::ProcessObjects(app()).connector, nullptr);
+    EXPECT_TRUE(PondrelTest::ProcessObjects(app()).connector->hasSession());
 
     // The application's shutdown reaches the session directly.
     EXPECT_FALSE(session->isShuttingDown());
@@ -345,7 +346,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
-    EXPECT_FALSE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
+    EXPECT_FALSE(PondrelTest::ProcessObjects(app()).connector->hasSession());
     // Then the new login window's.
     ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());
@@ -495,7 +496,8 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
-    auto* connector = app().findChild<Corlen::ApiProvider::Controller*>();
+    Corlen::ApiProvider::Controller* connector = PondrelTest::ProcessObjects(app()).connector;
+    ASSERT_NE(connector, nullptr);
     TestSupport::RecordingCommsSessionController* comms = recorder.last();
     ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();
@@ -525,7 +527,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
 
 TEST_F(SessionTest, EachSessionLeavesNoConnectionsOrKeyFiltersBehind) {
     auto shortcutHandlers = [this] {
-        return app().findChildren<Utils::ShortcutHandler*>(QString(), Qt::FindDirectChildrenOnly).size();
+        return PondrelTest::SessionObjects::keyFilters(app());
     };
     QAction* onTop = action(Providers::MenuAlwaysOnTop);
     signInAndWait(QStringLiteral("kim"));

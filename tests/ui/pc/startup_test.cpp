@@ -21,6 +21,7 @@
 #include "tests/support/receiver_count.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/sign_in_watch.h"
+#include "tests/ui/pc/support/application_objects.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
@@ -91,16 +92,15 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
 
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
-    EXPECT_NE(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    const PondrelTest::ProcessObjects made(app());
+    EXPECT_NE(made.crashReporter, nullptr);
     ASSERT_NE(app().getClient(), nullptr);
     EXPECT_NE(app().getClient()->getCredentialsManager(), nullptr);
     EXPECT_EQ(QML::Registration::registrationCount(), registrations + 1);
-    const auto* preferences = app().findChild<Preferences::Watcher*>();
-    ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->parent(), &app());
-    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
-    ASSERT_NE(connectors, nullptr);
-    EXPECT_TRUE(connectors->isInitialized());
+    ASSERT_NE(made.preferences, nullptr);
+    EXPECT_EQ(made.preferences->parent(), &app());
+    ASSERT_NE(made.connector, nullptr);
+    EXPECT_TRUE(made.connector->isInitialized());
     // The tray shows the icon, its menu with the application's entries.
     ASSERT_NE(PondrelTest::TrayIcon::icon(), nullptr);
     EXPECT_TRUE(PondrelTest::TrayIcon::entries().contains(QStringLiteral("Exit")))
@@ -194,7 +194,7 @@ TEST_F(ConnectorStartupTest, AConnectorModelOfAnotherKindMakesNoNotification) {
 
 TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
     ASSERT_TRUE(start(true, {QByteArrayLiteral("--disable-breakpad")}));
-    EXPECT_EQ(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    EXPECT_EQ(PondrelTest::ProcessObjects(app()).crashReporter, nullptr);
     EXPECT_TRUE(m_Log.contains("breakpad disabled"));
     EXPECT_FALSE(m_Log.contains("Unable to find crash reporting application."));
 }
