@@ -17,6 +17,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/link_joins.h"
+#include "tests/ui/pc/support/second_start.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/application.h"
 
@@ -30,18 +31,7 @@ const QString kCall = QStringLiteral("sip:+15551234@bridge.example.com;1234#5678
 const QString kChat = QStringLiteral("room1@conf.example.com");
 const std::string kMaskedLine = R"(vorq:call="***";chat="***")";
 
-// Runs a process to its end while this instance's event loop runs; its exit
-// code, or -1 when it did not end normally.
-int runWhileServing(QProcess& process, const QString& program, const QStringList& arguments) {
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return -1;
-    if (!TestSupport::spinUntil([&process] { return process.state() == QProcess::NotRunning; },
-                                60000))
-        process.kill();
-    process.waitForFinished(1000);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+using PondrelTest::runWhileServing;
 
 class VorqLinkHandOff : public PondrelTest::StartedProgram {
 protected:
