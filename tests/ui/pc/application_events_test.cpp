@@ -208,7 +208,9 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
     // The user is told once the join's time is up, not at the sign-out
     // (a coarse timer may fire up to 5 % early).
     const qint64 timeUp = Utils::VorqUrlHandler::kJoinTimeoutMs * 19 / 20;
-    if (sinceTheLink.elapsed() < timeUp) EXPECT_EQ(boxes().count(), 0);
+    if (sinceTheLink.elapsed() < timeUp) {
+        EXPECT_EQ(boxes().count(), 0);
+    }
     ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; },
                                        Utils::VorqUrlHandler::kJoinTimeoutMs + 40000));
     EXPECT_GE(sinceTheLink.elapsed(), timeUp);

@@ -17,26 +17,27 @@
 namespace PondrelTest {
 
 // The program's icon as the desktop's system tray sees it: the tray icons
-// this process shows, and the context menu a right click on one opens, its
-// entries clicked as the user clicks them.
+// this process shows (those of the application's objects, or of another
+// owner's), and the context menu a right click on one opens, its entries
+// clicked as the user clicks them.
 class TrayIcon {
 public:
-    // The icons the process shows; a tray lists each of them.
-    static QList<QSystemTrayIcon*> shown() {
+    // The icons shown; a tray lists each of them.
+    static QList<QSystemTrayIcon*> shown(const QObject* owner = QCoreApplication::instance()) {
         QList<QSystemTrayIcon*> icons;
-        for (QSystemTrayIcon* icon : QCoreApplication::instance()->findChildren<QSystemTrayIcon*>())
+        for (QSystemTrayIcon* icon : owner->findChildren<QSystemTrayIcon*>())
             if (icon->isVisible()) icons << icon;
         return icons;
     }
     // The program's one icon; null unless exactly one shows.
-    static QSystemTrayIcon* icon() {
-        const QList<QSystemTrayIcon*> icons = shown();
+    static QSystemTrayIcon* icon(const QObject* owner = QCoreApplication::instance()) {
+        const QList<QSystemTrayIcon*> icons = shown(owner);
         return icons.size() == 1 ? icons.first() : nullptr;
     }
     // The menu a right click opens: the icon's context menu, a top-level
     // menu of the process.
-    static QMenu* menu() {
-        QSystemTrayIcon* shownIcon = icon();
+    static QMenu* menu(const QObject* owner = QCoreApplication::instance()) {
+        QSystemTrayIcon* shownIcon = icon(owner);
         QMenu* context = shownIcon ? shownIcon->contextMenu() : nullptr;
         return context && QApplication::topLevelWidgets().contains(context) ? context : nullptr;
     }
@@ -56,12 +57,16 @@ public:
                 return action->menu();
         return nullptr;
     }
-    // What the tray reports of a double click on the icon.
-    static bool doubleClick() {
-        QSystemTrayIcon* shownIcon = icon();
+    // What the tray reports of a click (the reason) on the icon.
+    static bool click(QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger,
+                      const QObject* owner = QCoreApplication::instance()) {
+        QSystemTrayIcon* shownIcon = icon(owner);
         if (!shownIcon) return false;
-        emit shownIcon->activated(QSystemTrayIcon::DoubleClick);
+        emit shownIcon->activated(reason);
         return true;
+    }
+    static bool doubleClick(const QObject* owner = QCoreApplication::instance()) {
+        return click(QSystemTrayIcon::DoubleClick, owner);
     }
     // Right-clicks the icon and clicks the entries of the path in turn: each
     // but the last opens its submenu, the last is clicked once enabled.
