@@ -22,9 +22,6 @@ public:
     void retranslate();
     void reloadIcon();
 
-    QSystemTrayIcon* trayIcon() const { return m_TrayIcon; }
-    QMenu* menu() const { return m_Menu; }
-
 public slots:
     void activated(QSystemTrayIcon::ActivationReason ar);
 

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/peer_process.h"
 #include "tests/ui/pc/support/activation_watch.h"
+#include "tests/ui/pc/support/link_joins.h"
 #include "tests/ui/pc/support/scripted_pages.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -53,6 +55,11 @@ QList<T*> windowsOf() {
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (auto* typed = qobject_cast<T*>(window)) found << typed;
     return found;
+}
+
+// A link to the room of that chat address.
+QString roomLink(const char* chat) {
+    return Utils::VorqLink::write({QString(), QString::fromLatin1(chat), QString(), QString()});
 }
 
 // The texts of the lines that mention the marker, each from the marker's
@@ -159,23 +166,26 @@ TEST_F(ApplicationEventsTest, ASessionDebugPageThatFailsIsNotKeptForLater) {
 }
 
 TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
+    PondrelTest::LinkJoins links(app().getClient(), m_Log);
     QFileOpenEvent empty{QUrl()};
     QCoreApplication::sendEvent(&app(), &empty);
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
+    EXPECT_EQ(links.handlerStarts(), 0);
 
-    QFileOpenEvent first{QUrl(QStringLiteral("vorq:call?number=1"))};
+    QFileOpenEvent first{QUrl(roomLink("first@conf.example.com"))};
     QCoreApplication::sendEvent(&app(), &first);
-    QPointer<Utils::VorqUrlHandler> handler = app().findChild<Utils::VorqUrlHandler*>();
-    ASSERT_NE(handler, nullptr);
     // Signed out, the handler was started once and waits for a session.
     EXPECT_EQ(linesAbout(m_Log, "The link waits for a session").size(), 1u);
-    EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
+    EXPECT_EQ(links.handlerStarts(), 1);
+    EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{R"(vorq:chat="***")"});
 
-    app().handleVorqUrl(QStringLiteral("vorq:call?number=2"));
-    EXPECT_TRUE(handler.isNull());
-    const auto* replacement = app().findChild<Utils::VorqUrlHandler*>();
-    ASSERT_NE(replacement, nullptr);
-    EXPECT_EQ(replacement->url(), QStringLiteral("vorq:call?number=2"));
+    app().handleVorqUrl(roomLink("second@conf.example.com"));
+    EXPECT_EQ(links.handlerStarts(), 2);
+    // Signed in, only the second link's room is joined.
+    ASSERT_NE(signInAndWait(), nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !links.joins().isEmpty(); }));
+    TestSupport::spinFor(200);
+    ASSERT_EQ(links.joins().size(), 1);
+    EXPECT_EQ(links.joins().first().chat, QStringLiteral("second@conf.example.com"));
 }
 
 // A join that waits when the session closes is not dropped: it tells the
@@ -188,32 +198,35 @@ TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
     xmpp->setEnabled(true);
     xmpp->setState(Corlen::Sessions::SubSession::Connecting);
     session->setSubSession(xmpp);
-    app().handleVorqUrl(
-        Utils::VorqLink::write({QString(), QStringLiteral("room1@conf.example.com"), QString(), QString()}));
-    QPointer<Utils::VorqUrlHandler> handler = app().findChild<Utils::VorqUrlHandler*>();
-    ASSERT_TRUE(handler);
-    ASSERT_TRUE(handler->isJoinWaiting());
-    handler->setJoinTimeout(200);
-    handler->initialize(session);
+    QElapsedTimer sinceTheLink;
+    sinceTheLink.start();
+    app().handleVorqUrl(roomLink("room1@conf.example.com"));
+    EXPECT_TRUE(m_Log.contains("Awaiting sub-session XMPP in state Connecting"));
     boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().getClient()->signout();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getSessionManager() == nullptr; }, 20000));
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), handler.data());
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; }, 20000));
+    // The user is told once the join's time is up, not at the sign-out
+    // (a coarse timer may fire up to 5 % early).
+    const qint64 timeUp = Utils::VorqUrlHandler::kJoinTimeoutMs * 19 / 20;
+    if (sinceTheLink.elapsed() < timeUp) {
+        EXPECT_EQ(boxes().count(), 0);
+    }
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; },
+                                       Utils::VorqUrlHandler::kJoinTimeoutMs + 40000));
+    EXPECT_GE(sinceTheLink.elapsed(), timeUp);
     EXPECT_EQ(boxes().last().title, QStringLiteral("Failed to Join Room"));
 }
 
 // The event's line shows the address without its user information; the
 // handler still gets the whole address.
 TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
+    PondrelTest::LinkJoins links(app().getClient(), m_Log);
     QFileOpenEvent withUser{QUrl(QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"))};
     QCoreApplication::sendEvent(&app(), &withUser);
-    ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
+    EXPECT_EQ(links.handlerStarts(), 1);
     EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
     EXPECT_FALSE(m_Log.contains("s3cr3t"));
     EXPECT_FALSE(m_Log.contains("alice"));
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(),
-              QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"));
 }
 
 // A link's line names its tags and hides their values; the handler still
@@ -231,25 +244,31 @@ TEST_F(ApplicationEventsTest, ProductLinkEventsLogOnlyWhichTagsTheyCarry) {
         {Utils::VorqLink::write({"sip:1@b.example", "c@conf.example", "https://m.example/r",
                                  "o@example"}),
          R"(vorq:call="***";chat="***";meshtide="***";jid="***")", "vorq:"},
-        {"VORQ:" + payload, R"(vorq:call="***";chat="***")", "vorq:"},
         {"vorq:!!not-base64!!", "vorq:", "vorq:"},
         {"https://example.test/x", "https://example.test/x", "https://"},
+        // Last: its room is joined at the sign-in below.
+        {"VORQ:" + payload, R"(vorq:call="***";chat="***")", "vorq:"},
     };
+    PondrelTest::LinkJoins links(app().getClient(), m_Log);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         m_Log.clear();
         QFileOpenEvent event{QUrl(c.url)};
         QCoreApplication::sendEvent(&app(), &event);
         EXPECT_EQ(linesAbout(m_Log, c.marker), std::vector<std::string>{c.line});
-        ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
-        // The event's address has its scheme in lower case.
-        EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(), QUrl(c.url).toString());
+        EXPECT_EQ(links.handlerStarts(), 1);
         for (const std::string& line : m_Log.messages()) {
             EXPECT_EQ(line.find(payload.left(20).toStdString()), std::string::npos) << line;
             EXPECT_EQ(line.find("1234#5678"), std::string::npos) << line;
             EXPECT_EQ(line.find("room1@conf.example.com"), std::string::npos) << line;
         }
     }
+    // The handler got the whole link, whatever the case of its scheme.
+    ASSERT_NE(signInAndWait(), nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !links.joins().isEmpty(); }));
+    ASSERT_EQ(links.joins().size(), 1);
+    EXPECT_EQ(links.joins().first().call, QStringLiteral("sip:+15551234@bridge.example.com;1234#5678#"));
+    EXPECT_EQ(links.joins().first().chat, QStringLiteral("room1@conf.example.com"));
 }
 
 // The program's pages made by scripted handlers, which fill every section.
@@ -457,6 +476,7 @@ TEST_F(EmergencyVerificationTest, TheUsersUpdateWithoutAServiceAddressIsRefused)
 
 TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     app().cbActionAddContact();  // no factory: nothing
+    PondrelTest::LinkJoins links(app().getClient(), m_Log);
     SessionManagerBase* session = signInAndWait();
     ASSERT_NE(session, nullptr);
     Providers::Factory* factory = app().getProvidersFactory();
@@ -478,12 +498,14 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     // A product link counts only while the own room is ready.
     Corlen::MyRoom::MyRoomController room;
     session->setMyRoomController(&room);
-    app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
+    app().cbVorqLinkClicked(roomLink("early@conf.example.com"));
+    EXPECT_EQ(links.handlerStarts(), 0);
     room.emitMyRoomReady();
-    app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
-    ASSERT_NE(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>()->url(), QStringLiteral("vorq:room"));
+    app().cbVorqLinkClicked(roomLink("room1@conf.example.com"));
+    EXPECT_EQ(links.handlerStarts(), 1);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !links.joins().isEmpty(); }));
+    ASSERT_EQ(links.joins().size(), 1);
+    EXPECT_EQ(links.joins().first().chat, QStringLiteral("room1@conf.example.com"));
     session->setMyRoomController(nullptr);
 
     // With the login window gone, preferences open in the main window.

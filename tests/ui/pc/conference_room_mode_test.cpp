@@ -6,12 +6,11 @@
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/conference_room/conference_room.h"
+#include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/provider_factory.h"
-#include "ui/pc/Utils/communications_window_manager.h"
-#include "ui/pc/Utils/window_manager_call_helper.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
 
@@ -61,16 +60,19 @@ TEST_F(ConferenceRoomModeTest, StartUpShowsTheApplianceAndSignsInWithTheRoomAcco
     ASSERT_NE(window->calendarPollTimer(), nullptr);
     EXPECT_TRUE(window->calendarPollTimer()->isActive());
 
-    // The core's session errors and the call helper's audio-device errors
+    // The core's session errors and the call engine's audio-device errors
     // reach the appliance.
     emit app().getClient()->sessionError(app().getSessionManager(),
                                          Corlen::Sessions::SessionManagerBase::Closed,
                                          Corlen::Sessions::SessionManagerBase::ConfigurationError);
     EXPECT_EQ(window->sessionError(),
               QStringLiteral("Configuration error, please contact your administrator."));
-    emit app().findChild<Utils::CommunicationsWindowManager*>()->getCallHelper()->audioDeviceError(
-        QStringLiteral("No microphone"));
-    EXPECT_EQ(window->audioDeviceErrorMessage(), QStringLiteral("No microphone"));
+    Corlen::MediaEngine::CallControllerBase* calls = app().getSessionManager()->getCallController();
+    ASSERT_NE(calls, nullptr);
+    emit calls->audioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::NoWorkingInputDevice);
+    EXPECT_EQ(window->audioDeviceErrorMessage(),
+              QStringLiteral("Could not detect a working input device. Please confirm that your audio device is "
+                             "connected and working."));
 
     QPointer<QML::ConferenceRoomAppWindow> guard(window);
     app().getClient()->signout();

@@ -57,6 +57,7 @@
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/secure_prosody.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
@@ -76,7 +77,6 @@
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -108,13 +108,8 @@ protected:
         return model && model->getPage(type);
     }
 
-    bool trayOffersAvailability() {
-        Tray* tray = app().findChild<Tray*>();
-        if (!tray || !tray->menu()) return false;
-        for (QAction* action : tray->menu()->actions())
-            if (action->menu() && action->menu()->title().remove(QLatin1Char('&')) == QLatin1String("Availability"))
-                return true;
-        return false;
+    static bool trayOffersAvailability() {
+        return PondrelTest::TrayIcon::submenu(QStringLiteral("Availability")) != nullptr;
     }
 
     // The volume slider's loader made its slider.
@@ -204,11 +199,7 @@ protected:
         }
         EXPECT_EQ(entries.mid(0, 4), (QStringList{"Available", "Away", "Busy", "Offline"}));
         // The same menu as the tray's availability entry.
-        const Tray* tray = app().findChild<Tray*>();
-        ASSERT_TRUE(tray);
-        bool inTray = false;
-        for (QAction* action : tray->menu()->actions()) inTray = inTray || action->menu() == menu;
-        EXPECT_TRUE(inTray);
+        EXPECT_EQ(PondrelTest::TrayIcon::submenu(QStringLiteral("Availability")), menu);
         ASSERT_TRUE(busy);
         ASSERT_TRUE(spinUntil([busy] { return busy->isEnabled(); }, 10000));
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(busy).center());
@@ -307,6 +298,7 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
 
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/directory-only.json")),
                                    kamailio.state.users.at(1).first, kamailio.state.users.at(1).second));
+    ASSERT_NE(PondrelTest::TrayIcon::menu(), nullptr);
     EXPECT_FALSE(trayOffersAvailability());
     EXPECT_FALSE(volumeSliderShown());
     EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));

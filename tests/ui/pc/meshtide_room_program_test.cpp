@@ -70,7 +70,6 @@
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
-#include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -193,10 +192,11 @@ protected:
         PondrelTest::chooseFromMenu(main, [&] { QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, middle); },
                                     QStringLiteral("Join My Room"));
     }
-    QML::CommunicationsWindow* roomWindow() {
-        const QList<QML::CommunicationsWindow*> windows =
-            app().findChild<Utils::CommunicationsWindowManager*>()->getCommunicationWindows();
-        return windows.isEmpty() ? nullptr : windows.first();
+    // The room's window, from its opening until it is closed for good.
+    static QML::CommunicationsWindow* roomWindow() {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (auto* room = qobject_cast<QML::CommunicationsWindow*>(window)) return room;
+        return nullptr;
     }
     // The names the window's participant rows show.
     static QStringList shownNames(QML::CommunicationsWindow* window) {

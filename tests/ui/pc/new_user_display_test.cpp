@@ -23,6 +23,7 @@
 #include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
@@ -30,7 +31,6 @@
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/style.h"
-#include "ui/pc/tray.h"
 #include "ui/pc/Widgets/input_widget.h"
 
 // Last: Xlib's macros clash with Qt's names.
@@ -39,6 +39,7 @@
 namespace {
 
 using PondrelTest::findItem;
+using PondrelTest::TrayIcon;
 using State = QML::LoginWindow::LoginState;
 
 class NewUserDisplayTest : public PondrelTest::StartedProgram {
@@ -75,17 +76,14 @@ protected:
     }
     bool signOut() {
         app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
+        return signedOut();
+    }
+    bool signedOut() {
         return TestSupport::spinUntil([this] {
             return app().getClient()->getSession() == nullptr && app().getLoginWindow() &&
                    app().getLoginWindow()->getLoginState() == State::SignedOut &&
                    app().getLoginWindow()->isVisible();
         });
-    }
-    QStringList trayEntries() {
-        QStringList texts;
-        for (QAction* action : app().findChild<Tray*>()->menu()->actions())
-            if (action->isVisible() && !action->isSeparator()) texts << action->text();
-        return texts;
     }
     static QQuickItem* item(QQuickWindow* window, const char* name) {
         return findItem(window->contentItem(), name);
@@ -247,13 +245,15 @@ TEST_F(NewUserDisplayTest, EachWindowThatOpensForTypingTakesTheKeyboard) {
 
 TEST_F(NewUserDisplayTest, SignOutIsOfferedOnlyWithASession) {
     ASSERT_TRUE(start());
-    const QString signOutText =
-        app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->text();
-    EXPECT_FALSE(trayEntries().contains(signOutText));
+    const QString signOutText = QStringLiteral("Sign Out");
+    ASSERT_NE(TrayIcon::menu(), nullptr);
+    EXPECT_FALSE(TrayIcon::entries().contains(signOutText)) << TrayIcon::entries().join('|').toStdString();
     ASSERT_TRUE(signIn(QStringLiteral("alice")));
-    EXPECT_TRUE(trayEntries().contains(signOutText));
-    ASSERT_TRUE(signOut());
-    EXPECT_FALSE(trayEntries().contains(signOutText));
+    EXPECT_TRUE(TrayIcon::entries().contains(signOutText)) << TrayIcon::entries().join('|').toStdString();
+    // The tray's entry signs out.
+    EXPECT_EQ(TrayIcon::choose({signOutText}), QString());
+    ASSERT_TRUE(signedOut());
+    EXPECT_FALSE(TrayIcon::entries().contains(signOutText));
 
     // Reached anyway without a session (a shortcut, a script): the login
     // window comes back to its form instead of signing out for good.
@@ -282,7 +282,7 @@ TEST_F(NewUserDisplayTest, ClosingTheMainWindowKeepsItAndOpenApplicationBringsIt
 
     // The tray's double click is the same door.
     main->hide();
-    app().findChild<Tray*>()->activated(QSystemTrayIcon::DoubleClick);
+    ASSERT_TRUE(TrayIcon::doubleClick());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return main->isVisible(); }));
     EXPECT_EQ(app().getMainWindow(), main.data());
 }

@@ -10,9 +10,9 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ TEST_F(ProgramIconTest, TheTrayAndEveryWindowShowTheProgramIcon) {
     ASSERT_EQ(largest.size(), QSize(256, 256));
 
     // The tray shows the icon file's first (largest) image.
-    ASSERT_NE(app().findChild<Tray*>(), nullptr);
-    const QIcon trayIcon = app().findChild<Tray*>()->trayIcon()->icon();
+    ASSERT_NE(PondrelTest::TrayIcon::icon(), nullptr);
+    const QIcon trayIcon = PondrelTest::TrayIcon::icon()->icon();
     ASSERT_FALSE(trayIcon.isNull());
     EXPECT_EQ(imageOf(trayIcon, 256), largest);
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -44,10 +45,12 @@
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/second_start.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Dialogs/configure_room.h"
+#include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
 #include "ui/pc/application.h"
@@ -401,6 +404,28 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     ASSERT_TRUE(window->getSession() && window->getSession()->getChatInterface());
     EXPECT_EQ(window->getSession()->getChatInterface()->getRoomJid(), roomJid);
     EXPECT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+}
+
+// A link clicked in a mail or a browser comes as the argument of a second
+// start (the desktop entry's "%u"), which hands it to the running program:
+// the room it names opens, and its owner sees her come in.
+TEST_F(RoomsProgramTest, ALinkGivenToASecondStartOpensTheRoomItNames) {
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
+    ASSERT_NO_FATAL_FAILURE(bobMakesRoom(QStringLiteral("Standup"), [](QXmppDataForm& form) {
+        PondrelTest::setValue(form, "muc#roomconfig_membersonly", false);
+    }));
+    ASSERT_EQ(roomWindow(), nullptr);
+    QProcess second;
+    EXPECT_NE(PondrelTest::runWhileServing(second, QStringLiteral(PONDREL_PROGRAM),
+                                           {Utils::VorqLink::write({QString(), m_RoomJid, QString(), QString()})}),
+              -1);
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(window->getSession() && window->getSession()->getChatInterface());
+    EXPECT_EQ(window->getSession()->getChatInterface()->getRoomJid(), m_RoomJid);
+    EXPECT_TRUE(spinUntil([&] { return m_BobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_from_link.png")));
 }
 
 TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDeletesIt) {

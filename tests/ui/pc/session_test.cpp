@@ -26,7 +26,9 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/receiver_count.h"
 #include "tests/ui/pc/support/activation_watch.h"
+#include "tests/ui/pc/support/application_objects.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -37,14 +39,10 @@
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
-#include "ui/pc/Utils/communications_window_manager.h"
-#include "ui/pc/Utils/contact_notification.h"
 #include "ui/pc/Utils/shortcut_handler.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
-#include "ui/pc/media_engine_configurator.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -235,7 +233,7 @@ TEST_F(SessionTest, StopAfterSignInBuildsNoSession) {
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
+    EXPECT_EQ(PondrelTest::SessionObjects(app()).windows, nullptr);
     EXPECT_FALSE(app().hasSmileys());
     // Only the login window closes, and a closed login window deletes itself.
     EXPECT_TRUE(TestSupport::spinUntil([&login]() { return login.isNull(); }));
@@ -270,11 +268,10 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
     ASSERT_NE(session, nullptr);
     QPointer<Providers::Factory> factory = app().getProvidersFactory();
-    QPointer<Utils::CommunicationsWindowManager> windows =
-        app().findChild<Utils::CommunicationsWindowManager*>();
-    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player =
-        app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>();
-    QPointer<MediaEngineConfigurator> media = app().findChild<MediaEngineConfigurator*>();
+    const PondrelTest::SessionObjects made(app());
+    const QPointer<Utils::CommunicationsWindowManager>& windows = made.windows;
+    const QPointer<Utils::ContactNotification::ContactOnlinePlayer>& player = made.player;
+    const QPointer<MediaEngineConfigurator>& media = made.media;
     QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
     QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
     QPointer<QML::PresenceRequestDialog> requests = app().getPresenceRequestDialog();
@@ -294,7 +291,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
               factory->getDefaultEmailAppEnabler());
     EXPECT_TRUE(dockOffersOpenApplication());
     EXPECT_EQ(session->getShortcutDialController(),
-              app().findChild<Corlen::Services::ShortcutDialController*>());
+              PondrelTest::ProcessObjects(app()).shortcutDial.data());
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_EQ(mainWindow->getActiveViewName(), QStringLiteral("contactsView"));
     // The main window's menus are the application's while it lives.
@@ -320,7 +317,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
     EXPECT_FALSE(m_Opened.first().hasQuery());
-    EXPECT_TRUE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
+    ASSERT_NE(PondrelTest::ProcessObjects(app()).connector, nullptr);
+    EXPECT_TRUE(PondrelTest::ProcessObjects(app()).connector->hasSession());
 
     // The application's shutdown reaches the session directly.
     EXPECT_FALSE(session->isShuttingDown());
@@ -334,11 +332,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
 
     EXPECT_EQ(app().getSessionManager(), nullptr);
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
-    EXPECT_EQ(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
-    EXPECT_EQ(app().findChild<Utils::ContactNotification::ContactOnlinePlayer*>(), nullptr);
-    EXPECT_EQ(app().findChild<MediaEngineConfigurator*>(), nullptr);
+    EXPECT_TRUE(PondrelTest::SessionObjects(app()).noneLeft());
     EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
-    EXPECT_EQ(app().findChild<Utils::VorqUrlHandler*>(), nullptr);
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_EQ(app().getPresenceRequestDialog(), nullptr);
     for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
@@ -347,11 +342,11 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // Kept: the process's objects and what lives until the next sign-in.
     EXPECT_EQ(verificationsEnded(), 0);
     EXPECT_TRUE(app().hasSmileys());
-    EXPECT_NE(app().findChild<Tray*>(), nullptr);
+    EXPECT_NE(PondrelTest::TrayIcon::icon(), nullptr);
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
-    EXPECT_FALSE(app().findChild<Corlen::ApiProvider::Controller*>()->hasSession());
+    EXPECT_FALSE(PondrelTest::ProcessObjects(app()).connector->hasSession());
     // Then the new login window's.
     ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());
@@ -368,8 +363,9 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // A second sign-in builds a fresh set.
     signInAndWait(QStringLiteral("dave@example.com"));
     EXPECT_NE(app().getProvidersFactory(), nullptr);
-    EXPECT_NE(app().findChild<Utils::CommunicationsWindowManager*>(), nullptr);
-    EXPECT_NE(app().findChild<MediaEngineConfigurator*>(), nullptr);
+    const PondrelTest::SessionObjects again(app());
+    EXPECT_NE(again.windows, nullptr);
+    EXPECT_NE(again.media, nullptr);
     EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
     // The verification is replaced at the new sign-in.
     EXPECT_EQ(verificationsEnded(), 1);
@@ -500,7 +496,8 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
-    auto* connector = app().findChild<Corlen::ApiProvider::Controller*>();
+    Corlen::ApiProvider::Controller* connector = PondrelTest::ProcessObjects(app()).connector;
+    ASSERT_NE(connector, nullptr);
     TestSupport::RecordingCommsSessionController* comms = recorder.last();
     ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();
@@ -530,7 +527,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
 
 TEST_F(SessionTest, EachSessionLeavesNoConnectionsOrKeyFiltersBehind) {
     auto shortcutHandlers = [this] {
-        return app().findChildren<Utils::ShortcutHandler*>(QString(), Qt::FindDirectChildrenOnly).size();
+        return PondrelTest::SessionObjects::keyFilters(app());
     };
     QAction* onTop = action(Providers::MenuAlwaysOnTop);
     signInAndWait(QStringLiteral("kim"));

@@ -21,7 +21,9 @@
 #include "tests/support/receiver_count.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/sign_in_watch.h"
+#include "tests/ui/pc/support/application_objects.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -36,8 +38,6 @@
 #include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
-#include "ui/pc/notification_manager.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -92,18 +92,19 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
 
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
-    EXPECT_NE(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    const PondrelTest::ProcessObjects made(app());
+    EXPECT_NE(made.crashReporter, nullptr);
     ASSERT_NE(app().getClient(), nullptr);
     EXPECT_NE(app().getClient()->getCredentialsManager(), nullptr);
     EXPECT_EQ(QML::Registration::registrationCount(), registrations + 1);
-    const auto* preferences = app().findChild<Preferences::Watcher*>();
-    ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->parent(), &app());
-    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
-    ASSERT_NE(connectors, nullptr);
-    EXPECT_TRUE(connectors->isInitialized());
-    ASSERT_NE(app().findChild<Tray*>(), nullptr);
-    EXPECT_NE(app().findChild<NotificationManager*>(), nullptr);
+    ASSERT_NE(made.preferences, nullptr);
+    EXPECT_EQ(made.preferences->parent(), &app());
+    ASSERT_NE(made.connector, nullptr);
+    EXPECT_TRUE(made.connector->isInitialized());
+    // The tray shows the icon, its menu with the application's entries.
+    ASSERT_NE(PondrelTest::TrayIcon::icon(), nullptr);
+    EXPECT_TRUE(PondrelTest::TrayIcon::entries().contains(QStringLiteral("Exit")))
+        << PondrelTest::TrayIcon::entries().join('|').toStdString();
     ASSERT_NE(app().getSettingsModel(), nullptr);
     // The preferences manage the connector controller's extensions: with
     // extensions turned on and an installation's connectors known, the
@@ -139,12 +140,15 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
 }
 
 // The application watches the settings store through the coalescing
-// watcher: a burst of writes reaches it once.
+// watcher: a burst of writes reaches the signed-in session once.
 TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
     ASSERT_TRUE(start());
-    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().findChild<Preferences::Watcher*>());
-    ASSERT_NE(watcher, nullptr);
-    QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
+    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    QSignalSpy changed(session, SIGNAL(preferencesChanged()));
+    // What the sign-in itself wrote is announced before the burst.
+    TestSupport::spinFor(100);
+    changed.clear();
     for (int i = 0; i < 3; ++i)
         Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
     EXPECT_EQ(changed.count(), 0);
@@ -170,10 +174,7 @@ protected:
 TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
     provide(1);
     ASSERT_TRUE(start());
-    const auto* connectors = app().findChild<Corlen::ApiProvider::Controller*>();
-    ASSERT_NE(connectors, nullptr);
-    EXPECT_EQ(connectors->getModel(1), &m_Connectors);
-
+    // The window lists the add-ins of the model the core offers.
     QML::ConnectorNotification* notification = app().getConnectorNotification();
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->addinsModel(), &m_Connectors);
@@ -193,7 +194,7 @@ TEST_F(ConnectorStartupTest, AConnectorModelOfAnotherKindMakesNoNotification) {
 
 TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
     ASSERT_TRUE(start(true, {QByteArrayLiteral("--disable-breakpad")}));
-    EXPECT_EQ(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    EXPECT_EQ(PondrelTest::ProcessObjects(app()).crashReporter, nullptr);
     EXPECT_TRUE(m_Log.contains("breakpad disabled"));
     EXPECT_FALSE(m_Log.contains("Unable to find crash reporting application."));
 }

@@ -16,9 +16,9 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/session_comms_recorder.h"
+#include "tests/ui/pc/support/link_joins.h"
+#include "tests/ui/pc/support/second_start.h"
 #include "tests/ui/pc/support/started_program.h"
-#include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
 
 namespace {
@@ -31,45 +31,19 @@ const QString kCall = QStringLiteral("sip:+15551234@bridge.example.com;1234#5678
 const QString kChat = QStringLiteral("room1@conf.example.com");
 const std::string kMaskedLine = R"(vorq:call="***";chat="***")";
 
-// Runs a process to its end while this instance's event loop runs; its exit
-// code, or -1 when it did not end normally.
-int runWhileServing(QProcess& process, const QString& program, const QStringList& arguments) {
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return -1;
-    if (!TestSupport::spinUntil([&process] { return process.state() == QProcess::NotRunning; },
-                                60000))
-        process.kill();
-    process.waitForFinished(1000);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+using PondrelTest::runWhileServing;
 
 class VorqLinkHandOff : public PondrelTest::StartedProgram {
 protected:
-    Utils::VorqUrlHandler* handler() { return app().findChild<Utils::VorqUrlHandler*>(); }
+    // What the links lead to, from the next sign-in on.
+    void watchJoins() { m_Links = std::make_unique<PondrelTest::LinkJoins>(app().getClient(), m_Log); }
 
-    // What the link asks the core to join, from the next sign-in on.
-    void watchJoins() { m_Comms = std::make_unique<TestSupport::SessionCommsRecorder>(app().getClient()); }
-
-    bool waitForHandler() {
-        return TestSupport::spinUntil([this] { return handler() != nullptr; }, 10000);
+    int handlerStarts() const { return m_Links ? m_Links->handlerStarts() : 0; }
+    bool waitForHandlerStart() {
+        return TestSupport::spinUntil([this] { return handlerStarts() > 0; }, 10000);
     }
-
-    // Each start of the handler logs one line: that the link waits for a
-    // session, or the chat it found in it.
-    int handlerStarts() const {
-        int starts = 0;
-        for (const std::string& line : m_Log.messages()) {
-            if (line.find("The link waits for a session") != std::string::npos ||
-                line.find("m_Chat: ") != std::string::npos)
-                ++starts;
-        }
-        return starts;
-    }
-
-    QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest> joins() {
-        return m_Comms && m_Comms->last() ? m_Comms->last()->myRoomSessionRequests()
-                       : QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest>();
+    QList<PondrelTest::LinkJoins::Join> joins() const {
+        return m_Links ? m_Links->joins() : QList<PondrelTest::LinkJoins::Join>();
     }
 
     // The one line about the link is the masked one; nothing else holds the
@@ -85,6 +59,7 @@ protected:
         EXPECT_EQ(about, std::vector<std::string>{kMaskedLine});
     }
 
+    // The join asks for the room the whole link names.
     void expectJoinedWithTheLinksValues() {
         ASSERT_TRUE(TestSupport::spinUntil([this] { return !joins().isEmpty(); }));
         ASSERT_EQ(joins().size(), 1);
@@ -92,7 +67,7 @@ protected:
         EXPECT_EQ(joins().first().chat, kChat);
     }
 
-    std::unique_ptr<TestSupport::SessionCommsRecorder> m_Comms;
+    std::unique_ptr<PondrelTest::LinkJoins> m_Links;
 };
 
 TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
@@ -102,8 +77,7 @@ TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
     m_Log.clear();
     QProcess second;
     EXPECT_EQ(runWhileServing(second, QStringLiteral(PONDREL_PROGRAM), {kLink}), 0);
-    ASSERT_TRUE(waitForHandler());
-    EXPECT_EQ(handler()->url(), kLink);
+    ASSERT_TRUE(waitForHandlerStart());
     EXPECT_EQ(handlerStarts(), 1);
     expectJoinedWithTheLinksValues();
     expectOnlyTheMaskedLine();
@@ -112,8 +86,6 @@ TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
 TEST_F(VorqLinkHandOff, AFirstStartsLinkIsHandledAfterStartUpAndJoinsWithTheSession) {
     ASSERT_TRUE(start(true, {kLink.toUtf8()}));
     watchJoins();
-    ASSERT_NE(handler(), nullptr);
-    EXPECT_EQ(handler()->url(), kLink);
     EXPECT_EQ(handlerStarts(), 1);
     ASSERT_NE(signInAndWait(), nullptr);
     expectJoinedWithTheLinksValues();
@@ -122,11 +94,17 @@ TEST_F(VorqLinkHandOff, AFirstStartsLinkIsHandledAfterStartUpAndJoinsWithTheSess
 
 TEST_F(VorqLinkHandOff, ASecondStartWithoutArgumentsOnlyActivates) {
     ASSERT_TRUE(start());
+    watchJoins();
     QProcess second;
     EXPECT_EQ(runWhileServing(second, QStringLiteral(PONDREL_PROGRAM), {}), 0);
     TestSupport::spinFor(300);
-    EXPECT_EQ(handler(), nullptr);
+    EXPECT_EQ(handlerStarts(), 0);
     EXPECT_FALSE(m_Log.contains("vorq:"));
+    // Nothing waits to be joined at the sign-in either.
+    ASSERT_NE(signInAndWait(), nullptr);
+    TestSupport::spinFor(300);
+    EXPECT_EQ(handlerStarts(), 0);
+    EXPECT_TRUE(joins().isEmpty());
 }
 
 // Desktop folders of the test's own and no desktop environment, so that only
@@ -195,6 +173,7 @@ TEST_F(DesktopSchemeHandler, TheRegisteredEntryHandsAClickedLinkToTheRunningInst
     EXPECT_EQ(output, QStringLiteral("pondrel.desktop"));
 
     ASSERT_TRUE(start());
+    watchJoins();
     QStringList received;
     QObject::connect(&app(), &QtSingleApplication::messageReceived,
                      [&received](const QString& message) { received << message; });
@@ -210,8 +189,11 @@ TEST_F(DesktopSchemeHandler, TheRegisteredEntryHandsAClickedLinkToTheRunningInst
     run("xdg-open", {kLink});
     ASSERT_TRUE(TestSupport::spinUntil([&received] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QStringList{kLink});
-    ASSERT_TRUE(waitForHandler());
-    EXPECT_EQ(handler()->url(), kLink);
+    ASSERT_TRUE(waitForHandlerStart());
+    EXPECT_EQ(handlerStarts(), 1);
+    // Signed in, the user is taken to the link's room.
+    ASSERT_NE(signInAndWait(), nullptr);
+    expectJoinedWithTheLinksValues();
 }
 
 // The install writes the entry for its prefix; a prefix with a blank, as a

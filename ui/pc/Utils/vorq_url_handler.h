@@ -39,7 +39,6 @@ public:
     void initialize(const Corlen::Sessions::SessionManagerBase* session);
     QString getVorqUrlTag(const QString& text, const QString& tag) const;
 
-    QString url() const { return m_Url; }
     int joinTimeout() const { return m_JoinTimer.interval(); }
     // A join waits for what it needs, and will tell the user if it fails.
     bool isJoinWaiting() const { return m_JoinTimer.isActive(); }

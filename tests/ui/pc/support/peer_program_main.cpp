@@ -99,6 +99,7 @@
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_popup.h"
+#include "tests/ui/pc/support/tray_icon.h"
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -106,7 +107,6 @@
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/libqml/style.h"
-#include "ui/pc/tray.h"
 
 namespace {
 
@@ -125,21 +125,8 @@ bool trust(const QString& caFile) {
 }
 
 // The tray's availability entry of that name, as the user picks it.
-QString chooseAvailability(Application& app, const QString& name) {
-    Tray* tray = app.findChild<Tray*>();
-    if (!tray || !tray->menu()) return QStringLiteral("no tray menu");
-    for (QAction* entry : tray->menu()->actions()) {
-        if (!entry->menu() || entry->menu()->title().remove(QLatin1Char('&')) != QLatin1String("Availability"))
-            continue;
-        for (QAction* choice : entry->menu()->actions()) {
-            if (choice->text().remove(QLatin1Char('&')) != name) continue;
-            if (!TestSupport::spinUntil([choice] { return choice->isEnabled(); }, 10000))
-                return QStringLiteral("the entry stays disabled");
-            choice->trigger();
-            return QString();
-        }
-    }
-    return QStringLiteral("no availability entry ") + name;
+QString chooseAvailability(const QString& name) {
+    return PondrelTest::TrayIcon::choose({QStringLiteral("Availability"), name});
 }
 
 using PondrelTest::windowShowing;
@@ -710,7 +697,7 @@ int main(int argc, char** argv) {
     say(QStringLiteral("ok signin"));
 
     const QHash<QString, std::function<QString(const QString&)>> commands{
-        {QStringLiteral("availability"), [&](const QString& name) { return chooseAvailability(app, name); }},
+        {QStringLiteral("availability"), [&](const QString& name) { return chooseAvailability(name); }},
         {QStringLiteral("toast"),
          [&](const QString& text) {
              QML::CommunicationNotification* toast = nullptr;

@@ -28,7 +28,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Providers/menu_action_provider.h"
-#include "ui/pc/Utils/communications_window_manager.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
@@ -173,9 +173,10 @@ protected:
         m_Session->setCall(m_Call);
         m_Session->setCallActive(true);
         m_Session->setState(CommunicationSession::Call);
-        auto* windows = app().findChild<Utils::CommunicationsWindowManager*>();
-        windows->createCommsWindow(m_Session);
-        windows->showCommsWindow(m_Session);
+        // As the call service announces a call the user placed.
+        Corlen::Controllers::CommsSessionController* comms = app().getSessionManager()->getCommsSessionController();
+        emit comms->sessionCreated(m_Session, false);
+        emit comms->sessionReady(m_Session);
         return shownWindow<QML::CommunicationsWindow>();
     }
 
