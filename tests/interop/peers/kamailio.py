@@ -43,8 +43,11 @@ TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watche
                "watchers", "xcap", "pua", "sca_subscriptions", "silo"]
 READY_SECONDS = 20
 BIND_ATTEMPTS = 3
-# Its children can take several seconds to end on a loaded machine.
-STOP_SECONDS = 15
+# Its children can take several seconds to end on a loaded machine; past 15
+# they were seen while two sanitizer suites shared the cores.
+STOP_SECONDS = 30
+# What SIGKILL leaves is gone at once.
+KILL_SECONDS = 5
 
 PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
@@ -177,7 +180,7 @@ def stop(pid, pgid):
         time.sleep(0.05)
     if group_alive(pgid):
         os.killpg(pgid, signal.SIGKILL)
-        deadline = time.monotonic() + STOP_SECONDS
+        deadline = time.monotonic() + KILL_SECONDS
         while time.monotonic() < deadline and group_alive(pgid):
             reap(pid)
             time.sleep(0.05)
