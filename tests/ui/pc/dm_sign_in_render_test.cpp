@@ -420,7 +420,9 @@ protected:
                                               {QStringLiteral("DNS:localhost")}));
         // The program's list of trusted certificates holds the CA (in the
         // started program the process's default list).
-        if (trusted) ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
+        if (trusted) {
+            ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
+        }
         PondrelTest::Prosody::Options options;
         options.users = QStringList{alice, bob};
         options.passwords = {{alice, alicePassword}, {bob, bobPassword}};

@@ -8,9 +8,8 @@
 
 #include <functional>
 
-namespace Dialogs {
-class MessageWindow;
-}
+// Complete: the watch keeps its boxes in QPointers.
+#include "ui/pc/Dialogs/message_window.h"
 
 namespace PondrelTest {
 

@@ -136,8 +136,9 @@ protected:
             popup = ShownPopup::waitForNew(before);
         }
         ASSERT_TRUE(popup) << "no pop-up opened";
-        if (auto* quick = qobject_cast<QQuickWindow*>(popup.data()))
+        if (auto* quick = qobject_cast<QQuickWindow*>(popup.data())) {
             EXPECT_TRUE(TestSupport::spinUntil([&] { return !popup || picturesSettled(quick); }, ShownPopup::kShowMs));
+        }
         if (!popup) return;
         QTest::keyClick(popup.data(), Qt::Key_Escape);
         if (QMenu* menu = ShownPopup::menuOf(popup)) menu->hide();
