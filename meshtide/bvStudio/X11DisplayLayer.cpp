@@ -33,6 +33,8 @@ namespace {
 constexpr int kBytesPerPixel = 4;
 // Capture images live in segments of their own, reused once released.
 constexpr size_t kMostCaptureSegments = 8;
+// The share of a capture the server copies in one request.
+constexpr int kOpaqueBandBytes = 1 << 20;
 
 // One shared-memory segment known to the server, grown on demand.
 class TShmSegment {
@@ -222,9 +224,7 @@ public:
             TMutexLocker poolLock(&fPoolLock);
             pooled = poolHolding(start);
         }
-        if (!pooled || !fetch(wanted, start, bytesPerRow, &pooled->segment)) return false;
-        // The server leaves the spare byte of 24-bit pixels as it likes.
-        MakeOpaque(reinterpret_cast<quint32*>(start), static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
+        if (!pooled || !fetchOpaque(wanted, start, bytesPerRow, pooled->segment)) return false;
         TMutexLocker poolLock(&fPoolLock);
         const size_t end = std::min(pooled->owedRows.size(), static_cast<size_t>(at.y() + rect.height()));
         for (size_t row = static_cast<size_t>(at.y()); row < end; ++row) pooled->owedRows[row] = false;
@@ -504,6 +504,36 @@ private:
         free(reply);
         drawSharedWindows(area, destination, bytesPerRow);
         return true;
+    }
+
+    // As fetch into a shared segment, with every pixel opaque: the server
+    // leaves the spare byte of 24-bit pixels as it likes. The area is asked
+    // for in bands, all at once; each band is made opaque as its reply
+    // comes, while the server copies the next ones and while the band is
+    // still in the cache (one pass over a whole screen came out of memory).
+    bool fetchOpaque(const QRect& area, uchar* destination, int bytesPerRow, const TShmSegment& segment) {
+        if (!segment.holds(destination) || bytesPerRow != area.width() * kBytesPerPixel) return false;
+        const int bandRows = std::max(1, kOpaqueBandBytes / bytesPerRow);
+        std::vector<xcb_shm_get_image_cookie_t> cookies;
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            const uchar* band = destination + static_cast<size_t>(top - area.top()) * static_cast<size_t>(bytesPerRow);
+            cookies.push_back(xcb_shm_get_image(
+                fConnection, fRootWindow, static_cast<int16_t>(area.left()), static_cast<int16_t>(top),
+                static_cast<uint16_t>(area.width()), static_cast<uint16_t>(std::min(bandRows, area.bottom() + 1 - top)),
+                ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id(), static_cast<uint32_t>(band - segment.data())));
+        }
+        bool whole = true;
+        for (size_t i = 0; i < cookies.size(); ++i) {
+            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(fConnection, cookies[i], nullptr);
+            whole = whole && reply;
+            free(reply);
+            if (!whole) continue;  // the replies left are still taken
+            const int rows = std::min(bandRows, area.height() - static_cast<int>(i) * bandRows);
+            MakeOpaque(reinterpret_cast<quint32*>(destination + i * static_cast<size_t>(bandRows) * static_cast<size_t>(bytesPerRow)),
+                       static_cast<size_t>(area.width()) * static_cast<size_t>(rows));
+        }
+        if (whole) drawSharedWindows(area, destination, bytesPerRow);
+        return whole;
     }
 
     QMutex fLock;

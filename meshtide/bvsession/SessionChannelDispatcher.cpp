@@ -73,14 +73,16 @@ void TSessionChannelDispatcher::run() {
                 lock.wait(fWaitCondition);
             }
         }
+        // Everything queued so far is taken in one step, so the transport
+        // thread meets the queue's lock once per batch, not per item.
         for (;;) {
-            SDispatchItem* item = nullptr;
+            QQueue<SDispatchItem*> batch;
             {
                 TMutexLocker queueLock(&fQueueLock);
-                if (!fQueue.isEmpty()) item = fQueue.dequeue();
+                batch.swap(fQueue);
             }
-            if (!item) break;
-            Deliver(item, deleteSelf);
+            if (batch.isEmpty()) break;
+            for (SDispatchItem* item : qAsConst(batch)) Deliver(item, deleteSelf);
         }
         // The same order as the wait above: the wait lock, then the queue's.
         TMutexLocker lock(&fWaitLock);

@@ -451,6 +451,9 @@ private:
     QList<TSessionChannel*> fPendingChannels;
     TSessionChannelDispatcher* fSharedDispatcher;
     TFeedbackSlot fFeedbackSlots[kFeedbackSlots];
+    // The parts of split messages are copied into place under a lock of
+    // their own, so the dispatcher's deliveries do not wait on the copies.
+    QMutex fSplitLock;
     std::deque<std::unique_ptr<TSplitMessageInfo>> fSplitMessages;
     qint64 fSplitBytes = 0;
     // Buffers of reassembled messages, reused once their readers are done.

@@ -308,17 +308,22 @@ void TSessionTransport::HandleChannelData(TSessionMsg msg) {
     if (!msg.ParseData(stampOffset, stamp)) return;
     fLastServerStamp = stamp;
     offset = stampOffset;
-    TMutexLocker lock(fChannelLock);
-    TSessionChannel* channel = fChannels[number];
-    if (!channel) return;
-    if (channel->GetSocketType() >= 0 && msg.GetArrivalSocket() == TSessionMsg::kNoArrivalSocket) {
-        RecordFeedback(sender, counter);
+    TSessionChannel* channel = nullptr;
+    int packetSize = 0;
+    {
+        TMutexLocker lock(fChannelLock);
+        channel = fChannels[number];
+        if (!channel) return;
+        if (channel->GetSocketType() >= 0 && msg.GetArrivalSocket() == TSessionMsg::kNoArrivalSocket) {
+            RecordFeedback(sender, counter);
+        }
+        packetSize = channel->GetPacketSize();
     }
     const bool named = command == TSessionMsg::kCmd_ChannelText || command == TSessionMsg::kCmd_NamedChannelData;
     QString name;
     QByteArray bytes;
     if (parts >= 2) {
-        if (!Reassemble(msg, offset, sender, counter, part, parts, channel->GetPacketSize(), named, name, bytes)) {
+        if (!Reassemble(msg, offset, sender, counter, part, parts, packetSize, named, name, bytes)) {
             return;
         }
     } else {
@@ -326,6 +331,9 @@ void TSessionTransport::HandleChannelData(TSessionMsg msg) {
         msg.ParseData(offset, bytes, msg.GetLength() - offset);
     }
     if (bytes.isEmpty()) return;
+    TMutexLocker lock(fChannelLock);
+    // Closed (or its number given to another) while the part was copied.
+    if (fChannels[number] != channel) return;
     TSessionChannelDispatcher* dispatcher = channel->Dispatcher();
     if (command == TSessionMsg::kCmd_ChannelText) {
         const int end = bytes.indexOf('\0');
@@ -351,6 +359,7 @@ void TSessionTransport::RecordFeedback(quint32 sender, quint16 counter) {
 
 bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 sender, quint16 counter, quint16 part,
                                    quint16 parts, int packetSize, bool named, QString& name, QByteArray& bytes) {
+    TMutexLocker lock(&fSplitLock);
     auto found = std::find_if(fSplitMessages.begin(), fSplitMessages.end(), [&](const auto& record) {
         return record->fSender == sender && record->fCounter == counter;
     });

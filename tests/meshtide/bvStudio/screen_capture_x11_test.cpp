@@ -178,6 +178,14 @@ protected:
         return std::string();
     }
 
+    // The pattern where the window stands, black around it.
+    static std::function<QRgb(const QPoint&)> patternOnBlack(const QRect& window) {
+        return [window](const QPoint& desktop) {
+            return window.contains(desktop) ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
+                                            : qRgb(0, 0, 0);
+        };
+    }
+
     XwdDump dumpRoot() {
         QProcess xwd;
         xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
@@ -207,13 +215,19 @@ TEST_F(X11ScreenCaptureTest, WindowIsCapturedPixelForPixelInBothModesAsXwdSeesIt
     ASSERT_EQ(dump.size(), QSize(1024, 768));
     const QRect area = window.adjusted(-10, -10, 10, 10);
     EXPECT_EQ(firstMismatch(area, [&](const QPoint& desktop) { return dump.pixel(desktop.x(), desktop.y()); }), "");
-    EXPECT_EQ(firstMismatch(area,
-                            [&](const QPoint& desktop) {
-                                return window.contains(desktop)
-                                           ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
-                                           : qRgb(0, 0, 0);
-                            }),
-              "");
+    EXPECT_EQ(firstMismatch(area, patternOnBlack(window)), "");
+}
+
+// A whole screen comes in parts; each lands in its own rows. The window
+// crosses the parts' borders.
+TEST_F(X11ScreenCaptureTest, WholeScreenIsCapturedPixelForPixelAsXwdSeesIt) {
+    const QRect window(100, 150, 300, 500);
+    showPattern(window);
+    const XwdDump dump = dumpRoot();
+    ASSERT_EQ(dump.size(), QSize(1024, 768));
+    const QRect screen(0, 0, 1024, 768);
+    EXPECT_EQ(firstMismatch(screen, [&](const QPoint& desktop) { return dump.pixel(desktop.x(), desktop.y()); }), "");
+    EXPECT_EQ(firstMismatch(screen, patternOnBlack(window)), "");
 }
 
 // The server leaves the spare byte of its pixels as it likes; every word of a
