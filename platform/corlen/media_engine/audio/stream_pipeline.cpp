@@ -260,6 +260,7 @@ bool StreamPipeline::build(QString* error) {
     QString endpointError;
     GstElement* source = m_Devices->createSource(&endpointError);
     if (!source) return refuse(endpointError);
+    m_Devices->askForBuffersOf(source, d.ptimeMs);
     gst_bin_add(GST_BIN(g.pipeline), source);
     g.source = source;
     GstElement* caps = g.addRawFormat(d.codec.clockRate);
