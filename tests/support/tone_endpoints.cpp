@@ -15,6 +15,7 @@ namespace Audio {
 namespace {
 
 const double kToneVolume = 0.5;
+const int kToneRate = 48000;
 
 double goertzelPower(const QVector<qint16>& samples, int rate, double frequency) {
     const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
@@ -138,10 +139,12 @@ ToneEndpoints::~ToneEndpoints() {
 }
 
 GstElement* ToneEndpoints::createSource(QString* error) {
-    // 10 ms buffers at 48 kHz, as a capture device delivers them.
-    GstElement* bin = gst_parse_bin_from_description(
-        "audiotestsrc name=tone is-live=true samplesperbuffer=480 ! capsfilter caps=audio/x-raw,rate=48000,channels=1", TRUE,
-        nullptr);
+    // 10 ms buffers at 48 kHz, as a capture device delivers them unless
+    // asked for others.
+    const QByteArray description = "audiotestsrc name=tone is-live=true samplesperbuffer=" +
+                                   QByteArray::number(kToneRate / 100) +
+                                   " ! capsfilter caps=audio/x-raw,rate=" + QByteArray::number(kToneRate) + ",channels=1";
+    GstElement* bin = gst_parse_bin_from_description(description.constData(), TRUE, nullptr);
     if (!bin) {
         if (error) *error = QStringLiteral("the tone microphone cannot be made");
         return nullptr;
@@ -151,6 +154,13 @@ GstElement* ToneEndpoints::createSource(QString* error) {
     g_object_set(tone, "freq", m_Frequency, "volume", m_Volume, nullptr);
     m_Sources.push_back(tone);
     return bin;
+}
+
+void ToneEndpoints::askForBuffersOf(GstElement* source, int ms) const {
+    GstElement* tone = source && GST_IS_BIN(source) ? gst_bin_get_by_name(GST_BIN(source), "tone") : nullptr;
+    if (!tone) return;
+    if (ms > 0) g_object_set(tone, "samplesperbuffer", gint(kToneRate / 1000 * ms), nullptr);
+    gst_object_unref(tone);
 }
 
 GstElement* ToneEndpoints::createSink(QString* error) {

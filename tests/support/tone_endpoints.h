@@ -63,6 +63,8 @@ public:
 
     GstElement* createSource(QString* error) override;
     GstElement* createSink(QString* error) override;
+    // The tone comes in buffers of ms, as a device asked for them does.
+    void askForBuffersOf(GstElement* source, int ms) const override;
     bool sinkIsClocked() const override { return false; }
 
     std::shared_ptr<RecordedAudio> recording() const { return m_Recording; }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/corlen/media_engine/audio/rate_bridge.h"
+
 namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
@@ -11,23 +13,42 @@ namespace {
 
 qint16 saturated(int value) { return static_cast<qint16>(std::clamp(value, -32768, 32767)); }
 
+// One point of one pipeline, on its streaming thread.
 struct TapPoint {
     std::shared_ptr<MixTap> tap;
     bool sending;
+    int rate;
+    // While a leg at a rate other than the mix's.
+    std::unique_ptr<RateBridge> bridge;
+
+    void mix(qint16* samples, int count) {
+        if (sending)
+            tap->sent(samples, count);
+        else
+            tap->played(samples, count);
+    }
 };
 
 GstPadProbeReturn mixBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    const auto* point = static_cast<const TapPoint*>(data);
+    auto* point = static_cast<TapPoint*>(data);
+    if (!point->tap->isAttached()) {
+        point->bridge.reset();
+        return GST_PAD_PROBE_OK;
+    }
     GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_PAD_PROBE_OK;
     auto* samples = reinterpret_cast<qint16*>(map.data);
     const int count = static_cast<int>(map.size / sizeof(qint16));
-    if (point->sending)
-        point->tap->sent(samples, count);
-    else
-        point->tap->played(samples, count);
+    if (point->rate == ConferenceMix::kRate) {
+        point->mix(samples, count);
+    } else {
+        if (!point->bridge) point->bridge = std::make_unique<RateBridge>(point->rate, ConferenceMix::kRate);
+        std::vector<qint16>& there = point->bridge->there(samples, count);
+        point->mix(there.data(), static_cast<int>(there.size()));
+        point->bridge->back(samples, count);
+    }
     gst_buffer_unmap(buffer, &map);
     return GST_PAD_PROBE_OK;
 }
@@ -103,17 +124,17 @@ void MixTap::attach(std::shared_ptr<ConferenceMix> mix, int leg) {
 
 void MixTap::detach() { attach(nullptr, 0); }
 
-GstCaps* MixTap::format() {
-    return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                               ConferenceMix::kRate, "channels", G_TYPE_INT, 1, nullptr);
-}
-
-void MixTap::tap(GstElement* element, const std::shared_ptr<MixTap>& tap, bool sending) {
+void MixTap::tap(GstElement* element, const std::shared_ptr<MixTap>& tap, bool sending, int rate) {
     GstPad* pad = element ? gst_element_get_static_pad(element, "src") : nullptr;
     if (!pad) return;
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, mixBuffer, new TapPoint{tap, sending},
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, mixBuffer, new TapPoint{tap, sending, rate, nullptr},
                       [](gpointer data) { delete static_cast<TapPoint*>(data); });
     gst_object_unref(pad);
+}
+
+bool MixTap::isAttached() {
+    std::lock_guard<std::mutex> locker(m_Lock);
+    return m_Mix != nullptr;
 }
 
 std::shared_ptr<ConferenceMix> MixTap::mix(int* leg) {

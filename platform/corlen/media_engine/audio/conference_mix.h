@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-typedef struct _GstCaps GstCaps;
 typedef struct _GstElement GstElement;
 
 namespace Corlen {
@@ -60,20 +59,22 @@ private:
 
 // Where a stream's pipeline meets the conference it is a leg of, if any:
 // one point on the microphone's way out and one on the far end's way to
-// the speaker, both in the mix's format. Joining and leaving change no
+// the speaker, both 16-bit mono at the stream's rate, brought to the mix's
+// rate only while the stream is a leg. Joining and leaving change no
 // pipeline. Safe from any thread.
 class MixTap {
 public:
     void attach(std::shared_ptr<ConferenceMix> mix, int leg);
     void detach();
 
-    // The format at both points.
-    static GstCaps* format();
-    // Puts the point on the element's source pad (a capsfilter to format()).
-    static void tap(GstElement* element, const std::shared_ptr<MixTap>& tap, bool sending);
+    // Puts the point on the element's source pad, where buffers are 16-bit
+    // mono at rate.
+    static void tap(GstElement* element, const std::shared_ptr<MixTap>& tap, bool sending, int rate);
 
+    // Samples at the mix's rate.
     void sent(qint16* samples, int count);
     void played(qint16* samples, int count);
+    bool isAttached();
 
 private:
     std::shared_ptr<ConferenceMix> mix(int* leg);

@@ -18,7 +18,23 @@ GstElement* deviceOrDefault(GstElement* device, const char* fallback, QString* e
     return element;
 }
 
+void askLatency(GstElement* element, gpointer us) {
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time")) return;
+    // As text, which GStreamer converts to the property's integer type.
+    gst_util_set_object_arg(G_OBJECT(element), "latency-time", QByteArray::number(GPOINTER_TO_INT(us)).constData());
+}
+
 }  // namespace
+
+void Endpoints::askForBuffersOf(GstElement* source, int ms) const {
+    if (!source || ms <= 0) return;
+    const gpointer us = GINT_TO_POINTER(ms * 1000);
+    askLatency(source, us);
+    if (GST_IS_BIN(source))
+        g_signal_connect(source, "deep-element-added",
+                         G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) { askLatency(element, data); }),
+                         us);
+}
 
 DeviceEndpoints::DeviceEndpoints(std::shared_ptr<DeviceList> devices, const QByteArray& input,
                                  const QByteArray& output)

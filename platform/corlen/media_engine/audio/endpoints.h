@@ -23,6 +23,12 @@ public:
     virtual ~Endpoints() = default;
     virtual GstElement* createSource(QString* error) = 0;
     virtual GstElement* createSink(QString* error) = 0;
+    // Asks a source createSource() made for buffers of ms each (one
+    // packet's audio), so that the send path runs once a packet instead of
+    // on every few milliseconds a device delivers. A system source takes
+    // it as its "latency-time", also one an automatic source makes later;
+    // a source that cannot be asked keeps its own size.
+    virtual void askForBuffersOf(GstElement* source, int ms) const;
     // Whether the sink paces itself on the clock: a device does, a test
     // recorder takes samples as they come.
     virtual bool sinkIsClocked() const { return true; }

@@ -31,6 +31,10 @@ GstElement* SilenceFallback::createSource(QString* error) {
     return silence;
 }
 
+void SilenceFallback::askForBuffersOf(GstElement* source, int ms) const {
+    if (m_Devices && !m_SourceLost) m_Devices->askForBuffersOf(source, ms);
+}
+
 GstElement* SilenceFallback::createSink(QString* error) {
     if (!m_SinkLost && m_Devices) {
         QString why;

@@ -21,6 +21,9 @@ public:
 
     // The device, or silence when it cannot be made (the reason kept).
     GstElement* createSource(QString* error) override;
+    // The devices' source is asked as the devices ask it; silence keeps
+    // its own size.
+    void askForBuffersOf(GstElement* source, int ms) const override;
     GstElement* createSink(QString* error) override;
 
     // From now on that side is silence.

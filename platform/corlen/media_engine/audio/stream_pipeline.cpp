@@ -260,6 +260,7 @@ bool StreamPipeline::build(QString* error) {
     QString endpointError;
     GstElement* source = m_Devices->createSource(&endpointError);
     if (!source) return refuse(endpointError);
+    m_Devices->askForBuffersOf(source, d.ptimeMs);
     gst_bin_add(GST_BIN(g.pipeline), source);
     g.source = source;
     GstElement* caps = g.addRawFormat(d.codec.clockRate);
@@ -282,15 +283,12 @@ bool StreamPipeline::build(QString* error) {
     GstElement* mux = g.add("rtpdtmfmux");
     g.sendValve = g.add("valve");
     // The conference's other voices join the user's after the echo
-    // canceller and the mute, which are the user's own.
-    GstElement* sentMix = g.addCaps(MixTap::format());
-    MixTap::tap(sentMix, m_Tap, true);
-    const std::vector<GstElement*> toMix{g.add("audioconvert"), g.add("audioresample"), sentMix, g.add("audioconvert"),
-                                         g.add("audioresample"), g.addRawFormat(d.codec.clockRate), encoder, payloader};
+    // canceller and the mute, which are the user's own. From the
+    // microphone's conversion on, everything is at the codec's rate.
+    MixTap::tap(g.mute, m_Tap, true, d.codec.clockRate);
     std::vector<GstElement*> sent{source, g.add("audioconvert"), g.add("audioresample"), caps};
     if (echo) sent.push_back(echo);
-    sent.push_back(g.mute);
-    sent.insert(sent.end(), toMix.begin(), toMix.end());
+    sent.insert(sent.end(), {g.mute, encoder, payloader});
     bool linked = g.chain(sent);
     linked = linked && mux && g.sendValve && linkPads(payloader, "src", mux, "sink_%u") && g.chain({mux, g.sendValve}) &&
              linkPads(g.sendValve, "src", g.rtpbin, "send_rtp_sink_0");
@@ -316,12 +314,12 @@ bool StreamPipeline::build(QString* error) {
     g.sink = sink;
     GstElement* probe = nullptr;
     if (cancelEcho) probe = g.add("webrtcechoprobe", probeName.constData());
-    GstElement* playedMix = g.addCaps(MixTap::format());
-    MixTap::tap(playedMix, m_Tap, false);
-    std::vector<GstElement*> played{g.funnel, g.playValve, g.add("audioconvert"), g.add("audioresample"), playedMix};
-    // The probe takes what plays at the canceller's own rate.
-    if (probe)
-        played.insert(played.end(), {g.add("audioconvert"), g.add("audioresample"), g.addRawFormat(d.codec.clockRate), probe});
+    // The decoders give the codec's rate; the mix and the echo probe take
+    // it as it is.
+    GstElement* playedMix = g.addRawFormat(d.codec.clockRate);
+    MixTap::tap(playedMix, m_Tap, false, d.codec.clockRate);
+    std::vector<GstElement*> played{g.funnel, g.playValve, playedMix};
+    if (probe) played.push_back(probe);
     played.insert(played.end(), {g.add("audioconvert"), g.add("audioresample"), sink});
     linked = g.chain(played);
     if (!linked) return refuse(g.error);

@@ -178,4 +178,27 @@ TEST_F(AudioDevices, AChangeOfMicrophoneReachesTheRunningCall) {
     EXPECT_TRUE(call.hears(800));
 }
 
+// A system microphone is asked for one packet's audio a buffer, as is one
+// an automatic source makes only when it starts.
+TEST_F(AudioDevices, TheMicrophoneIsAskedForOnePacketsAudioABuffer) {
+    DeviceEndpoints endpoints(nullptr, QByteArray(), QByteArray());
+    const auto latencyOf = [](GstElement* source) {
+        gint64 us = 0;
+        g_object_get(source, "latency-time", &us, nullptr);
+        return us;
+    };
+    auto* device = static_cast<GstElement*>(gst_object_ref_sink(gst_element_factory_make("alsasrc", nullptr)));
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(latencyOf(device), 20000) << "not the default already";
+    endpoints.askForBuffersOf(device, 20);
+    EXPECT_EQ(latencyOf(device), 20000);
+
+    auto* automatic = static_cast<GstElement*>(gst_object_ref_sink(gst_bin_new(nullptr)));
+    endpoints.askForBuffersOf(automatic, 30);
+    GstElement* madeLater = gst_element_factory_make("alsasrc", nullptr);
+    gst_bin_add(GST_BIN(automatic), madeLater);
+    EXPECT_EQ(latencyOf(madeLater), 30000);
+    for (GstElement* e : {device, automatic}) gst_object_unref(e);
+}
+
 }  // namespace
