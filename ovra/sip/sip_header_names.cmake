@@ -1,0 +1,25 @@
+# cmake -DTABLE=<sip_headers.def> -DOUT=<names.rl> -P sip_header_names.cmake
+# Writes the parser's recognition of the known header names from the header
+# table: one action per header that sets its target, and the union of their
+# full and compact names in any case.
+file(STRINGS "${TABLE}" lines REGEX "^OVRA_SIP_HEADER\\(")
+set(actions "")
+set(names "")
+set(separator "    known_name = ")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^OVRA_SIP_HEADER\\( *([A-Za-z0-9]+) *, *\"([^\"]+)\" *, *\"([^\"]*)\"")
+    message(FATAL_ERROR "Not a header line: ${line}")
+  endif()
+  set(id "${CMAKE_MATCH_1}")
+  string(TOLOWER "${CMAKE_MATCH_2}" full)
+  string(TOLOWER "${CMAKE_MATCH_3}" compact)
+  string(APPEND actions "    action n_${id} { m_Target = T${id}; }\n")
+  set(spellings "'${full}'i")
+  if(NOT compact STREQUAL "")
+    string(APPEND spellings " | '${compact}'i")
+  endif()
+  string(APPEND names "${separator}( ${spellings} ) %n_${id}")
+  set(separator "\n               | ")
+endforeach()
+set(text "# Written from ovra/sip/sip_headers.def at build time.\n%%{\n    machine sip_header_names;\n\n${actions}\n${names};\n}%%\n")
+file(WRITE "${OUT}" "${text}")
