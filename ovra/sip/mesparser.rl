@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,52 +59,26 @@ bool isWsp(unsigned char c) {
     return c == ' ' || c == '\t';
 }
 
-// The rules a header's value is read by; the dispatch action enters the
-// machine of each.
-enum class Grammar : unsigned char {
-    Generic,
-    Address,
-    Addresses,
-    CallId,
-    Contact,
-    CSeq,
-    Event,
-    EventTypes,
-    Features,
-    MediaType,
-    NameAddrs,
-    NameAddrsOrNone,
-    Number,
-    NumberWithParams,
-    Products,
-    ProductsOrNone,
-    RAck,
-    SemicolonTokens,
-    Text,
-    Timestamp,
-    Token,
-    TokenList,
-    TokenWithParams,
-    Via,
-};
+// The grammars of the header table whose value may be empty: such a header
+// read with none is kept, empty, in the generic map.
+constexpr bool keepsEmpty(std::string_view grammar) { return grammar == "TokenList" || grammar == "Text"; }
 
-// By target: the grammar of its value and the header's spelling.
-constexpr Grammar kGrammars[] = {
-    Grammar::Generic,
-#define OVRA_SIP_HEADER(id, spelling, compact, shortForm, grammar, ...) Grammar::grammar,
+// By target (TNone first, a generic header, which may be empty too).
+constexpr uint64_t kKeepsEmpty = [] {
+    uint64_t mask = 1;
+    int bit = 1;
+#define OVRA_SIP_HEADER(id, spelling, compact, shortForm, grammar, ...) \
+    if (keepsEmpty(#grammar)) mask |= uint64_t(1) << bit;               \
+    ++bit;
 #include "ovra/sip/sip_headers.def"
-};
+    return mask;
+}();
 constexpr const char* kSpellings[] = {
     "",
 #define OVRA_SIP_HEADER(id, spelling, ...) spelling,
 #include "ovra/sip/sip_headers.def"
 };
-
-// A header of these grammars read with no value is kept, empty, in the
-// generic map.
-constexpr bool keepsEmpty(Grammar grammar) {
-    return grammar == Grammar::Generic || grammar == Grammar::TokenList || grammar == Grammar::Text;
-}
+static_assert(sizeof kSpellings / sizeof kSpellings[0] <= 64, "a target's bit in kKeepsEmpty");
 
 // Words that most messages carry (methods, option tags, parameter names and
 // common values) are shared instead of copied: one allocation less each.
@@ -243,9 +218,6 @@ Bytes displayName(const Bytes& text) {
     variable top m_Top;
 
     include sip_uri_grammar "uri_grammar.rl";
-    # The known names, full and compact, in any case, from the header table:
-    # each sets its target as it ends (known_name).
-    include sip_header_names "sip_header_names.rl";
 
     # ---- separators ------------------------------------------------------
     CRLF = line_break;
@@ -467,21 +439,21 @@ Bytes displayName(const Bytes& text) {
 
     via_v := ( SWS via_parm ( COMMA via_parm )* CRLF ) $(line,1) . next;
     address_v := ( SWS address_value CRLF ) $(line,1) . next;
-    address_list_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
+    addresses_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
     contact_v := ( SWS ( '*' %asterisk | address_value ( COMMA address_value )* ) CRLF ) $(line,1) . next;
-    name_addr_list_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
+    name_addrs_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
     # P-Associated-URI may be empty.
-    name_addr_list0_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
-    feature_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
-    token_list0_v := ( SWS token_list? CRLF ) $(line,1) . next;
-    list_token_v := ( SWS list_token CRLF ) $(line,1) . next;
-    privacy_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
+    name_addrs_or_none_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
+    features_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
+    token_list_v := ( SWS token_list? CRLF ) $(line,1) . next;
+    token_v := ( SWS list_token CRLF ) $(line,1) . next;
+    semicolon_tokens_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
     event_types_v := ( SWS ( event_type >token_start %token_end )
                        ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
     number_v := ( SWS number_value CRLF ) $(line,1) . next;
     # Empty reads as no Call-ID: the writer writes a missing one that way.
     call_id_v := ( SWS ( ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end )? CRLF ) $(line,1) . next;
-    content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
+    media_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
                         ( SEMI ( token >hparam_start %hparam_name_end EQUAL
                                  ( token | fast_quoted_string ) >hparam_value_start ) %hparam_end )*
                         CRLF ) $(line,1) . next;
@@ -491,13 +463,13 @@ Bytes displayName(const Bytes& text) {
                 digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method
                 CRLF ) $(line,1) . next;
     event_v := ( SWS event_type >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
-    subscription_state_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
-    session_expires_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
+    token_with_params_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    number_with_params_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
     timestamp_v := ( SWS fraction ( LWS ( fraction | '.' digit* ) )? CRLF ) $(line,1) . next;
     text_v := ( WSP* text_value? CRLF ) $(line,1) . next;
-    server_v := ( SWS server_value CRLF ) $(line,1) . next;
+    products_v := ( SWS server_value CRLF ) $(line,1) . next;
     # Empty only when the line ends right after the colon.
-    user_agent_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
+    products_or_none_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
 
     action generic_value_start { m_GenValueStart = AT(p); m_EmptyValue = false; }
     action generic_value_end { m_GenValueEnd = AT(p); }
@@ -509,48 +481,24 @@ Bytes displayName(const Bytes& text) {
 
     # ---- the header section ----------------------------------------------
     action header_begin { flushPending(); }
+    action begin_value {
+        if (m_Target != TNone && !target(m_Target)) fbreak;
+        m_EmptyValue = (kKeepsEmpty >> m_Target) & 1;
+    }
     action done { fbreak; }
     action start_line_end { fgoto headers; }
     action name_start { m_GenNameStart = AT(p); }
     action name_end { m_GenNameEnd = AT(p); }
+    # From the header table: the known names, full and compact, in any case,
+    # each setting its target as it ends (known_name), and the dispatch at
+    # the colon to the machine of the target's grammar, <grammar>_v
+    # (begin_value does what every value needs first).
+    include sip_header_names "sip_header_names.rl";
     action n_generic { m_Target = TNone; }
     header_name = known_name | ( token - known_name ) %n_generic;
 
-    action dispatch {
-        const Target t = m_Target;
-        if (t != TNone && !target(t)) fbreak;
-        const Grammar grammar = kGrammars[t];
-        m_EmptyValue = keepsEmpty(grammar);
-        switch (grammar) {
-        case Grammar::Generic: fgoto generic_v;
-        case Grammar::Address: fgoto address_v;
-        case Grammar::Addresses: fgoto address_list_v;
-        case Grammar::CallId: fgoto call_id_v;
-        case Grammar::Contact: fgoto contact_v;
-        case Grammar::CSeq: fgoto cseq_v;
-        case Grammar::Event: fgoto event_v;
-        case Grammar::EventTypes: fgoto event_types_v;
-        case Grammar::Features: fgoto feature_v;
-        case Grammar::MediaType: fgoto content_type_v;
-        case Grammar::NameAddrs: fgoto name_addr_list_v;
-        case Grammar::NameAddrsOrNone: fgoto name_addr_list0_v;
-        case Grammar::Number: fgoto number_v;
-        case Grammar::NumberWithParams: fgoto session_expires_v;
-        case Grammar::Products: fgoto server_v;
-        case Grammar::ProductsOrNone: fgoto user_agent_v;
-        case Grammar::RAck: fgoto rack_v;
-        case Grammar::SemicolonTokens: fgoto privacy_v;
-        case Grammar::Text: fgoto text_v;
-        case Grammar::Timestamp: fgoto timestamp_v;
-        case Grammar::Token: fgoto list_token_v;
-        case Grammar::TokenList: fgoto token_list0_v;
-        case Grammar::TokenWithParams: fgoto subscription_state_v;
-        case Grammar::Via: fgoto via_v;
-        }
-    }
-
     main := ( request_line | status_line ) @start_line_end;
-    headers := header_name >header_begin >name_start %name_end WSP* ':' @dispatch
+    headers := header_name >header_begin >name_start %name_end WSP* ':' @begin_value @dispatch
              | CRLF >header_begin @done;
 
     # The pieces that many headers embed, entered by fcall from the header

@@ -151,7 +151,11 @@ public:
 
 private:
     Bytes m_Method;
+    // The numbers first, packed together.
     unsigned int m_CSeq;
+#define OVRA_SIP_KIND_DeltaSeconds(id, s, c, sh, g, sec, cp, F) int m_##F = -1;
+#define OVRA_SIP_KIND_MaxForwards(id, s, c, sh, g, sec, cp, F) unsigned char m_##F = 70;
+#include "ovra/sip/sip_headers.def"
 #define OVRA_SIP_KIND_Address(id, s, c, sh, g, sec, cp, F) SmartPtr<UriHeaderPtr> m_##F;
 #define OVRA_SIP_KIND_AddressList(id, s, c, sh, g, sec, cp, F) UriHeaderList m_##F;
 #define OVRA_SIP_KIND_RouteList(id, s, c, sh, g, sec, cp, F) UriHeaderList m_##F;
@@ -167,8 +171,6 @@ private:
 #define OVRA_SIP_KIND_Text(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
 #define OVRA_SIP_KIND_RequestText(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
 #define OVRA_SIP_KIND_CallId(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
-#define OVRA_SIP_KIND_DeltaSeconds(id, s, c, sh, g, sec, cp, F) int m_##F = -1;
-#define OVRA_SIP_KIND_MaxForwards(id, s, c, sh, g, sec, cp, F) unsigned char m_##F = 70;
 #include "ovra/sip/sip_headers.def"
     Bytes m_Body;
     CustomHeaderMap m_CustomHeaders;
