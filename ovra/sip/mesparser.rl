@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,45 +33,8 @@ using Core::Refcounting::SmartPtr;
 
 enum Parser::Target : unsigned char {
     TNone,
-    TAcceptContact,
-    TAllow,
-    TAllowEvents,
-    TCallId,
-    TContact,
-    TContentEncoding,
-    TContentLength,
-    TContentType,
-    TCSeq,
-    TEvent,
-    TExpires,
-    TFrom,
-    THistoryInfo,
-    TMaxForwards,
-    TMinExpires,
-    TOrganization,
-    TPrivacy,
-    TPAssertedIdentity,
-    TPAssociatedUri,
-    TRAck,
-    TRecordRoute,
-    TRecvInfo,
-    TReferredBy,
-    TRejectContact,
-    TRequire,
-    TRoute,
-    TRSeq,
-    TServer,
-    TServiceRoute,
-    TSessionExpires,
-    TEtag,
-    TIfMatch,
-    TSubject,
-    TSubscriptionState,
-    TSupported,
-    TTimestamp,
-    TTo,
-    TUserAgent,
-    TVia,
+#define OVRA_SIP_HEADER(id, ...) T##id,
+#include "ovra/sip/sip_headers.def"
 };
 
 namespace {
@@ -94,6 +58,27 @@ T clamped(unsigned long long value, T maximum) {
 bool isWsp(unsigned char c) {
     return c == ' ' || c == '\t';
 }
+
+// The grammars of the header table whose value may be empty: such a header
+// read with none is kept, empty, in the generic map.
+constexpr bool keepsEmpty(std::string_view grammar) { return grammar == "TokenList" || grammar == "Text"; }
+
+// By target (TNone first, a generic header, which may be empty too).
+constexpr uint64_t kKeepsEmpty = [] {
+    uint64_t mask = 1;
+    int bit = 1;
+#define OVRA_SIP_HEADER(id, spelling, compact, shortForm, grammar, ...) \
+    if (keepsEmpty(#grammar)) mask |= uint64_t(1) << bit;               \
+    ++bit;
+#include "ovra/sip/sip_headers.def"
+    return mask;
+}();
+constexpr const char* kSpellings[] = {
+    "",
+#define OVRA_SIP_HEADER(id, spelling, ...) spelling,
+#include "ovra/sip/sip_headers.def"
+};
+static_assert(sizeof kSpellings / sizeof kSpellings[0] <= 64, "a target's bit in kKeepsEmpty");
 
 // Words that most messages carry (methods, option tags, parameter names and
 // common values) are shared instead of copied: one allocation less each.
@@ -454,21 +439,21 @@ Bytes displayName(const Bytes& text) {
 
     via_v := ( SWS via_parm ( COMMA via_parm )* CRLF ) $(line,1) . next;
     address_v := ( SWS address_value CRLF ) $(line,1) . next;
-    address_list_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
+    addresses_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
     contact_v := ( SWS ( '*' %asterisk | address_value ( COMMA address_value )* ) CRLF ) $(line,1) . next;
-    name_addr_list_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
+    name_addrs_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
     # P-Associated-URI may be empty.
-    name_addr_list0_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
-    feature_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
-    token_list0_v := ( SWS token_list? CRLF ) $(line,1) . next;
-    list_token_v := ( SWS list_token CRLF ) $(line,1) . next;
-    privacy_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
+    name_addrs_or_none_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
+    features_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
+    token_list_v := ( SWS token_list? CRLF ) $(line,1) . next;
+    token_v := ( SWS list_token CRLF ) $(line,1) . next;
+    semicolon_tokens_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
     event_types_v := ( SWS ( event_type >token_start %token_end )
                        ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
     number_v := ( SWS number_value CRLF ) $(line,1) . next;
     # Empty reads as no Call-ID: the writer writes a missing one that way.
     call_id_v := ( SWS ( ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end )? CRLF ) $(line,1) . next;
-    content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
+    media_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
                         ( SEMI ( token >hparam_start %hparam_name_end EQUAL
                                  ( token | fast_quoted_string ) >hparam_value_start ) %hparam_end )*
                         CRLF ) $(line,1) . next;
@@ -478,13 +463,13 @@ Bytes displayName(const Bytes& text) {
                 digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method
                 CRLF ) $(line,1) . next;
     event_v := ( SWS event_type >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
-    subscription_state_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
-    session_expires_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
+    token_with_params_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    number_with_params_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
     timestamp_v := ( SWS fraction ( LWS ( fraction | '.' digit* ) )? CRLF ) $(line,1) . next;
     text_v := ( WSP* text_value? CRLF ) $(line,1) . next;
-    server_v := ( SWS server_value CRLF ) $(line,1) . next;
+    products_v := ( SWS server_value CRLF ) $(line,1) . next;
     # Empty only when the line ends right after the colon.
-    user_agent_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
+    products_or_none_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
 
     action generic_value_start { m_GenValueStart = AT(p); m_EmptyValue = false; }
     action generic_value_end { m_GenValueEnd = AT(p); }
@@ -496,128 +481,24 @@ Bytes displayName(const Bytes& text) {
 
     # ---- the header section ----------------------------------------------
     action header_begin { flushPending(); }
+    action begin_value {
+        if (m_Target != TNone && !target(m_Target)) fbreak;
+        m_EmptyValue = (kKeepsEmpty >> m_Target) & 1;
+    }
     action done { fbreak; }
     action start_line_end { fgoto headers; }
     action name_start { m_GenNameStart = AT(p); }
     action name_end { m_GenNameEnd = AT(p); }
-    # Known names, full and compact, in any case; the name's target is set
-    # as the name ends, and the colon jumps to its value's machine.
-    action n_accept_contact { m_Target = TAcceptContact; }
-    action n_allow { m_Target = TAllow; }
-    action n_allow_events { m_Target = TAllowEvents; }
-    action n_call_id { m_Target = TCallId; }
-    action n_contact { m_Target = TContact; }
-    action n_content_encoding { m_Target = TContentEncoding; }
-    action n_content_length { m_Target = TContentLength; }
-    action n_content_type { m_Target = TContentType; }
-    action n_cseq { m_Target = TCSeq; }
-    action n_event { m_Target = TEvent; }
-    action n_expires { m_Target = TExpires; }
-    action n_from { m_Target = TFrom; }
-    action n_history_info { m_Target = THistoryInfo; }
-    action n_max_forwards { m_Target = TMaxForwards; }
-    action n_min_expires { m_Target = TMinExpires; }
-    action n_organization { m_Target = TOrganization; }
-    action n_privacy { m_Target = TPrivacy; }
-    action n_p_asserted_identity { m_Target = TPAssertedIdentity; }
-    action n_p_associated_uri { m_Target = TPAssociatedUri; }
-    action n_rack { m_Target = TRAck; }
-    action n_record_route { m_Target = TRecordRoute; }
-    action n_recv_info { m_Target = TRecvInfo; }
-    action n_referred_by { m_Target = TReferredBy; }
-    action n_reject_contact { m_Target = TRejectContact; }
-    action n_require { m_Target = TRequire; }
-    action n_route { m_Target = TRoute; }
-    action n_rseq { m_Target = TRSeq; }
-    action n_server { m_Target = TServer; }
-    action n_service_route { m_Target = TServiceRoute; }
-    action n_session_expires { m_Target = TSessionExpires; }
-    action n_sip_etag { m_Target = TEtag; }
-    action n_sip_if_match { m_Target = TIfMatch; }
-    action n_subject { m_Target = TSubject; }
-    action n_subscription_state { m_Target = TSubscriptionState; }
-    action n_supported { m_Target = TSupported; }
-    action n_timestamp { m_Target = TTimestamp; }
-    action n_to { m_Target = TTo; }
-    action n_user_agent { m_Target = TUserAgent; }
-    action n_via { m_Target = TVia; }
-    known_name = ( 'accept-contact'i | 'a'i ) %n_accept_contact
-               | ( 'allow'i ) %n_allow
-               | ( 'allow-events'i | 'u'i ) %n_allow_events
-               | ( 'call-id'i | 'i'i ) %n_call_id
-               | ( 'contact'i | 'm'i ) %n_contact
-               | ( 'content-encoding'i | 'e'i ) %n_content_encoding
-               | ( 'content-length'i | 'l'i ) %n_content_length
-               | ( 'content-type'i | 'c'i ) %n_content_type
-               | ( 'cseq'i ) %n_cseq
-               | ( 'event'i | 'o'i ) %n_event
-               | ( 'expires'i ) %n_expires
-               | ( 'from'i | 'f'i ) %n_from
-               | ( 'history-info'i ) %n_history_info
-               | ( 'max-forwards'i ) %n_max_forwards
-               | ( 'min-expires'i ) %n_min_expires
-               | ( 'organization'i ) %n_organization
-               | ( 'privacy'i ) %n_privacy
-               | ( 'p-asserted-identity'i ) %n_p_asserted_identity
-               | ( 'p-associated-uri'i ) %n_p_associated_uri
-               | ( 'rack'i ) %n_rack
-               | ( 'record-route'i ) %n_record_route
-               | ( 'recv-info'i ) %n_recv_info
-               | ( 'referred-by'i | 'b'i ) %n_referred_by
-               | ( 'reject-contact'i | 'j'i ) %n_reject_contact
-               | ( 'require'i ) %n_require
-               | ( 'route'i ) %n_route
-               | ( 'rseq'i ) %n_rseq
-               | ( 'server'i ) %n_server
-               | ( 'service-route'i ) %n_service_route
-               | ( 'session-expires'i | 'x'i ) %n_session_expires
-               | ( 'sip-etag'i ) %n_sip_etag
-               | ( 'sip-if-match'i ) %n_sip_if_match
-               | ( 'subject'i | 's'i ) %n_subject
-               | ( 'subscription-state'i ) %n_subscription_state
-               | ( 'supported'i | 'k'i ) %n_supported
-               | ( 'timestamp'i ) %n_timestamp
-               | ( 'to'i | 't'i ) %n_to
-               | ( 'user-agent'i ) %n_user_agent
-               | ( 'via'i | 'v'i ) %n_via;
+    # From the header table: the known names, full and compact, in any case,
+    # each setting its target as it ends (known_name), and the dispatch at
+    # the colon to the machine of the target's grammar, <grammar>_v
+    # (begin_value does what every value needs first).
+    include sip_header_names "sip_header_names.rl";
     action n_generic { m_Target = TNone; }
     header_name = known_name | ( token - known_name ) %n_generic;
 
-    action dispatch {
-        const Target t = m_Target;
-        if (t != TNone && !target(t)) fbreak;
-        m_EmptyValue = t == TNone || t == TAllow || t == TContentEncoding || t == TOrganization ||
-                       t == TRequire || t == TSubject || t == TSupported;
-        switch (t) {
-        case TNone: fgoto generic_v;
-        case TVia: fgoto via_v;
-        case TFrom: case TTo: case TReferredBy: fgoto address_v;
-        case TPAssertedIdentity: fgoto address_list_v;
-        case TContact: fgoto contact_v;
-        case THistoryInfo: case TRecordRoute: case TRoute: case TServiceRoute: fgoto name_addr_list_v;
-        case TPAssociatedUri: fgoto name_addr_list0_v;
-        case TAcceptContact: case TRejectContact: fgoto feature_v;
-        case TAllow: case TContentEncoding: case TRequire: case TSupported: fgoto token_list0_v;
-        case TEtag: case TIfMatch: fgoto list_token_v;
-        case TPrivacy: fgoto privacy_v;
-        case TAllowEvents: fgoto event_types_v;
-        case TContentLength: case TExpires: case TMaxForwards: case TMinExpires: case TRSeq: fgoto number_v;
-        case TCallId: fgoto call_id_v;
-        case TContentType: fgoto content_type_v;
-        case TCSeq: fgoto cseq_v;
-        case TRAck: fgoto rack_v;
-        case TEvent: fgoto event_v;
-        case TSubscriptionState: fgoto subscription_state_v;
-        case TSessionExpires: fgoto session_expires_v;
-        case TTimestamp: fgoto timestamp_v;
-        case TOrganization: case TRecvInfo: case TSubject: fgoto text_v;
-        case TServer: fgoto server_v;
-        case TUserAgent: fgoto user_agent_v;
-        }
-    }
-
     main := ( request_line | status_line ) @start_line_end;
-    headers := header_name >header_begin >name_start %name_end WSP* ':' @dispatch
+    headers := header_name >header_begin >name_start %name_end WSP* ':' @begin_value @dispatch
              | CRLF >header_begin @done;
 
     # The pieces that many headers embed, entered by fcall from the header
@@ -1006,18 +887,12 @@ bool Parser::target(Target t) {
     case TRSeq:
         if (m_Request) return kindError();
         break;
-    case TEvent:
-        m_Base->getEvent() = ParamHeader();
-        m_ParamTarget = &m_Base->getEvent().Params();
+#define OVRA_SIP_KIND_Params(id, s, c, sh, g, sec, cp, F)  \
+    case T##id:                                       \
+        m_Base->get##F() = ParamHeader();             \
+        m_ParamTarget = &m_Base->get##F().Params();   \
         break;
-    case TSubscriptionState:
-        m_Base->getSubscriptionState() = ParamHeader();
-        m_ParamTarget = &m_Base->getSubscriptionState().Params();
-        break;
-    case TContentType:
-        m_Base->getContentType() = ParamHeader();
-        m_ParamTarget = &m_Base->getContentType().Params();
-        break;
+#include "ovra/sip/sip_headers.def"
     case TSessionExpires:
         m_Base->getSessionExpires() = SessionExpiresHeader();
         m_ParamTarget = &m_Base->getSessionExpires().Params();
@@ -1031,16 +906,11 @@ bool Parser::target(Target t) {
 void Parser::paramHeaderValue(long end) {
     Bytes value = word(m_Mark, end);
     switch (m_Target) {
-    case TEvent:
-        m_Base->getEvent().setValue(std::move(value));
+#define OVRA_SIP_KIND_Params(id, s, c, sh, g, sec, cp, F) \
+    case T##id:                                      \
+        m_Base->get##F().setValue(std::move(value)); \
         break;
-    case TSubscriptionState:
-        m_Base->getSubscriptionState().setValue(std::move(value));
-        break;
-    case TContentType:
-        m_Base->getContentType().setValue(std::move(value));
-        OVRA_DEBUG << "Content-Type set to " << m_Base->getContentType().Value();
-        break;
+#include "ovra/sip/sip_headers.def"
     default:
         break;
     }
@@ -1062,36 +932,20 @@ void Parser::endUriHeader() {
     if (m_ValueAttached || m_UriHeader.isNull()) return;
     m_ValueAttached = true;
     switch (m_Target) {
-    case TTo:
-        m_Base->setTo(m_UriHeader);
+#define OVRA_SIP_APPEND(id, s, c, sh, g, sec, cp, F)  \
+    case T##id:                                  \
+        m_Base->get##F().Append(m_UriHeader);    \
         break;
-    case TFrom:
-        m_Base->setFrom(m_UriHeader);
+#define OVRA_SIP_KIND_Address(id, s, c, sh, g, sec, cp, F) \
+    case T##id:                                        \
+        m_Base->set##F(m_UriHeader);                   \
         break;
-    case TReferredBy:
-        m_Base->setReferredBy(m_UriHeader);
-        break;
-    case TContact:
-        m_Base->getContacts().Append(m_UriHeader);
-        break;
-    case TRoute:
-        m_Base->getRoutes().Append(m_UriHeader);
-        break;
-    case TRecordRoute:
-        m_Base->getRecordRoutes().Append(m_UriHeader);
-        break;
-    case TServiceRoute:
-        m_Base->getServiceRoutes().Append(m_UriHeader);
-        break;
-    case THistoryInfo:
-        m_Base->getHistoryInfo().Append(m_UriHeader);
-        break;
-    case TPAssertedIdentity:
-        m_Base->getPAssertedIdentities().Append(m_UriHeader);
-        break;
-    case TPAssociatedUri:
-        m_Base->getPAssociatedUris().Append(m_UriHeader);
-        break;
+#define OVRA_SIP_KIND_AddressList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_RouteList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_JoinedList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_Contact OVRA_SIP_APPEND
+#include "ovra/sip/sip_headers.def"
+#undef OVRA_SIP_APPEND
     default:
         break;
     }
@@ -1175,27 +1029,19 @@ void Parser::commitHeaderParam(long end) {
 void Parser::storeToken(long end) {
     Bytes token = word(m_Mark, end);
     switch (m_Target) {
-    case TAllow:
-        m_Base->getAllow().Append(std::move(token));
+#define OVRA_SIP_APPEND(id, s, c, sh, g, sec, cp, F)     \
+    case T##id:                                     \
+        m_Base->get##F().Append(std::move(token));  \
         break;
-    case TAllowEvents:
-        m_Base->getAllowEvents().Append(std::move(token));
+#define OVRA_SIP_KIND_SpacedList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_CommaList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_SemicolonList OVRA_SIP_APPEND
+#define OVRA_SIP_KIND_Text(id, s, c, sh, g, sec, cp, F) \
+    case T##id:                                     \
+        m_Base->set##F(std::move(token));           \
         break;
-    case TRequire:
-        m_Base->getRequire().Append(std::move(token));
-        break;
-    case TSupported:
-        m_Base->getSupported().Append(std::move(token));
-        break;
-    case TPrivacy:
-        m_Base->getPrivacy().Append(std::move(token));
-        break;
-    case TEtag:
-        m_Base->setEtag(std::move(token));
-        break;
-    case TIfMatch:
-        m_Base->setIfMatch(std::move(token));
-        break;
+#include "ovra/sip/sip_headers.def"
+#undef OVRA_SIP_APPEND
     default:
         break;
     }
@@ -1216,12 +1062,11 @@ bool Parser::storeNumber(long end) {
     case TMaxForwards:
         m_Base->setMaxForwards(static_cast<unsigned char>(inRange(value, 255, "Max-Forwards")));
         break;
-    case TExpires:
-        m_Base->setExpires(clamped<int>(inRange(value, kMaxDeltaSeconds, "Expires"), INT_MAX));
+#define OVRA_SIP_KIND_DeltaSeconds(id, spelling, c, sh, g, sec, cp, F)                            \
+    case T##id:                                                                         \
+        m_Base->set##F(clamped<int>(inRange(value, kMaxDeltaSeconds, spelling), INT_MAX)); \
         break;
-    case TMinExpires:
-        m_Base->setMinExpires(clamped<int>(inRange(value, kMaxDeltaSeconds, "Min-Expires"), INT_MAX));
-        break;
+#include "ovra/sip/sip_headers.def"
     case TRSeq:
         m_Response->setRSeq(static_cast<int>(inRange(value, INT_MAX, "RSeq")));
         break;
@@ -1250,16 +1095,7 @@ void Parser::checkCSeqMethod(long end) {
 // Reject-Contact entries, and generic headers.
 void Parser::keepEmptyValue() {
     m_EmptyValue = false;
-    Bytes name;
-    switch (m_Target) {
-    case TAllow: name = Bytes::Use("Allow", 5); break;
-    case TContentEncoding: name = Bytes::Use("Content-Encoding", 16); break;
-    case TOrganization: name = Bytes::Use("Organization", 12); break;
-    case TRequire: name = Bytes::Use("Require", 7); break;
-    case TSubject: name = Bytes::Use("Subject", 7); break;
-    case TSupported: name = Bytes::Use("Supported", 9); break;
-    default: name = text(m_GenNameStart, m_GenNameEnd); break;
-    }
+    const Bytes name = m_Target == TNone ? text(m_GenNameStart, m_GenNameEnd) : Bytes::Use(kSpellings[m_Target]);
     OVRA_TRACE << "empty header " << name;
     m_Base->addCustomHeader(name, Bytes::Use("", 0));
 }
@@ -1268,31 +1104,33 @@ void Parser::flushPending() {
     if (m_EmptyValue) keepEmptyValue();
     if (m_FeaturePending) {
         m_FeaturePending = false;
-        if (m_Target == TAcceptContact)
-            m_Base->getAcceptContact().Append(m_Feature);
-        else
-            m_Base->getRejectContact().Append(m_Feature);
+        switch (m_Target) {
+#define OVRA_SIP_KIND_Features(id, s, c, sh, g, sec, cp, F) \
+    case T##id:                                         \
+        m_Base->get##F().Append(m_Feature);             \
+        break;
+#include "ovra/sip/sip_headers.def"
+        default:
+            break;
+        }
         m_ParamTarget = nullptr;
     }
     if (m_TextStart >= 0) {
         Bytes value = text(m_TextStart, m_TextEnd);
         switch (m_Target) {
-        case TSubject:
-            m_Base->setSubject(std::move(value));
-            OVRA_DEBUG << "Subject set to '" << m_Base->getSubject() << "'";
+#define OVRA_SIP_KIND_Text(id, s, c, sh, g, sec, cp, F) \
+        case T##id:                                 \
+            m_Base->set##F(std::move(value));       \
             break;
-        case TOrganization:
-            OVRA_DEBUG << "Organization " << value;
+#define OVRA_SIP_KIND_RequestText(id, s, c, sh, g, sec, cp, F) \
+        case T##id:                                        \
+            if (m_Request) m_Request->set##F(std::move(value)); \
             break;
-        case TRecvInfo:
-            m_Base->addCustomHeader(Bytes::Use("Recv-Info", 9), value);
+#define OVRA_SIP_KIND_Generic(id, spelling, c, sh, g, sec, cp, F)  \
+        case T##id:                                            \
+            m_Base->addCustomHeader(Bytes::Use(spelling), value); \
             break;
-        case TServer:
-            m_Base->setServer(std::move(value));
-            break;
-        case TUserAgent:
-            if (m_Request) m_Request->setUserAgent(std::move(value));
-            break;
+#include "ovra/sip/sip_headers.def"
         default:
             break;
         }

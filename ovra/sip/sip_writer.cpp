@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "ovra/core/assert.h"
@@ -208,11 +209,11 @@ public:
     bool mask() const { return m_Mask; }
     bool safe() const { return m_Safe; }
 
-    // A header line: its name (compact while short forms are on) now, the
-    // value by the caller, then close().
+    // A header line: its name (compact while short forms are on) and ": "
+    // now, the value by the caller, then close().
     Bytes& open(const char* name, const char* compact = nullptr) {
         m_Name = (compact && m_Short) ? compact : name;
-        text << m_Name;
+        text << m_Name << ": ";
         m_ValueStart = text.Length();
         return text;
     }
@@ -247,15 +248,113 @@ public:
         text << "\r\n";
     }
     // One line for a list of texts, nothing for an empty list.
-    void list(const char* name, const BytesList& values, const char* lead,
-              const char* separator) {
+    void list(const char* name, const char* compact, const BytesList& values, const char* separator) {
         if (values.isEmpty()) return;
-        open(name);
+        open(name, compact);
+        const char* lead = "";
         for (const Bytes& value : values) {
             text << lead << value;
             lead = separator;
         }
         close();
+    }
+    // A text or number line, only while it holds a value.
+    template <class T>
+    void line(const char* name, const char* compact, const T& value, bool present) {
+        if (!present) return;
+        open(name, compact) << value;
+        close();
+    }
+    void cseq(const char* name, const char* compact, unsigned int number, const Bytes& method) {
+        open(name, compact) << number << ' ' << method;
+        close();
+    }
+    // Only complete.
+    void rack(const char* name, const char* compact, const RAck& rack) {
+        if (rack.ResponseNumber() == -1 || rack.CSeqNumber() == -1 || rack.Method().isEmpty()) return;
+        open(name, compact) << rack.ResponseNumber() << ' ' << rack.CSeqNumber() << ' ' << rack.Method();
+        close();
+    }
+    void address(const char* name, const char* compact, const SmartPtr<UriHeaderPtr>& value) {
+        if (value.isNull()) return;
+        open(name, compact);
+        nameAddr(*value.Raw());
+        close();
+    }
+    // One line per entry; Route entries always in angle brackets.
+    void addresses(const char* name, const char* compact, const UriHeaderList& list,
+                   bool bracketed) {
+        for (const SmartPtr<UriHeaderPtr>& value : list) {
+            if (!present(value, name)) continue;
+            open(name, compact);
+            if (bracketed)
+                bracketedNameAddr(*value.Raw());
+            else
+                nameAddr(*value.Raw());
+            close();
+        }
+    }
+    void joined(const char* name, const char* compact, const UriHeaderList& list) {
+        if (list.isEmpty()) return;
+        open(name, compact);
+        bool first = true;
+        for (const SmartPtr<UriHeaderPtr>& value : list) {
+            if (!present(value, name)) continue;
+            if (!first) text << ',';
+            nameAddr(*value.Raw());
+            first = false;
+        }
+        close();
+    }
+    void contacts(const char* name, const char* compact, const ContactsList& list) {
+        if (list.isAsterisk()) {
+            open(name, compact) << '*';
+            close();
+            return;
+        }
+        addresses(name, compact, list, false);
+    }
+    void params(const char* name, const char* compact, const ParamHeader& value) {
+        if (value.Value().isEmpty()) return;
+        appendParams(open(name, compact) << value.Value(), value.Params());
+        close();
+    }
+    void features(const char* name, const char* compact, const ParamHeaderList& list) {
+        if (list.isEmpty()) return;
+        open(name, compact);
+        const char* separator = "";
+        for (const ParamHeader& entry : list) {
+            appendParams(text << separator << entry.Value(), entry.Params());
+            separator = ", ";
+        }
+        close();
+    }
+    void vias(const char* name, const char* compact, const ViaList& list) {
+        for (const SmartPtr<Headers::ViaPtr>& v : list) {
+            if (!present(v, name)) continue;
+            Bytes& line = open(name, compact) << "SIP/2.0/";
+            const char* known = transportName(v->Protocol());
+            if (*known)
+                line << known;
+            else
+                line << v->Transport();
+            line << ' ' << static_cast<Bytes>(*v.Raw());
+            close();
+        }
+    }
+    void sessionExpires(const char* name, const char* compact, const SessionExpiresHeader& session) {
+        if (session.Value() < 0) return;
+        Bytes& line = open(name, compact) << session.Value();
+        if (!session.Refresher().isEmpty()) line << ";refresher=" << session.Refresher();
+        appendParams(line, session.Params());
+        close();
+    }
+    // A list entry that is no object is left out, with an assertion line.
+    template <class T>
+    static bool present(const SmartPtr<T>& value, const char* name) {
+        if (!value.isNull()) return true;
+        const std::string reason = std::string(name) + " is 0";
+        return OVRA_WRITER_CHECK(false, "!value.isNull()", reason.c_str());
     }
     void nameAddr(const UriHeaderPtr& value) {
         text << (m_Mask ? value.toMaskedString() : static_cast<Bytes>(value));
@@ -328,14 +427,14 @@ Bytes Writer::write(bool log) const {
 Bytes Writer::writeRequest(bool log) const {
     Output out(log, m_ShortForms);
     if (!requestLine(out) || !top(out)) return Bytes();
-    rack(out);
+    headers(out, Section::Sequence);
     return bottom(out) ? out.text : Bytes();
 }
 
 Bytes Writer::writeResponse(bool log) const {
     Output out(log, m_ShortForms);
     if (!statusLine(out) || !top(out)) return Bytes();
-    rseq(out);
+    headers(out, Section::Sequence);
     return bottom(out) ? out.text : Bytes();
 }
 
@@ -366,21 +465,6 @@ bool Writer::requestLine(Output& out) const {
     return out.safe();
 }
 
-void Writer::rack(Output& out) const {
-    const RAck& rack = static_cast<const RequestPtr*>(m_Message.Raw())->getRAck();
-    if (rack.ResponseNumber() == -1 || rack.CSeqNumber() == -1 || rack.Method().isEmpty()) return;
-    out.open("RAck: ") << rack.ResponseNumber() << ' ' << rack.CSeqNumber() << ' '
-                       << rack.Method();
-    out.close();
-}
-
-void Writer::rseq(Output& out) const {
-    const int rseq = static_cast<const ResponsePtr*>(m_Message.Raw())->getRSeq();
-    if (rseq == -1) return;
-    out.open("RSeq: ") << rseq;
-    out.close();
-}
-
 bool Writer::statusLine(Output& out) const {
     const ResponsePtr* r = !m_Message.isNull() && m_Message->isResponse()
                                    ? static_cast<const ResponsePtr*>(m_Message.Raw())
@@ -392,174 +476,67 @@ bool Writer::statusLine(Output& out) const {
     return out.safe();
 }
 
+// The typed headers of one section of the header table, in its order.
+void Writer::headers(Output& out, Section section) const {
+    const MessagePtr* m = m_Message.Raw();
+    const RequestPtr* request = m->isResponse() ? nullptr : static_cast<const RequestPtr*>(m);
+    const ResponsePtr* response = m->isResponse() ? static_cast<const ResponsePtr*>(m) : nullptr;
+// Each line of the table: its section, its name, the compact name that
+// short forms write (null for none), and its kind's writing.
+#define OVRA_SIP_LINE(where, spelling, compact, shortForm, call) \
+    if (section == Section::where) {                             \
+        const char* const name = spelling;                       \
+        const char* const shortName = shortForm ? compact : nullptr; \
+        call;                                                    \
+    }
+#define OVRA_SIP_KIND_Address(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.address(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_AddressList(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.addresses(name, shortName, m->get##F(), false))
+#define OVRA_SIP_KIND_RouteList(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.addresses(name, shortName, m->get##F(), true))
+#define OVRA_SIP_KIND_JoinedList(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.joined(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_Contact(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.contacts(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_Features(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.features(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_SpacedList(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.list(name, shortName, m->get##F(), ", "))
+#define OVRA_SIP_KIND_CommaList(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.list(name, shortName, m->get##F(), ","))
+#define OVRA_SIP_KIND_SemicolonList(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.list(name, shortName, m->get##F(), ";"))
+#define OVRA_SIP_KIND_Text(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.line(name, shortName, m->get##F(), !m->get##F().isEmpty()))
+#define OVRA_SIP_KIND_RequestText OVRA_SIP_KIND_Text
+#define OVRA_SIP_KIND_DeltaSeconds(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.line(name, shortName, m->get##F(), m->get##F() >= 0))
+#define OVRA_SIP_KIND_Params(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.params(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_Via(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.vias(name, shortName, m->get##F()))
+#define OVRA_SIP_KIND_SessionExpires(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.sessionExpires(name, shortName, m->get##F()))
+// Always written, even when empty or at its default.
+#define OVRA_SIP_KIND_MaxForwards(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.line(name, shortName, m->get##F(), true))
+#define OVRA_SIP_KIND_CallId(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.line(name, shortName, m->get##F(), true))
+#define OVRA_SIP_KIND_CSeq(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, out.cseq(name, shortName, m->getCSeq(), m->getMethod()))
+#define OVRA_SIP_KIND_ContentLength(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, out.line(name, shortName, m->getContentLength(), true))
+#define OVRA_SIP_KIND_RAck(id, s, c, sh, g, w, cp, F) OVRA_SIP_LINE(w, s, c, sh, if (request) out.rack(name, shortName, request->getRAck()))
+#define OVRA_SIP_KIND_RSeq(id, s, c, sh, g, w, cp, F) \
+    OVRA_SIP_LINE(w, s, c, sh, if (response) out.line(name, shortName, response->getRSeq(), response->getRSeq() != -1))
+#include "ovra/sip/sip_headers.def"
+#undef OVRA_SIP_LINE
+}
+
 bool Writer::top(Output& out) const {
     const MessagePtr* m = m_Message.Raw();
     if (!OVRA_WRITER_CHECK(m, "m", "Message is 0")) return false;
-
-    const struct {
-        const UriHeaderList& list;
-        const char* name;
-        const char* reason;
-    } routes[] = {
-        {m->getRoutes(), "Route: ", "Route is 0"},
-        {m->getRecordRoutes(), "Record-Route: ", "Record-Route is 0"},
-        {m->getServiceRoutes(), "Service-Route: ", "Service-Route is 0"},
-    };
-    for (const auto& kind : routes) {
-        for (const SmartPtr<UriHeaderPtr>& route : kind.list) {
-            if (!OVRA_WRITER_CHECK(!route.isNull(), "!route.isNull()", kind.reason)) continue;
-            out.open(kind.name);
-            out.bracketedNameAddr(*route.Raw());
-            out.close();
-        }
-    }
-    for (const SmartPtr<Headers::ViaPtr>& v : m->getVias()) {
-        if (!OVRA_WRITER_CHECK(!v.isNull(), "!v.isNull()", "Via is 0")) continue;
-        Bytes& line = out.open("Via", "v") << ": SIP/2.0/";
-        const char* known = transportName(v->Protocol());
-        if (*known)
-            line << known;
-        else
-            line << v->Transport();
-        line << ' ' << static_cast<Bytes>(*v.Raw());
-        out.close();
-    }
-    out.open("Max-Forwards: ") << m->getMaxForwards();
-    out.close();
-    if (!m->getTo().isNull()) {
-        out.open("To", "t") << ": ";
-        out.nameAddr(*m->getTo().Raw());
-        out.close();
-    }
-    if (!m->getFrom().isNull()) {
-        out.open("From", "f") << ": ";
-        out.nameAddr(*m->getFrom().Raw());
-        out.close();
-    }
-    out.open("CSeq: ") << m->getCSeq() << ' ' << m->getMethod();
-    out.close();
-    out.open("Call-ID", "i") << ": " << m->getCallId();
-    out.close();
-    if (!m->getEvent().Value().isEmpty()) {
-        appendParams(out.open("Event: ") << m->getEvent().Value(), m->getEvent().Params());
-        out.close();
-    }
-    if (!m->getHistoryInfo().isEmpty()) {
-        out.open("History-Info: ");
-        bool first = true;
-        for (const SmartPtr<UriHeaderPtr>& hi : m->getHistoryInfo()) {
-            if (!OVRA_WRITER_CHECK(!hi.isNull(), "!hi.isNull()", "History info is 0")) continue;
-            if (!first) out.text << ',';
-            out.nameAddr(*hi.Raw());
-            first = false;
-        }
-        out.close();
-    }
-    if (!m->getEtag().isEmpty()) {
-        out.open("SIP-Etag: ") << m->getEtag();
-        out.close();
-    }
-    if (!m->getIfMatch().isEmpty()) {
-        out.open("SIP-If-Match: ") << m->getIfMatch();
-        out.close();
-    }
-    out.list("Allow-Events: ", m->getAllowEvents(), "", ",");
-    const ParamHeader& state = m->getSubscriptionState();
-    if (!state.Value().isEmpty()) {
-        appendParams(out.open("Subscription-State: ") << state.Value(), state.Params());
-        out.close();
-    }
-    if (m->getContacts().isAsterisk()) {
-        out.open("Contact", "m") << ": *";
-        out.close();
-    } else {
-        for (const SmartPtr<UriHeaderPtr>& contact : m->getContacts()) {
-            if (!OVRA_WRITER_CHECK(!contact.isNull(), "!contact.isNull()", "Contact is 0"))
-                continue;
-            out.open("Contact", "m") << ": ";
-            out.nameAddr(*contact.Raw());
-            out.close();
-        }
-    }
-    if (!m->getServer().isEmpty()) {
-        out.open("Server: ") << m->getServer();
-        out.close();
-    }
+    headers(out, Section::Top);
     const CustomHeaderMap& custom = m->getCustomHeaders();
     for (auto it = custom.begin(); it != custom.end(); ++it)
         for (const Bytes& value : it.value()) out.custom(m->customHeaderSpelling(it.key()), value);
-    if (!m->getSubject().isEmpty()) {
-        out.open("Subject", "s") << ": " << m->getSubject();
-        out.close();
-    }
-    if (!m->UserAgent().isEmpty()) {
-        out.open("User-Agent: ") << m->UserAgent();
-        out.close();
-    }
+    headers(out, Section::AfterGeneric);
     return out.safe();
 }
 
 bool Writer::bottom(Output& out) const {
     const MessagePtr* m = m_Message.Raw();
     if (!OVRA_WRITER_CHECK(m, "m", "Message is 0")) return false;
-
-    const auto contactPreferences = [&out](const char* name, const ParamHeaderList& list) {
-        if (list.isEmpty()) return;
-        out.open(name);
-        const char* separator = " ";
-        for (const ParamHeader& entry : list) {
-            appendParams(out.text << separator << entry.Value(), entry.Params());
-            separator = ", ";
-        }
-        out.close();
-    };
-    const auto nameAddrs = [&out](const char* name, const UriHeaderList& list,
-                                  const char* expression, const char* reason) {
-        for (const SmartPtr<UriHeaderPtr>& value : list) {
-            if (!OVRA_WRITER_CHECK(!value.isNull(), expression, reason)) continue;
-            out.open(name);
-            out.nameAddr(*value.Raw());
-            out.close();
-        }
-    };
-
-    out.list("Supported:", m->getSupported(), " ", ", ");
-    out.list("Require:", m->getRequire(), " ", ", ");
-    out.list("Privacy: ", m->getPrivacy(), "", ";");
-    if (m->getExpires() >= 0) {
-        out.open("Expires: ") << m->getExpires();
-        out.close();
-    }
-    if (m->getMinExpires() >= 0) {
-        out.open("Min-Expires: ") << m->getMinExpires();
-        out.close();
-    }
-    const ParamHeader& type = m->getContentType();
-    if (!type.Value().isEmpty()) {
-        appendParams(out.open("Content-Type: ") << type.Value(), type.Params());
-        out.close();
-    }
-    contactPreferences("Accept-Contact:", m->getAcceptContact());
-    contactPreferences("Reject-Contact:", m->getRejectContact());
-    nameAddrs("P-Associated-Uri: ", m->getAssociatedUris(), "!pauri.isNull()",
-              "P-Associated-Uri is 0");
-    nameAddrs("P-Asserted-Identity: ", m->getPAssertedIdentities(), "!paid.isNull()",
-              "P-Asserted-Identity is 0");
-    const SessionExpiresHeader& session = m->getSessionExpires();
-    if (session.Value() >= 0) {
-        Bytes& text = out.open("Session-Expires: ") << session.Value();
-        if (!session.Refresher().isEmpty()) text << ";refresher=" << session.Refresher();
-        appendParams(text, session.Params());
-        out.close();
-    }
-    if (!m->getReferredBy().isNull()) {
-        out.open("Referred-By", "b") << ": ";
-        out.nameAddr(*m->getReferredBy().Raw());
-        out.close();
-    }
-    out.list("Allow:", m->getAllow(), " ", ", ");
-    out.open("Content-Length", "l") << ": " << m->getContentLength();
-    out.close();
+    headers(out, Section::Bottom);
     out.text << "\r\n" << (out.mask() ? maskSdpKeys(m->getBody()) : m->getBody());
     return out.safe();
 }

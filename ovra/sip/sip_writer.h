@@ -34,7 +34,8 @@ public:
     void setMessage(const Core::Refcounting::SmartPtr<RequestPtr>& request);
     void setMessage(const Core::Refcounting::SmartPtr<ResponsePtr>& response);
 
-    // Compact header names (v, t, f, i, m, s, b, l).
+    // Compact header names where the header table says so (v, t, f, i, m,
+    // s, b, l).
     void setShortForms(bool on) { m_ShortForms = on; }
     bool shortForms() const { return m_ShortForms; }
 
@@ -56,12 +57,14 @@ public:
 
 private:
     class Output;
+    // The writer's parts of the header table (sip_headers.def), in order:
+    // the generic headers follow Top.
+    enum class Section { Top, AfterGeneric, Sequence, Bottom, Unwritten };
 
     bool requestLine(Output& out) const;
     bool statusLine(Output& out) const;
     bool top(Output& out) const;
-    void rack(Output& out) const;
-    void rseq(Output& out) const;
+    void headers(Output& out, Section section) const;
     bool bottom(Output& out) const;
 
     bool m_ShortForms;

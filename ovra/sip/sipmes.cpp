@@ -35,33 +35,18 @@ std::string_view view(const Bytes& text) {
     return std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
 }
 
-// Generic headers that the stack or its peers use, as their RFCs spell them;
-// peers and operators read them, and some compare them case-sensitively.
+// The spellings of the header table: the typed headers and those the stack
+// only passes on.
 const char* knownSpelling(const Bytes& key) {
     // Lower-case keys, kept in place for the views the table holds.
     static std::deque<std::string> keys;
     static const std::unordered_map<std::string_view, const char*> table = [] {
         std::unordered_map<std::string_view, const char*> spellings;
-        for (const char* name :
-             {"Accept", "Accept-Contact", "Accept-Encoding", "Accept-Language",
-              "Accept-Resource-Priority", "Alert-Info", "Allow", "Allow-Events", "Answer-Mode",
-              "Authentication-Info", "Authorization", "Call-ID", "Call-Info", "Contact",
-              "Content-Disposition", "Content-Encoding", "Content-ID", "Content-Language",
-              "Content-Length", "Content-Type", "CSeq", "Date", "Diversion", "Error-Info", "Event",
-              "Expires", "Feature-Caps", "Flow-Timer", "From", "Geolocation", "History-Info",
-              "Identity", "Identity-Info", "In-Reply-To", "Info-Package", "Join", "Max-Breadth",
-              "Max-Forwards", "MIME-Version", "Min-Expires", "Min-SE", "Organization",
-              "P-Access-Network-Info", "P-Asserted-Identity", "P-Associated-URI",
-              "P-Called-Party-ID", "P-Charging-Vector", "P-Preferred-Identity",
-              "P-Visited-Network-ID", "Path", "Priority", "Priv-Answer-Mode", "Privacy",
-              "Proxy-Authenticate", "Proxy-Authorization", "Proxy-Require", "RAck", "Reason",
-              "Record-Route", "Recv-Info", "Refer-Sub", "Refer-To", "Referred-By",
-              "Reject-Contact", "Remote-Party-ID", "Replaces", "Reply-To", "Request-Disposition",
-              "Require", "Resource-Priority", "Retry-After", "Route", "RSeq", "Security-Client",
-              "Security-Server", "Security-Verify", "Server", "Service-Route", "Session-Expires",
-              "SIP-ETag", "SIP-If-Match", "Subject", "Subscription-State", "Supported",
-              "Target-Dialog", "Timestamp", "To", "Unsupported", "User-Agent", "Via", "Warning",
-              "WWW-Authenticate"}) {
+        for (const char* name : {
+#define OVRA_SIP_HEADER(id, spelling, ...) spelling,
+#define OVRA_SIP_NAME(spelling) spelling,
+#include "ovra/sip/sip_headers.def"
+             }) {
             std::string key(name);
             for (char& c : key)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -78,7 +63,7 @@ const char* knownSpelling(const Bytes& key) {
 
 ContactsList::~ContactsList() = default;
 
-MessagePtr::MessagePtr() : m_MaxForwards(70), m_CSeq(0), m_Expires(-1), m_MinExpires(-1) {}
+MessagePtr::MessagePtr() : m_CSeq(0) {}
 
 MessagePtr::~MessagePtr() = default;
 
@@ -138,39 +123,32 @@ Bytes MessagePtr::customHeaderSpelling(const Bytes& key) const {
 void MessagePtr::CloneBase(MessagePtr* target) const {
     if (!target || target == this) return;
     target->m_Method = m_Method;
-    target->m_MaxForwards = m_MaxForwards;
     target->m_CSeq = m_CSeq;
-    target->m_Expires = m_Expires;
-    target->m_CallId = m_CallId;
-    target->m_Etag = m_Etag;
-    target->m_IfMatch = m_IfMatch;
     target->m_Body = m_Body;
-    target->m_Subject = m_Subject;
-    target->m_Server = m_Server;
-    target->m_SubscriptionState = m_SubscriptionState;
-    target->m_Event = m_Event;
-    target->m_ContentType = m_ContentType;
-    target->m_SessionExpires = m_SessionExpires;
-
-    target->m_AllowEvents = m_AllowEvents;
-    target->m_Require = m_Require;
-    target->m_Supported = m_Supported;
-    target->m_Allow = m_Allow;
-    target->m_Privacy = m_Privacy;
-    target->m_AcceptContact = m_AcceptContact;
-    target->m_RejectContact = m_RejectContact;
     target->m_CustomHeaders = m_CustomHeaders;
     target->m_CustomHeaderSpellings = m_CustomHeaderSpellings;
-
-    target->m_From = m_From;
-    target->m_To = m_To;
-    target->m_Vias = m_Vias;
-    target->m_Routes = m_Routes;
-    target->m_RecordRoutes = m_RecordRoutes;
-    target->m_ServiceRoutes = m_ServiceRoutes;
-    target->m_HistoryInfo = m_HistoryInfo;
-    target->m_AssociatedUris = m_AssociatedUris;
-    target->m_Contacts = m_Contacts;
+    // The typed headers the table has copied.
+#define OVRA_SIP_COPY(id, s, c, sh, g, sec, cp, F) \
+    if (cp) target->m_##F = m_##F;
+#define OVRA_SIP_KIND_Address OVRA_SIP_COPY
+#define OVRA_SIP_KIND_AddressList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_RouteList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_JoinedList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_Contact OVRA_SIP_COPY
+#define OVRA_SIP_KIND_Features OVRA_SIP_COPY
+#define OVRA_SIP_KIND_SpacedList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_CommaList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_SemicolonList OVRA_SIP_COPY
+#define OVRA_SIP_KIND_Params OVRA_SIP_COPY
+#define OVRA_SIP_KIND_SessionExpires OVRA_SIP_COPY
+#define OVRA_SIP_KIND_Via OVRA_SIP_COPY
+#define OVRA_SIP_KIND_Text OVRA_SIP_COPY
+#define OVRA_SIP_KIND_RequestText OVRA_SIP_COPY
+#define OVRA_SIP_KIND_CallId OVRA_SIP_COPY
+#define OVRA_SIP_KIND_DeltaSeconds OVRA_SIP_COPY
+#define OVRA_SIP_KIND_MaxForwards OVRA_SIP_COPY
+#include "ovra/sip/sip_headers.def"
+#undef OVRA_SIP_COPY
 }
 
 ResponsePtr::ResponsePtr() : m_StatusCode(0), m_RSeq(-1) {}
@@ -184,7 +162,6 @@ ResponsePtr* ResponsePtr::Clone() const {
     copy->m_ReasonPhrase = ReasonPhrase();
     copy->m_StatusCode = StatusCode();
     copy->m_RSeq = m_RSeq;
-    copy->setUserAgent(UserAgent());
     return copy;
 }
 
@@ -196,7 +173,6 @@ RequestPtr* RequestPtr::Clone() const {
     auto* copy = new RequestPtr;
     CloneBase(copy);
     copy->m_Uri = m_Uri;
-    copy->setUserAgent(UserAgent());
     return copy;
 }
 

@@ -73,86 +73,60 @@ public:
     const Bytes& getMethod() const { return m_Method; }
     void setMethod(const Bytes& method) { m_Method = method; }
     void setMethod(Bytes&& method) { m_Method = std::move(method); }
-    unsigned char getMaxForwards() const { return m_MaxForwards; }
-    void setMaxForwards(unsigned char value) { m_MaxForwards = value; }
     unsigned int getCSeq() const { return m_CSeq; }
     void setCSeq(unsigned int number) { m_CSeq = number; }
     // A random 31-bit number, stored and returned.
     unsigned int generateCSeq();
-    int getExpires() const { return m_Expires; }
-    void setExpires(int value) { m_Expires = value; }
-    int getMinExpires() const { return m_MinExpires; }
-    void setMinExpires(int value) { m_MinExpires = value; }
 
-    // The setters below keep the caller's object: both sides see its changes.
-    const SmartPtr<UriHeaderPtr>& getFrom() const { return m_From; }
-    SmartPtr<UriHeaderPtr>& getFrom() { return m_From; }
-    void setFrom(const SmartPtr<UriHeaderPtr>& from) { m_From = from; }
-    const SmartPtr<UriHeaderPtr>& getTo() const { return m_To; }
-    SmartPtr<UriHeaderPtr>& getTo() { return m_To; }
-    void setTo(const SmartPtr<UriHeaderPtr>& to) { m_To = to; }
+    // The typed headers of the header table (sip_headers.def): get<Field>
+    // and set<Field> each. Setters of header objects and lists keep the
+    // caller's object: both sides see its changes; a parameter header's
+    // value and parameters are copies.
+#define OVRA_SIP_SHARED_FIELD(T, F)                      \
+    const T& get##F() const { return m_##F; }            \
+    T& get##F() { return m_##F; }                        \
+    void set##F(const T& value) { m_##F = value; }
+#define OVRA_SIP_TEXT_FIELD(F)                           \
+    const Bytes& get##F() const { return m_##F; }        \
+    void set##F(const Bytes& value) { m_##F = value; }   \
+    void set##F(Bytes&& value) { m_##F = std::move(value); }
+#define OVRA_SIP_NUMBER_FIELD(T, F)                      \
+    T get##F() const { return m_##F; }                   \
+    void set##F(T value) { m_##F = value; }
+#define OVRA_SIP_KIND_Address(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(SmartPtr<UriHeaderPtr>, F)
+#define OVRA_SIP_KIND_AddressList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(UriHeaderList, F)
+#define OVRA_SIP_KIND_RouteList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(UriHeaderList, F)
+#define OVRA_SIP_KIND_JoinedList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(UriHeaderList, F)
+#define OVRA_SIP_KIND_Contact(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(ContactsList, F)
+#define OVRA_SIP_KIND_Features(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(ParamHeaderList, F)
+#define OVRA_SIP_KIND_SpacedList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(BytesList, F)
+#define OVRA_SIP_KIND_CommaList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(BytesList, F)
+#define OVRA_SIP_KIND_SemicolonList(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(BytesList, F)
+#define OVRA_SIP_KIND_Params(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(ParamHeader, F)
+#define OVRA_SIP_KIND_SessionExpires(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(SessionExpiresHeader, F)
+#define OVRA_SIP_KIND_Via(id, s, c, sh, g, sec, cp, F) OVRA_SIP_SHARED_FIELD(ViaList, F)
+#define OVRA_SIP_KIND_Text(id, s, c, sh, g, sec, cp, F) OVRA_SIP_TEXT_FIELD(F)
+#define OVRA_SIP_KIND_RequestText(id, s, c, sh, g, sec, cp, F) OVRA_SIP_TEXT_FIELD(F)
+#define OVRA_SIP_KIND_CallId(id, s, c, sh, g, sec, cp, F) OVRA_SIP_TEXT_FIELD(F)
+#define OVRA_SIP_KIND_DeltaSeconds(id, s, c, sh, g, sec, cp, F) OVRA_SIP_NUMBER_FIELD(int, F)
+#define OVRA_SIP_KIND_MaxForwards(id, s, c, sh, g, sec, cp, F) OVRA_SIP_NUMBER_FIELD(unsigned char, F)
+#include "ovra/sip/sip_headers.def"
+#undef OVRA_SIP_SHARED_FIELD
+#undef OVRA_SIP_TEXT_FIELD
+#undef OVRA_SIP_NUMBER_FIELD
 
     // The first Via is the topmost.
-    const ViaList& getVias() const { return m_Vias; }
-    void setVias(const ViaList& vias) { m_Vias = vias; }
     void ResetVias();
     // Adds via at the bottom.
     void AppendVia(SmartPtr<Headers::ViaPtr> via);
-
-    const Bytes& getCallId() const { return m_CallId; }
-    void setCallId(const Bytes& id) { m_CallId = id; }
-    void setCallId(Bytes&& id) { m_CallId = std::move(id); }
     // 32 random lower-case hexadecimal digits, stored.
     const Bytes& generateCallId();
-
-    const UriHeaderList& getRoutes() const { return m_Routes; }
-    UriHeaderList& getRoutes() { return m_Routes; }
-    void setRoutes(const UriHeaderList& list) { m_Routes = list; }
-    const UriHeaderList& getRecordRoutes() const { return m_RecordRoutes; }
-    UriHeaderList& getRecordRoutes() { return m_RecordRoutes; }
-    void setRecordRoutes(const UriHeaderList& list) { m_RecordRoutes = list; }
-    const UriHeaderList& getServiceRoutes() const { return m_ServiceRoutes; }
-    UriHeaderList& getServiceRoutes() { return m_ServiceRoutes; }
-    void setServiceRoutes(const UriHeaderList& list) { m_ServiceRoutes = list; }
-    const UriHeaderList& getHistoryInfo() const { return m_HistoryInfo; }
-    UriHeaderList& getHistoryInfo() { return m_HistoryInfo; }
-    void setHistoryInfo(const UriHeaderList& list) { m_HistoryInfo = list; }
-    const UriHeaderList& getAssociatedUris() const { return m_AssociatedUris; }
     UriHeaderList& getPAssociatedUris() { return m_AssociatedUris; }
-    void setAssociatedUris(const UriHeaderList& list) { m_AssociatedUris = list; }
-    const UriHeaderList& getPAssertedIdentities() const { return m_AssertedIdentities; }
-    UriHeaderList& getPAssertedIdentities() { return m_AssertedIdentities; }
-    const SmartPtr<UriHeaderPtr>& getReferredBy() const { return m_ReferredBy; }
-    void setReferredBy(const SmartPtr<UriHeaderPtr>& value) { m_ReferredBy = value; }
-
-    const Bytes& getEtag() const { return m_Etag; }
-    void setEtag(const Bytes& tag) { m_Etag = tag; }
-    void setEtag(Bytes&& tag) { m_Etag = std::move(tag); }
-    const Bytes& getIfMatch() const { return m_IfMatch; }
-    void setIfMatch(const Bytes& tag) { m_IfMatch = tag; }
-    void setIfMatch(Bytes&& tag) { m_IfMatch = std::move(tag); }
-
-    const ContactsList& getContacts() const { return m_Contacts; }
-    ContactsList& getContacts() { return m_Contacts; }
-    void setContacts(const ContactsList& contacts) { m_Contacts = contacts; }
-    const BytesList& getAllowEvents() const { return m_AllowEvents; }
-    BytesList& getAllowEvents() { return m_AllowEvents; }
-    void setAllowEvents(const BytesList& list) { m_AllowEvents = list; }
+    const Bytes& UserAgent() const { return m_UserAgent; }
 
     const Bytes& getBody() const { return m_Body; }
     void setBody(const Bytes& body) { m_Body = body; }
     unsigned int getContentLength() const { return static_cast<unsigned int>(m_Body.Length()); }
-
-    // Copies of the value and of its parameters.
-    const ParamHeader& getSubscriptionState() const { return m_SubscriptionState; }
-    ParamHeader& getSubscriptionState() { return m_SubscriptionState; }
-    void setSubscriptionState(const ParamHeader& value) { m_SubscriptionState = value; }
-    const ParamHeader& getEvent() const { return m_Event; }
-    ParamHeader& getEvent() { return m_Event; }
-    void setEvent(const ParamHeader& value) { m_Event = value; }
-    const ParamHeader& getContentType() const { return m_ContentType; }
-    ParamHeader& getContentType() { return m_ContentType; }
-    void setContentType(const ParamHeader& value) { m_ContentType = value; }
 
     // Names are kept in ASCII lower case, values trimmed; the first spelling
     // given for a name is kept for writing it.
@@ -167,39 +141,9 @@ public:
     // The values stored under name (any case); empty when there are none.
     BytesList getCustomHeaderValue(const Bytes& name) const;
 
-    const Bytes& getSubject() const { return m_Subject; }
-    void setSubject(const Bytes& subject) { m_Subject = subject; }
-    void setSubject(Bytes&& subject) { m_Subject = std::move(subject); }
-    const BytesList& getRequire() const { return m_Require; }
-    BytesList& getRequire() { return m_Require; }
-    void setRequire(const BytesList& list) { m_Require = list; }
-    const BytesList& getSupported() const { return m_Supported; }
-    BytesList& getSupported() { return m_Supported; }
-    void setSupported(const BytesList& list) { m_Supported = list; }
-    const BytesList& getAllow() const { return m_Allow; }
-    BytesList& getAllow() { return m_Allow; }
-    void setAllow(const BytesList& list) { m_Allow = list; }
-    const BytesList& getPrivacy() const { return m_Privacy; }
-    BytesList& getPrivacy() { return m_Privacy; }
-    void setPrivacy(const BytesList& list) { m_Privacy = list; }
-    const Bytes& getServer() const { return m_Server; }
-    void setServer(const Bytes& server) { m_Server = server; }
-    void setServer(Bytes&& server) { m_Server = std::move(server); }
-    const SessionExpiresHeader& getSessionExpires() const { return m_SessionExpires; }
-    SessionExpiresHeader& getSessionExpires() { return m_SessionExpires; }
-    void setSessionExpires(const SessionExpiresHeader& value) { m_SessionExpires = value; }
-    const ParamHeaderList& getAcceptContact() const { return m_AcceptContact; }
-    ParamHeaderList& getAcceptContact() { return m_AcceptContact; }
-    void setAcceptContact(const ParamHeaderList& list) { m_AcceptContact = list; }
-    const ParamHeaderList& getRejectContact() const { return m_RejectContact; }
-    ParamHeaderList& getRejectContact() { return m_RejectContact; }
-    void setRejectContact(const ParamHeaderList& list) { m_RejectContact = list; }
     // Kept for callers only: received Call-Info values stay in the generic map.
     const Bytes& getCallInfo() const { return m_CallInfo; }
     void setCallInfo(const Bytes& info) { m_CallInfo = info; }
-    const Bytes& UserAgent() const { return m_UserAgent; }
-    void setUserAgent(const Bytes& agent) { m_UserAgent = agent; }
-    void setUserAgent(Bytes&& agent) { m_UserAgent = std::move(agent); }
 
     // The fields every kind of message shares, onto target: values copied,
     // header objects shared, lists and map copied on write.
@@ -207,43 +151,32 @@ public:
 
 private:
     Bytes m_Method;
-    unsigned char m_MaxForwards;
+    // The numbers first, packed together.
     unsigned int m_CSeq;
-    int m_Expires;
-    int m_MinExpires;
-    SmartPtr<UriHeaderPtr> m_From;
-    SmartPtr<UriHeaderPtr> m_To;
-    ViaList m_Vias;
-    Bytes m_CallId;
-    UriHeaderList m_Routes;
-    UriHeaderList m_RecordRoutes;
-    UriHeaderList m_ServiceRoutes;
-    UriHeaderList m_HistoryInfo;
-    UriHeaderList m_AssociatedUris;
-    UriHeaderList m_AssertedIdentities;
-    SmartPtr<UriHeaderPtr> m_ReferredBy;
-    Bytes m_Etag;
-    Bytes m_IfMatch;
-    ContactsList m_Contacts;
-    BytesList m_AllowEvents;
+#define OVRA_SIP_KIND_DeltaSeconds(id, s, c, sh, g, sec, cp, F) int m_##F = -1;
+#define OVRA_SIP_KIND_MaxForwards(id, s, c, sh, g, sec, cp, F) unsigned char m_##F = 70;
+#include "ovra/sip/sip_headers.def"
+#define OVRA_SIP_KIND_Address(id, s, c, sh, g, sec, cp, F) SmartPtr<UriHeaderPtr> m_##F;
+#define OVRA_SIP_KIND_AddressList(id, s, c, sh, g, sec, cp, F) UriHeaderList m_##F;
+#define OVRA_SIP_KIND_RouteList(id, s, c, sh, g, sec, cp, F) UriHeaderList m_##F;
+#define OVRA_SIP_KIND_JoinedList(id, s, c, sh, g, sec, cp, F) UriHeaderList m_##F;
+#define OVRA_SIP_KIND_Contact(id, s, c, sh, g, sec, cp, F) ContactsList m_##F;
+#define OVRA_SIP_KIND_Features(id, s, c, sh, g, sec, cp, F) ParamHeaderList m_##F;
+#define OVRA_SIP_KIND_SpacedList(id, s, c, sh, g, sec, cp, F) BytesList m_##F;
+#define OVRA_SIP_KIND_CommaList(id, s, c, sh, g, sec, cp, F) BytesList m_##F;
+#define OVRA_SIP_KIND_SemicolonList(id, s, c, sh, g, sec, cp, F) BytesList m_##F;
+#define OVRA_SIP_KIND_Params(id, s, c, sh, g, sec, cp, F) ParamHeader m_##F;
+#define OVRA_SIP_KIND_SessionExpires(id, s, c, sh, g, sec, cp, F) SessionExpiresHeader m_##F;
+#define OVRA_SIP_KIND_Via(id, s, c, sh, g, sec, cp, F) ViaList m_##F;
+#define OVRA_SIP_KIND_Text(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
+#define OVRA_SIP_KIND_RequestText(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
+#define OVRA_SIP_KIND_CallId(id, s, c, sh, g, sec, cp, F) Bytes m_##F;
+#include "ovra/sip/sip_headers.def"
     Bytes m_Body;
-    ParamHeader m_SubscriptionState;
-    ParamHeader m_Event;
-    ParamHeader m_ContentType;
     CustomHeaderMap m_CustomHeaders;
     // Lower-case name to the spelling given, where the two differ.
     Container::Map<Bytes, Bytes> m_CustomHeaderSpellings;
-    Bytes m_Subject;
-    BytesList m_Require;
-    BytesList m_Supported;
-    BytesList m_Allow;
-    BytesList m_Privacy;
-    Bytes m_Server;
-    SessionExpiresHeader m_SessionExpires;
-    ParamHeaderList m_AcceptContact;
-    ParamHeaderList m_RejectContact;
     Bytes m_CallInfo;
-    Bytes m_UserAgent;
 };
 
 class ResponsePtr : public MessagePtr {

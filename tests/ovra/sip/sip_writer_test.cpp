@@ -552,14 +552,14 @@ TEST_F(SipWriter, NullEntriesAreReportedAndSkipped) {
               "\r\n");
     for (const char* line :
          {"Assertion 'uri' failed: \"Request uri is 0\"",
-          "Assertion '!route.isNull()' failed: \"Route is 0\"",
-          "Assertion '!route.isNull()' failed: \"Record-Route is 0\"",
-          "Assertion '!route.isNull()' failed: \"Service-Route is 0\"",
-          "Assertion '!v.isNull()' failed: \"Via is 0\"",
-          "Assertion '!hi.isNull()' failed: \"History info is 0\"",
-          "Assertion '!contact.isNull()' failed: \"Contact is 0\"",
-          "Assertion '!pauri.isNull()' failed: \"P-Associated-Uri is 0\"",
-          "Assertion '!paid.isNull()' failed: \"P-Asserted-Identity is 0\""}) {
+          "Assertion '!value.isNull()' failed: \"Route is 0\"",
+          "Assertion '!value.isNull()' failed: \"Record-Route is 0\"",
+          "Assertion '!value.isNull()' failed: \"Service-Route is 0\"",
+          "Assertion '!value.isNull()' failed: \"Via is 0\"",
+          "Assertion '!value.isNull()' failed: \"History-Info is 0\"",
+          "Assertion '!value.isNull()' failed: \"Contact is 0\"",
+          "Assertion '!value.isNull()' failed: \"P-Associated-Uri is 0\"",
+          "Assertion '!value.isNull()' failed: \"P-Asserted-Identity is 0\""}) {
         EXPECT_EQ(log.count(line), 1u) << line;
     }
     EXPECT_TRUE(log.contains("ovra/sip/sip_writer"));

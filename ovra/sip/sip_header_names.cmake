@@ -1,0 +1,40 @@
+# cmake -DTABLE=<sip_headers.def> -DOUT=<names.rl> -P sip_header_names.cmake
+# Writes the parser's part of the header table as Ragel: one action per
+# header that sets its target, the union of their full and compact names in
+# any case (known_name), and the dispatch at the colon to the machine of each
+# target's grammar, named after it: NameAddrsOrNone is name_addrs_or_none_v.
+file(STRINGS "${TABLE}" table REGEX "^OVRA_SIP_HEADER\\(")
+# In the order of their names: the machine's actions, and with them the
+# code Ragel writes, keep one order whatever the table's.
+set(lines "")
+foreach(line IN LISTS table)
+  string(REGEX MATCH "\"[^\"]+\"" spelling "${line}")
+  string(TOLOWER "${spelling}" spelling)
+  list(APPEND lines "${spelling}@${line}")
+endforeach()
+list(SORT lines)
+list(TRANSFORM lines REPLACE "^[^@]*@" "")
+set(actions "")
+set(names "")
+set(cases "")
+set(separator "    known_name = ")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^OVRA_SIP_HEADER\\( *([A-Za-z0-9]+) *, *\"([^\"]+)\" *, *\"([^\"]*)\" *, *[a-z]+ *, *([A-Za-z0-9]+)")
+    message(FATAL_ERROR "Not a header line: ${line}")
+  endif()
+  set(id "${CMAKE_MATCH_1}")
+  string(TOLOWER "${CMAKE_MATCH_2}" full)
+  string(TOLOWER "${CMAKE_MATCH_3}" compact)
+  string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" machine "${CMAKE_MATCH_4}")
+  string(TOLOWER "${machine}_v" machine)
+  string(APPEND actions "    action n_${id} { m_Target = T${id}; }\n")
+  set(spellings "'${full}'i")
+  if(NOT compact STREQUAL "")
+    string(APPEND spellings " | '${compact}'i")
+  endif()
+  string(APPEND names "${separator}( ${spellings} ) %n_${id}")
+  set(separator "\n               | ")
+  string(APPEND cases "        case T${id}: fgoto ${machine};\n")
+endforeach()
+set(dispatch "    action dispatch {\n        switch (m_Target) {\n        case TNone: fgoto generic_v;\n${cases}        }\n    }\n")
+file(WRITE "${OUT}" "# Written from ovra/sip/sip_headers.def at build time.\n%%{\n    machine sip_header_names;\n\n${actions}\n${names};\n\n${dispatch}}%%\n")
