@@ -19,26 +19,36 @@ FinishedDialogs::FinishedDialogs() = default;
 
 FinishedDialogs::~FinishedDialogs() = default;
 
-void FinishedDialogs::file(Ids ids, const Events::TimeStamp& due) {
-    const Bytes callId = ids.callId;
-    m_Records.file(callId, std::move(ids), due);
+bool FinishedDialogs::file(Ids ids, const Events::TimeStamp& due) {
+    using Transactions::viewOf;
+    Record record;
+    if (ids.callId.isEmpty() ||
+        !record.texts.pack({viewOf(ids.callId), viewOf(ids.localTag), viewOf(ids.remoteTag)}))
+        return false;
+    record.remoteCSeq = ids.remoteCSeq;
+    record.rseq = ids.rseq;
+    m_Records.file(ids.callId, std::move(record), due);
+    return true;
+}
+
+bool FinishedDialogs::Record::takes(const SmartPtr<RequestPtr>& request) const {
+    return belongsToDialog(request, texts.copy(LocalTag), texts.copy(RemoteTag), remoteCSeq, texts.copy(CallId));
 }
 
 bool FinishedDialogs::absorb(const SmartPtr<RequestPtr>& request, StackPtr& stack) {
     if (request.isNull() || m_Records.isEmpty()) return false;
-    const Ids* found = m_Records.find(request->getCallId(), [&](const Ids& ids) {
-        return belongsToDialog(request, ids.localTag, ids.remoteTag, ids.remoteCSeq, ids.callId);
-    });
+    const Record* found =
+        m_Records.find(request->getCallId(), [&](const Record& record) { return record.takes(request); });
     if (!found) return false;
-    answer(*found, request, stack);
+    answer(found->rseq, request, stack);
     return true;
 }
 
-void FinishedDialogs::answer(const Ids& ids, const SmartPtr<RequestPtr>& request, StackPtr& stack) {
+void FinishedDialogs::answer(int rseq, const SmartPtr<RequestPtr>& request, StackPtr& stack) {
     const SmartPtr<StackPtr> held(&stack);
     const Bytes& method = request->getMethod();
     if (method == "PRACK") {
-        if (request->getRAck().ResponseNumber() != ids.rseq) {
+        if (request->getRAck().ResponseNumber() != rseq) {
             answerThroughNist(held, request, 481, "RSeq/RAck mismatch");
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "ovra/core/refcount.h"
 #include "ovra/events/timestamp.h"
+#include "ovra/sip/transactions/packed_texts.h"
 #include "ovra/sip/transactions/record_deadlines.h"
 #include "ovra/string/bytes.h"
 
@@ -35,17 +36,29 @@ public:
     FinishedDialogs(const FinishedDialogs&) = delete;
     FinishedDialogs& operator=(const FinishedDialogs&) = delete;
 
-    void file(Ids ids, const Events::TimeStamp& due);
+    // False, and nothing kept, for a dialog the record cannot stand for (no
+    // Call-ID, or texts past its reach): its session then stays whole.
+    bool file(Ids ids, const Events::TimeStamp& due);
     // False when the request belongs to no record's dialog.
     bool absorb(const Core::Refcounting::SmartPtr<RequestPtr>& request, StackPtr& stack);
     bool isEmpty() const { return m_Records.isEmpty(); }
     void clear() { m_Records.clear(); }
 
 private:
-    static void answer(const Ids& ids, const Core::Refcounting::SmartPtr<RequestPtr>& request, StackPtr& stack);
+    // The identifiers' texts in one block.
+    enum Text { CallId, LocalTag, RemoteTag, kTexts };
+    struct Record {
+        Transactions::PackedTexts<kTexts> texts;
+        unsigned int remoteCSeq = 0;
+        int rseq = -1;
+
+        bool takes(const Core::Refcounting::SmartPtr<RequestPtr>& request) const;
+    };
+
+    static void answer(int rseq, const Core::Refcounting::SmartPtr<RequestPtr>& request, StackPtr& stack);
 
     // Filed by the Call-ID.
-    Transactions::RecordStore<Ids> m_Records;
+    Transactions::RecordStore<Record> m_Records;
 };
 
 }  // namespace Sip

@@ -1,6 +1,7 @@
 #include "ovra/sip/ist.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ovra/core/assert.h"
 #include "ovra/sip/sip_log.h"
@@ -91,10 +92,13 @@ void IST::keepOnlyTheRetransmission() {
     const size_t itselfStackAndCaller = 3;
     if (m_State != sSpecialWait || !m_TimerH.IsRunning() || !m_HoldsItself || m_Observer ||
         ReferenceCount() != itselfStackAndCaller || m_Stack.isNull() || !m_Stack->m_TransportLayer ||
-        m_Request.isNull() || m_Response.isNull())
+        m_Request.isNull() || m_Response.isNull()) {
+        m_Sent = SentDatagram();
         return;
-    SentDatagram sent;
-    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, sent) ||
+    }
+    const SentDatagram sent = std::move(m_Sent);
+    m_Sent = SentDatagram();
+    if (sent.wire.isEmpty() ||
         !m_Stack->m_ServerRecords.fileAccepted(Matcher(), m_Request->getCSeq(), m_LocalTag, sent, m_TimerH.DueTime()))
         return;
     m_TimerH.Stop(true);
@@ -110,7 +114,12 @@ void IST::retransmitResponse() {
         OVRA_ASSERT(!m_Response.isNull(), "Response is null");
         return;
     }
-    if (!m_Stack.isNull() && m_Stack->m_TransportLayer)
+    if (m_Stack.isNull() || !m_Stack->m_TransportLayer) return;
+    // What a 2xx went out as stays for the record the transaction may leave.
+    const unsigned short code = m_Response->StatusCode();
+    if (code >= 200 && code < 300)
+        m_Stack->m_TransportLayer->transmitResponse(m_Response, m_Sent);
+    else
         m_Stack->m_TransportLayer->transmitResponse(m_Response);
 }
 

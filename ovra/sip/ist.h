@@ -2,6 +2,7 @@
 
 #include "ovra/events/timer.h"
 #include "ovra/sip/transaction.h"
+#include "ovra/sip/transport.h"
 
 namespace Ovra {
 namespace Sip {
@@ -65,6 +66,8 @@ private:
     static void startTimer(Events::Timer& timer, unsigned int ms);
 
     bool m_HoldsItself;
+    // The 2xx as it last went out over UDP, until the owner lets go.
+    SentDatagram m_Sent;
 };
 
 // A response to a request of an INVITE server transaction's branch, with the

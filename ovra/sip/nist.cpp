@@ -1,5 +1,7 @@
 #include "ovra/sip/nist.h"
 
+#include <utility>
+
 #include "ovra/core/assert.h"
 #include "ovra/sip/sip_log.h"
 #include "ovra/sip/sip_writer.h"
@@ -44,9 +46,12 @@ void NIST::sendResponse(SmartPtr<ResponsePtr> response) {
     if (!m_Stack->m_TransportLayer || response.isNull()) return;
     m_Response = response;
     OVRA_SIP_LOG(LevelInfo) << "Sending " << Writer(m_Response);
-    if (!m_Stack->m_TransportLayer->transmitResponse(m_Response)) return;
+    const bool final = m_Response->StatusCode() >= 200;
+    if (!(final ? m_Stack->m_TransportLayer->transmitResponse(m_Response, m_Sent)
+                : m_Stack->m_TransportLayer->transmitResponse(m_Response)))
+        return;
     observeResponse(m_Response);
-    if (m_Response->StatusCode() >= 200)
+    if (final)
         Complete();
     else
         setState(sProceeding);
@@ -65,12 +70,13 @@ void NIST::keepOnlyTheRetransmission() {
     // A diagnostics row keeps the transaction whole.
     const size_t registryAndCaller = 2;
     if (m_State != sComplete || !m_TimerJ.IsRunning() || m_Observer || ReferenceCount() != registryAndCaller ||
-        m_Request.isNull() || m_Response.isNull() || m_Stack.isNull() || !m_Stack->m_TransportLayer)
+        m_Request.isNull() || m_Response.isNull() || m_Stack.isNull() || !m_Stack->m_TransportLayer) {
+        m_Sent = SentDatagram();
         return;
-    SentDatagram sent;
-    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, sent) ||
-        !m_Stack->m_ServerRecords.fileAnswered(Matcher(), sent, m_TimerJ.DueTime()))
-        return;
+    }
+    const SentDatagram sent = std::move(m_Sent);
+    m_Sent = SentDatagram();
+    if (sent.wire.isEmpty() || !m_Stack->m_ServerRecords.fileAnswered(Matcher(), sent, m_TimerJ.DueTime())) return;
     m_TimerJ.Stop(true);
     m_Stack->removeTransaction(this);
 }

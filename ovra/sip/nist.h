@@ -2,6 +2,7 @@
 
 #include "ovra/events/timer.h"
 #include "ovra/sip/transaction.h"
+#include "ovra/sip/transport.h"
 
 namespace Ovra {
 namespace Sip {
@@ -45,6 +46,8 @@ public:
 
 private:
     Events::Timer m_AnswerTimer;
+    // The final response as it went out over UDP, until the owner lets go.
+    SentDatagram m_Sent;
 
     void setState(int state);
     void Complete();

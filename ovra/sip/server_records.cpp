@@ -23,7 +23,13 @@ constexpr int kEndedState = IST::sTerminated;
 
 }  // namespace
 
-SentDatagram ServerRecords::Record::sent() const { return SentDatagram{wire, logForm, Net::Address(host, port)}; }
+SentDatagram ServerRecords::Record::sent() const {
+    return SentDatagram{texts.copy(Wire), logForm, Net::Address(texts.copy(Host), port)};
+}
+
+bool ServerRecords::Record::takes(const TransactionMatcher& key) const {
+    return sameTransaction(texts.text(Branch), texts.text(Method), texts.text(SentBy), false, key);
+}
 
 ServerRecords::ServerRecords() : m_Records(&ServerRecords::expired) {}
 
@@ -31,30 +37,30 @@ ServerRecords::~ServerRecords() = default;
 
 bool ServerRecords::fileAnswered(const TransactionMatcher& key, const SentDatagram& sent,
                                  const Events::TimeStamp& due) {
-    Record record;
-    record.key = key;
-    return file(std::move(record), sent, due);
+    return file(Record(), key, Bytes(), sent, due);
 }
 
 bool ServerRecords::fileAccepted(const TransactionMatcher& key, unsigned int cseq, const Bytes& localTag,
                                  const SentDatagram& sent, const Events::TimeStamp& due) {
     Record record;
-    record.key = key;
     record.cseq = cseq;
-    record.localTag = localTag;
     record.invite = true;
-    return file(std::move(record), sent, due);
+    return file(std::move(record), key, localTag, sent, due);
 }
 
-bool ServerRecords::file(Record record, const SentDatagram& sent, const Events::TimeStamp& due) {
-    if (record.key.Branch().isEmpty() || sent.wire.isEmpty()) return false;
-    record.host = sent.destination.getHost();
-    if (record.host.isEmpty()) return false;
+bool ServerRecords::file(Record record, const TransactionMatcher& key, const Bytes& localTag,
+                         const SentDatagram& sent, const Events::TimeStamp& due) {
+    // Only a request's key is kept: the comparison takes it as such.
+    if (key.Branch().isEmpty() || key.isResponse() || sent.wire.isEmpty()) return false;
+    const Bytes host = sent.destination.getHost();
+    if (host.isEmpty()) return false;
+    using Transactions::viewOf;
+    if (!record.texts.pack({viewOf(key.Branch()), viewOf(key.Method()), viewOf(key.SentBy()), viewOf(host),
+                            viewOf(localTag), viewOf(sent.wire)}))
+        return false;
     record.port = sent.destination.getPort();
-    record.wire = sent.wire;
     record.logForm = sent.logForm;
-    const Bytes branch = record.key.Branch();
-    m_Records.file(branch, std::move(record), due);
+    m_Records.file(key.Branch(), std::move(record), due);
     return true;
 }
 
@@ -62,7 +68,7 @@ bool ServerRecords::absorb(const SmartPtr<RequestPtr>& request, StackPtr& stack)
     if (request.isNull() || m_Records.isEmpty()) return false;
     const TransactionMatcher key(request.Raw());
     if (key.Branch().isEmpty()) return false;
-    const Record* found = m_Records.find(key.Branch(), [&](const Record& record) { return record.key == key; });
+    const Record* found = m_Records.find(key.Branch(), [&](const Record& record) { return record.takes(key); });
     if (!found) return false;
     const Record& record = *found;
     if (record.invite) {
@@ -78,7 +84,7 @@ void ServerRecords::absorbForInvite(const Record& record, const SmartPtr<Request
     OVRA_SIP_LOG(LevelInfo) << "IST state: " << kAcceptedState;
     const Bytes& method = request->getMethod();
     if (method == "CANCEL") {
-        answerAside(SmartPtr<StackPtr>(&stack), request, record.localTag, 200, "OK (IGNORED)");
+        answerAside(SmartPtr<StackPtr>(&stack), request, record.texts.copy(LocalTag), 200, "OK (IGNORED)");
         return;
     }
     if (method == "INVITE") {

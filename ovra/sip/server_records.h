@@ -3,6 +3,7 @@
 #include "ovra/core/refcount.h"
 #include "ovra/events/timestamp.h"
 #include "ovra/sip/transaction.h"
+#include "ovra/sip/transactions/packed_texts.h"
 #include "ovra/sip/transactions/record_deadlines.h"
 #include "ovra/sip/transport.h"
 #include "ovra/string/bytes.h"
@@ -42,21 +43,22 @@ public:
     void clear() { m_Records.clear(); }
 
 private:
+    // The key's texts, the destination's host (the address is made again
+    // from it at a retransmission), the To tag and the datagram, in one block.
+    enum Text { Branch, Method, SentBy, Host, LocalTag, Wire, kTexts };
     struct Record {
-        TransactionMatcher key;
-        Bytes wire;
+        Transactions::PackedTexts<kTexts> texts;
         Bytes logForm;
-        // The destination is made again from its host at a retransmission.
-        Bytes host;
-        Bytes localTag;
         unsigned int cseq = 0;
         unsigned short port = 0;
         bool invite = false;
 
+        bool takes(const TransactionMatcher& key) const;
         SentDatagram sent() const;
     };
 
-    bool file(Record record, const SentDatagram& sent, const Events::TimeStamp& due);
+    bool file(Record record, const TransactionMatcher& key, const Bytes& localTag, const SentDatagram& sent,
+              const Events::TimeStamp& due);
     void absorbForInvite(const Record& record, const Core::Refcounting::SmartPtr<RequestPtr>& request,
                          StackPtr& stack);
     static void expired(const Record& record);

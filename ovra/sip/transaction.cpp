@@ -7,6 +7,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/stack_observer.h"
+#include "ovra/sip/transactions/packed_texts.h"
 
 OVRA_LOG_SOURCE("ovra/sip/transaction")
 
@@ -42,14 +43,19 @@ TransactionMatcher& TransactionMatcher::operator=(const TransactionMatcher& othe
 }
 
 bool TransactionMatcher::operator==(TransactionMatcher const& other) const {
-    if (m_Branch.isEmpty() || m_Method.isEmpty() || other.m_Branch.isEmpty() ||
-        other.m_Method.isEmpty())
-        return false;
-    if (m_Branch != other.m_Branch) return false;
-    if (!m_IsResponse && !other.m_IsResponse && m_SentBy != other.m_SentBy) return false;
-    if (m_Method == other.m_Method) return true;
-    return m_Method == "invite" && !other.m_IsResponse &&
-           (other.m_Method == "ack" || other.m_Method == "cancel");
+    using Transactions::viewOf;
+    return sameTransaction(viewOf(m_Branch), viewOf(m_Method), viewOf(m_SentBy), m_IsResponse, other);
+}
+
+bool sameTransaction(std::string_view branch, std::string_view method, std::string_view sentBy, bool isResponse,
+                     const TransactionMatcher& other) {
+    using Transactions::viewOf;
+    if (branch.empty() || method.empty() || other.Branch().isEmpty() || other.Method().isEmpty()) return false;
+    if (branch != viewOf(other.Branch())) return false;
+    if (!isResponse && !other.isResponse() && sentBy != viewOf(other.SentBy())) return false;
+    const std::string_view otherMethod = viewOf(other.Method());
+    if (method == otherMethod) return true;
+    return method == "invite" && !other.isResponse() && (otherMethod == "ack" || otherMethod == "cancel");
 }
 
 // Transaction -----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
 #include "ovra/events/signal.h"
@@ -32,6 +34,7 @@ public:
 
     const Bytes& Branch() const { return m_Branch; }
     const Bytes& Method() const { return m_Method; }
+    const Bytes& SentBy() const { return m_SentBy; }
     bool isResponse() const { return m_IsResponse; }
 
 private:
@@ -40,6 +43,11 @@ private:
     Bytes m_SentBy;
     bool m_IsResponse;
 };
+
+// The key on the left of operator== given as its texts, as a record keeps
+// them once the transaction is gone.
+bool sameTransaction(std::string_view branch, std::string_view method, std::string_view sentBy, bool isResponse,
+                     const TransactionMatcher& other);
 
 // Base of the first-generation transactions that the INVITE sessions use:
 // the timer values copied at Initialize, the stack, the diagnostics row and

@@ -196,7 +196,13 @@ bool TransportLayer::transmitRequest(SmartPtr<RequestPtr>& request,
     return transmitRequest(request, destination, reliable);
 }
 
-bool TransportLayer::transmitResponse(SmartPtr<ResponsePtr>& response) {
+bool TransportLayer::transmitResponse(SmartPtr<ResponsePtr>& response) { return sendResponse(response, nullptr); }
+
+bool TransportLayer::transmitResponse(SmartPtr<ResponsePtr>& response, SentDatagram& sent) {
+    return sendResponse(response, &sent);
+}
+
+bool TransportLayer::sendResponse(SmartPtr<ResponsePtr>& response, SentDatagram* sent) {
     if (response.isNull()) return false;
     ResponsePtr& r = *response.Raw();
     // The To is the request's own object, so the request, every later
@@ -212,7 +218,8 @@ bool TransportLayer::transmitResponse(SmartPtr<ResponsePtr>& response) {
         OVRA_ERROR << "Protocol undecided in response";
         return false;
     case Net::Protocol::UDP:
-        return m_Udp && m_Udp->transmitResponse(response);
+        if (!m_Udp) return false;
+        return sent ? m_Udp->transmitResponse(response, *sent) : m_Udp->transmitResponse(response);
     case Net::Protocol::TCP:
     case Net::Protocol::TLS: {
         Transport* stream = streamTransportFor(protocol);

@@ -112,6 +112,9 @@ public:
                          bool& reliable);
     bool transmitRequest(SmartPtr<RequestPtr>& request, const Net::Address& destination);
     bool transmitResponse(SmartPtr<ResponsePtr>& response);
+    // Over UDP also gives the datagram as it went out, for a record of the
+    // transaction; sent stays as it was for a stream or a failed send.
+    bool transmitResponse(SmartPtr<ResponsePtr>& response, SentDatagram& sent);
     // The datagram a response sent over UDP went out as; false for any
     // other transport.
     bool sentDatagramOf(const SmartPtr<ResponsePtr>& response, SentDatagram& sent) const;
@@ -143,6 +146,7 @@ public:
 private:
     // The stream transport when it exists and speaks protocol.
     Transport* streamTransportFor(Net::Protocol::Type protocol) const;
+    bool sendResponse(SmartPtr<ResponsePtr>& response, SentDatagram* sent);
     void deleteTransports();
     void completeTopVia(RequestPtr& request) const;
     void cbReleased();

@@ -1,5 +1,7 @@
 #include "ovra/sip/transport_udp.h"
 
+#include <utility>
+
 #include "ovra/core/assert.h"
 #include "ovra/sip/received_checks.h"
 #include "ovra/sip/sip_log.h"
@@ -164,10 +166,26 @@ bool UdpTransport::transmitResponse(SmartPtr<ResponsePtr>& response) {
     return transmitItem(Writer(response), responseDestination(*response.Raw()));
 }
 
+bool UdpTransport::transmitResponse(SmartPtr<ResponsePtr>& response, SentDatagram& sent) {
+    if (response.isNull() || response->getVias().isEmpty()) return false;
+    const Writer writer(response);
+    SentDatagram out{Bytes(), Bytes(), responseDestination(*response.Raw())};
+    if (!sendWritten(writer, out.destination, out.wire)) return false;
+    if (sipLogGate.allows(Core::Logging::LevelInfo)) out.logForm = writer.write(true);
+    sent = std::move(out);
+    return true;
+}
+
 bool UdpTransport::transmitItem(const Writer& writer, const Net::Address& destination) {
+    Bytes wire;
+    return sendWritten(writer, destination, wire);
+}
+
+bool UdpTransport::sendWritten(const Writer& writer, const Net::Address& destination, Bytes& wire) {
     if (!m_TransportLayer || m_Socket.isNull()) return false;
     OVRA_SIP_LOG(LevelInfo) << "Writing " << writer;
-    return sendDatagram(destination, writer.write(false));
+    wire = writer.write(false);
+    return sendDatagram(destination, wire);
 }
 
 bool UdpTransport::transmitDatagram(const SentDatagram& sent) {

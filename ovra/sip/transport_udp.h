@@ -60,6 +60,10 @@ public:
     bool setReuseConnections(bool) override { return true; }
     bool transmitRequest(SmartPtr<RequestPtr>& request, const Net::Address& destination) override;
     bool transmitResponse(SmartPtr<ResponsePtr>& response) override;
+    // As transmitResponse, also giving the datagram as it went out (left as
+    // it was when the send fails): a record re-sends it without writing the
+    // response again.
+    bool transmitResponse(SmartPtr<ResponsePtr>& response, SentDatagram& sent);
     Net::Address getLocalAddress(const Net::Address& remote) const override;
     Bytes getTypeString() const override { return Bytes("udp"); }
     Net::Protocol::Type getType() const override { return Net::Protocol::UDP; }
@@ -79,6 +83,7 @@ public:
 
 private:
     bool sendDatagram(const Net::Address& destination, const Bytes& wire);
+    bool sendWritten(const Writer& writer, const Net::Address& destination, Bytes& wire);
     void refuse(const SmartPtr<RequestPtr>& request, const Bytes& note);
 
     SmartPtr<Net::Udp::SocketPtr> m_Socket;

@@ -125,8 +125,7 @@ bool SessionPtr::leaveAsRecord(unsigned int closing) {
     ids.rseq = m_RSeq;
     Events::TimeStamp due;
     due.AddInterval(0, closing);
-    m_Stack->m_FinishedDialogs.file(std::move(ids), due);
-    return true;
+    return m_Stack->m_FinishedDialogs.file(std::move(ids), due);
 }
 
 // A finished dialog only answers what still comes in it until it is

@@ -181,18 +181,13 @@ Bytes NistPtr::transactionIdentifyRequest() const {
 
 namespace {
 
-std::string_view view(const Bytes& text) {
-    return text.isEmpty() ? std::string_view()
-                          : std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
-}
-
 // As the URI's ordering compares them: absent and empty are the same.
-bool sameText(std::string_view kept, const Bytes& text) { return kept == view(text); }
+bool sameText(std::string_view kept, const Bytes& text) { return kept == viewOf(text); }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameTextNoCase(std::string_view kept, const Bytes& text) {
-    const std::string_view other = view(text);
+    const std::string_view other = viewOf(text);
     if (kept.size() != other.size()) return false;
     for (size_t i = 0; i < kept.size(); ++i)
         if (lowerAscii(kept[i]) != lowerAscii(other[i])) return false;
@@ -201,28 +196,21 @@ bool sameTextNoCase(std::string_view kept, const Bytes& text) {
 
 }  // namespace
 
-std::string_view NistRecords::Record::text(Text t) const {
-    const uint16_t start = t == 0 ? 0 : ends[t - 1];
-    return std::string_view(texts.Ptr() + start, ends[t] - start);
-}
-
 SentDatagram NistRecords::Record::sent() const {
-    const std::string_view host = text(Destination);
-    return SentDatagram{wire, logForm,
-                        Net::Address(Bytes(host.data(), static_cast<int>(host.size())), destinationPort)};
+    return SentDatagram{texts.copy(Wire), logForm, Net::Address(texts.copy(Destination), destinationPort)};
 }
 
 bool NistRecords::Record::matches(const RequestPtr& request, const Bytes& branch) const {
     const SmartPtr<UriPtr>& uri = request.getUri();
     if (uri.isNull() != !hasUri) return false;
-    if (hasUri && !(sameTextNoCase(text(Scheme), uri->Prefix()) && sameText(text(User), uri->Username()) &&
-                    sameText(text(Password), uri->Password()) && uri->Port() == uriPort &&
-                    sameTextNoCase(text(Host), uri->Domain())))
+    if (hasUri && !(sameTextNoCase(texts.text(Scheme), uri->Prefix()) && sameText(texts.text(User), uri->Username()) &&
+                    sameText(texts.text(Password), uri->Password()) && uri->Port() == uriPort &&
+                    sameTextNoCase(texts.text(Host), uri->Domain())))
         return false;
-    return sameText(text(ArrivedToTag), tagOf(request.getTo())) &&
-           sameText(text(FromTag), tagOf(request.getFrom())) && sameText(text(CallId), request.getCallId()) &&
-           request.getCSeq() == cseq && sameText(text(Method), request.getMethod()) &&
-           sameText(text(Branch), branch);
+    return sameText(texts.text(ArrivedToTag), tagOf(request.getTo())) &&
+           sameText(texts.text(FromTag), tagOf(request.getFrom())) && sameText(texts.text(CallId), request.getCallId()) &&
+           request.getCSeq() == cseq && sameText(texts.text(Method), request.getMethod()) &&
+           sameText(texts.text(Branch), branch);
 }
 
 NistRecords::NistRecords()
@@ -241,28 +229,15 @@ bool NistRecords::file(const NistPtr& transaction) {
     // The destination is made again from its host at a retransmission.
     const Bytes hostOfDestination = t.m_Sent.destination.getHost();
     if (hostOfDestination.isEmpty()) return false;
-    const Bytes* parts[kTexts] = {hasUri ? &key.uri->Prefix() : &none,
-                                  hasUri ? &key.uri->Username() : &none,
-                                  hasUri ? &key.uri->Password() : &none,
-                                  hasUri ? &key.uri->Domain() : &none,
-                                  &t.m_ArrivedToTag,
-                                  &key.fromTag,
-                                  &key.callId,
-                                  &key.method,
-                                  &key.branch,
-                                  &hostOfDestination};
     Record record;
-    std::string texts;
-    for (int i = 0; i < kTexts; ++i) {
-        texts.append(view(*parts[i]));
-        if (texts.size() > UINT16_MAX) return false;
-        record.ends[i] = static_cast<uint16_t>(texts.size());
-    }
-    record.texts = Bytes::Copy(texts.data(), static_cast<int>(texts.size()));
+    if (!record.texts.pack({viewOf(hasUri ? key.uri->Prefix() : none), viewOf(hasUri ? key.uri->Username() : none),
+                            viewOf(hasUri ? key.uri->Password() : none), viewOf(hasUri ? key.uri->Domain() : none),
+                            viewOf(t.m_ArrivedToTag), viewOf(key.fromTag), viewOf(key.callId), viewOf(key.method),
+                            viewOf(key.branch), viewOf(hostOfDestination), viewOf(t.m_Sent.wire)}))
+        return false;
     record.uriPort = hasUri ? key.uri->Port() : 0;
     record.cseq = key.cseq;
     record.hasUri = hasUri;
-    record.wire = t.m_Sent.wire;
     record.logForm = t.m_Sent.logForm;
     record.destinationPort = t.m_Sent.destination.getPort();
     m_Records.file(key.branch, std::move(record), t.m_TimerJ.DueTime());

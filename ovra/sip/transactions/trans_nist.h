@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ovra/events/timer.h"
+#include "ovra/sip/transactions/packed_texts.h"
 #include "ovra/sip/transactions/record_deadlines.h"
 #include "ovra/sip/transactions/trans_base.h"
 #include "ovra/sip/transport.h"
@@ -120,20 +121,16 @@ public:
     void clear() { m_Records.clear(); }
 
 private:
-    // The key's texts and the destination's host one after another in one
-    // block, each ending where its entry of ends says.
-    enum Text { Scheme, User, Password, Host, ArrivedToTag, FromTag, CallId, Method, Branch, Destination, kTexts };
+    // The key's texts, the destination's host and the datagram in one block.
+    enum Text { Scheme, User, Password, Host, ArrivedToTag, FromTag, CallId, Method, Branch, Destination, Wire, kTexts };
     struct Record {
-        Bytes texts;
-        Bytes wire;
+        PackedTexts<kTexts> texts;
         Bytes logForm;
-        uint16_t ends[kTexts] = {};
         int uriPort = 0;
         unsigned int cseq = 0;
         unsigned short destinationPort = 0;
         bool hasUri = false;
 
-        std::string_view text(Text t) const;
         bool matches(const RequestPtr& request, const Bytes& branch) const;
         // The datagram as it went out, for the transport to send again.
         SentDatagram sent() const;
