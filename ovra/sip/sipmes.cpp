@@ -42,9 +42,14 @@ const char* knownSpelling(const Bytes& key) {
     static std::deque<std::string> keys;
     static const std::unordered_map<std::string_view, const char*> table = [] {
         std::unordered_map<std::string_view, const char*> spellings;
+        // The names' own lines first: where one spells a typed header's
+        // name, it is the spelling kept.
         for (const char* name : {
-#define OVRA_SIP_HEADER(id, spelling, ...) spelling,
+#define OVRA_SIP_HEADER(...)
 #define OVRA_SIP_NAME(spelling) spelling,
+#include "ovra/sip/sip_headers.def"
+#define OVRA_SIP_HEADER(id, spelling, ...) spelling,
+#define OVRA_SIP_NAME(spelling)
 #include "ovra/sip/sip_headers.def"
              }) {
             std::string key(name);

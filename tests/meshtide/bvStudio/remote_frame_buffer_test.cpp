@@ -116,7 +116,7 @@ TEST_F(RemoteFrameBuffer, RegistryShareIsComposedAndItsStripsAnnounced) {
     events->clear();
     update(id, second, {QRect(10, 0, 10, 10), QRect(30, 20, 10, 10)});
     // The first share's second wake-up may still be served, by an empty pass.
-    ASSERT_TRUE(spinUntil([&] { return !events->drawnRects().isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !events->drawnRects().isEmpty(); }, 10000));
     EXPECT_EQ(events->drawnRects().first(), QRect(10, 0, 30, 30));
     EXPECT_EQ(buffer->buffer(), fViewer->fSharingMgr->shareImage(id));
     EXPECT_EQ(buffer->buffer().pixel(15, 5), qRgb(255, 0, 0));

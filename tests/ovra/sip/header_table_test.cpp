@@ -156,10 +156,11 @@ TEST(SipHeaderTable, EveryHeaderIsReadByEachOfItsNamesAndWrittenBackAsTheTableSa
         }
 
         const std::string shortText = write(read, true);
-        if (line.shortForm)
+        if (line.shortForm) {
             EXPECT_TRUE(written(shortText, line.compact + ": " + value)) << shortText;
-        else if (line.section != "Unwritten")
+        } else if (line.section != "Unwritten") {
             EXPECT_TRUE(written(shortText, line.spelling + ": " + value)) << shortText;
+        }
     }
 }
 

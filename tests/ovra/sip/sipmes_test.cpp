@@ -107,6 +107,27 @@ TEST(SipMessage, GenericHeadersAreKeptUnderLowerCaseNamesTrimmed) {
     EXPECT_EQ(strs(other.getCustomHeaderValue(b("x-foo"))), (Strings{"a", "b", "c"}));
 }
 
+// A generic header goes out as the stack knows it is spelt, whatever case it
+// was added in; one it does not know, as it was first added.
+TEST(SipMessage, GenericHeadersGoOutInTheirKnownSpellings) {
+    const struct {
+        const char* added;
+        const char* written;
+    } cases[] = {
+        {"sip-etag", "SIP-ETag"},
+        {"P-ASSOCIATED-URI", "P-Associated-URI"},
+        {"accept-encoding", "Accept-Encoding"},
+        {"p-preferred-identity", "P-Preferred-Identity"},
+        {"X-Foo", "X-Foo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        RequestPtr request;
+        request.addCustomHeader(b(c.added), b("v"));
+        EXPECT_EQ(str(request.customHeaderSpelling(b(c.added).toLower())), c.written);
+    }
+}
+
 // Only a token names a header: anything else would change the header that
 // goes out ("authorization :"), and the log would not mask it.
 TEST(SipMessage, AHeaderNameThatIsNoTokenIsRefused) {

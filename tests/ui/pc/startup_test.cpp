@@ -146,8 +146,15 @@ TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
     Corlen::Sessions::SessionManagerBase* session = signInAndWait();
     ASSERT_NE(session, nullptr);
     QSignalSpy changed(session, SIGNAL(preferencesChanged()));
-    // What the sign-in itself wrote is announced before the burst.
-    TestSupport::spinFor(100);
+    // What the sign-in itself wrote is announced before the burst: the
+    // burst starts once a half second went by without an announcement.
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] {
+            const int before = changed.count();
+            TestSupport::spinFor(500);
+            return changed.count() == before;
+        },
+        15000));
     changed.clear();
     for (int i = 0; i < 3; ++i)
         Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
