@@ -19,13 +19,10 @@ QHash<int, QPointer<QAbstractItemModel>>& providedModels() {
 bool Controller::Initialize(Utils::SharedPointer<Contacts::Contacts>,
                             Sessions::SessionManagerBase* session,
                             const Configuration::Config*) {
-    m_SessionBound = session != nullptr;
-    return m_SessionBound;
+    return session != nullptr;
 }
 
-void Controller::Uninitialize() {
-    m_SessionBound = false;
-}
+void Controller::Uninitialize() {}
 
 QAbstractItemModel* Controller::getModel(int kind) const { return providedModels().value(kind); }
 

@@ -28,14 +28,13 @@ class Controller : public QObject {
 public:
     using QObject::QObject;
 
-    virtual void InitializeController() { m_Initialized = true; }
-    bool isInitialized() const { return m_Initialized; }
+    // Nothing to set up before a session: no add-in channel is opened here.
+    virtual void InitializeController() {}
     // Binds the controller to the open session; false when it cannot serve it.
     virtual bool Initialize(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
                             Corlen::Sessions::SessionManagerBase* session,
                             const Corlen::Configuration::Config* config);
     virtual void Uninitialize();
-    bool hasSession() const { return m_SessionBound; }
     // The connector model of that kind (1: the connectors known to the
     // client), or null; not owned.
     virtual QAbstractItemModel* getModel(int kind) const;
@@ -64,10 +63,6 @@ signals:
     void setPresence(int presence, bool manual);
     void setFreeText(QString text);
     void callVoicemail();
-
-private:
-    bool m_Initialized = false;
-    bool m_SessionBound = false;
 };
 
 }  // namespace ApiProvider

@@ -317,8 +317,8 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(m_Opened.first().userName(), QStringLiteral("dave@example.com"));
     EXPECT_EQ(m_Opened.first().password(), QStringLiteral("secret"));
     EXPECT_FALSE(m_Opened.first().hasQuery());
+    // What the connector reaches while the session is open is its own case.
     ASSERT_NE(PondrelTest::ProcessObjects(app()).connector, nullptr);
-    EXPECT_TRUE(PondrelTest::ProcessObjects(app()).connector->hasSession());
 
     // The application's shutdown reaches the session directly.
     EXPECT_FALSE(session->isShuttingDown());
@@ -346,7 +346,6 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_NE(app().getSettingsModel(), nullptr);
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
-    EXPECT_FALSE(PondrelTest::ProcessObjects(app()).connector->hasSession());
     // Then the new login window's.
     ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());

@@ -100,7 +100,6 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     ASSERT_NE(made.preferences, nullptr);
     EXPECT_EQ(made.preferences->parent(), &app());
     ASSERT_NE(made.connector, nullptr);
-    EXPECT_TRUE(made.connector->isInitialized());
     // The tray shows the icon, its menu with the application's entries.
     ASSERT_NE(PondrelTest::TrayIcon::icon(), nullptr);
     EXPECT_TRUE(PondrelTest::TrayIcon::entries().contains(QStringLiteral("Exit")))
